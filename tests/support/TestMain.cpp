@@ -1,0 +1,27 @@
+// Test entry point: every test program runs headless with a HOME of its own, so that tests never
+// touch the real user's documents, configuration or registry store.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+  QTemporaryDir home;
+  if (!home.isValid())
+    return 2;
+  qputenv("HOME", home.path().toLocal8Bit());
+  for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR",
+                           "XDG_DESKTOP_DIR"})
+    qunsetenv(name);
+  const QString runtimeDir = home.path() + QStringLiteral("/.runtime");
+  QDir().mkpath(runtimeDir);
+  QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", runtimeDir.toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
