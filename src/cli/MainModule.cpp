@@ -1,0 +1,112 @@
+#include "cli/MainModule.h"
+
+#include "shared/StrUtils.h"
+
+#include <QFileInfo>
+#include <QTime>
+#include <iostream>
+#include <string>
+
+namespace vantorel::cli {
+
+namespace {
+
+const QString Version = QStringLiteral("2026.8");
+const QString FooterNotice = QStringLiteral("Copyright (c) 2026 Keldane Vantorel - https://vantorel.keldane.example/");
+
+// Texts of this module shown in the user's language.
+QString Tr(const char *text) {
+  return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TMainModule::TMainModule(QStringList arguments) : FArguments(std::move(arguments)) {}
+
+TMainModule::~TMainModule() = default;
+
+bool TMainModule::HasDebugSwitch(const QStringList &arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (arguments[i].compare(u"/debug", Qt::CaseInsensitive) == 0 ||
+        arguments[i].compare(u"-debug", Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+QString TMainModule::FormatElapsed(qint64 milliseconds) {
+  const qint64 seconds = milliseconds / 1000;
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+      .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+int TMainModule::Init() {
+  ShowHeader();
+  const QString projectPath = FArguments.value(1);
+  if (!QFileInfo(projectPath).isFile()) {
+    ShowUsage();
+    ShowFooter();
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+  }
+  return 0;
+}
+
+void TMainModule::CompilerModuleCompilerError(const QString &errorMsg) {
+  WriteTimedLine(errorMsg);
+}
+
+void TMainModule::CompilerModuleCompilerStatus(const QString &msg, bool & /*cancel: never set here*/) {
+  WriteTimedLine(msg);
+}
+
+void TMainModule::ShowHeader() {
+  const QString title = QStringLiteral("Keldane Vantorel CLI %1").arg(Version);
+  const QString dashes = TStrUtils::RepeatString(QStringLiteral("-"), int(title.size()));
+  for (const QString &line : {QString(), dashes, title, dashes, QString(), QString()})
+    WriteLine(line);
+}
+
+void TMainModule::ShowUsage() {
+  const QString program = QFileInfo(FArguments.value(0)).fileName();
+  const QString lines[] = {
+      Tr("Usage:"),
+      QString(),
+      Tr("%s \"Path\"").replace(QStringLiteral("%s"), program),
+      QString(),
+      QString(),
+      Tr("Path: Mandatory. The app's project file path."),
+      QString(),
+      Tr("/debug: Optional. Use to allow the developer tools."),
+      QString(),
+      QString(),
+      Tr("Abstract:"),
+      QString(),
+      Tr("The Keldane Vantorel's CLI version can compile your apps in a batch way."),
+      Tr("The compile configuration as well other options are directly taken from"),
+      Tr("the provided app's project file, which is the only one required argument."),
+  };
+  for (const QString &line : lines)
+    WriteLine(line);
+}
+
+void TMainModule::ShowFooter() {
+  const QString dashes = TStrUtils::RepeatString(QStringLiteral("-"), int(FooterNotice.size()));
+  for (const QString &line : {QString(), QString(), dashes, FooterNotice, dashes, QString()})
+    WriteLine(line);
+}
+
+void TMainModule::WriteLine(const QString &text) {
+  const QByteArray bytes = (u' ' + text + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fflush(stdout); // progress shows while the build runs, also through a pipe
+}
+
+void TMainModule::WriteTimedLine(const QString &text) {
+  WriteLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" :: ") + text);
+}
+
+} // namespace vantorel::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+namespace vantorel {
+
+namespace cli {
+
+// The command-line compiler: checks the installation, prints its banner, compiles the project file named
+// by the first argument and prints every status as a timed line, then the outcome and the elapsed time.
+class TMainModule {
+public:
+  explicit TMainModule(QStringList arguments);
+  ~TMainModule();
+
+  // The whole run; returns the exit code.
+  int Init();
+
+  // The debug switch: "/debug" or "-debug" in any letter case, anywhere after the program name.
+  static bool HasDebugSwitch(const QStringList &arguments);
+  // hh:mm:ss.zzz of a duration; hours go on past 23.
+  static QString FormatElapsed(qint64 milliseconds);
+
+private:
+  void CompilerModuleCompilerError(const QString &errorMsg);
+  void CompilerModuleCompilerStatus(const QString &msg, bool &cancel);
+  void ShowHeader();
+  void ShowUsage();
+  void ShowFooter();
+  void WriteLine(const QString &text);
+  void WriteTimedLine(const QString &text);
+
+  QStringList FArguments;
+};
+
+} // namespace cli
+} // namespace vantorel
