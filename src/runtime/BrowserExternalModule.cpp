@@ -1,0 +1,249 @@
+#include "runtime/BrowserExternalModule.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMessageBox>
+#include <algorithm>
+#include <exception>
+
+namespace vantorel {
+
+namespace {
+
+using M = TBrowserExternalModule;
+constexpr bool R = true;  // runtime-only
+constexpr bool A = false; // answered in the IDE preview too
+
+// The value of a JSON text of any kind (a bare string or number included); nothing when it does not parse.
+std::optional<QJsonValue> ParseJsonValue(const QString &json) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson('[' + json.toUtf8() + ']', &error);
+  if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+    return std::nullopt;
+  return document.array().first();
+}
+
+QString JsonSpelling(const QJsonValue &value) {
+  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+// Every call of the page object, by operation id.
+const TBrowserExternalModule::TOperation OperationTable[] = {
+    {10001, "vkr.hello", A, &M::Hello},
+    {10002, "vkr.isRuntime", A, &M::IsRuntime},
+    {11001, "vkr.system.logoff", R, nullptr},
+    {11002, "vkr.system.reboot", R, nullptr},
+    {11003, "vkr.system.shutdown", R, nullptr},
+    {11004, "vkr.system.macAddresses", A, nullptr},
+    {11005, "vkr.system.notification", A, nullptr},
+    {12001, "vkr.mainMenu.setItems", R, nullptr},
+    {12002, "vkr.mainMenu.updateItem", R, nullptr},
+    {13001, "vkr.registry.writeValue", A, nullptr},
+    {13002, "vkr.registry.readValue", A, nullptr},
+    {13003, "vkr.registry.valueExist", A, nullptr},
+    {13004, "vkr.registry.deleteValue", A, nullptr},
+    {13005, "vkr.registry.keyExist", A, nullptr},
+    {13006, "vkr.registry.deleteKey", A, nullptr},
+    {14001, "vkr.trayMenu.showIcon", R, nullptr},
+    {14002, "vkr.trayMenu.hideIcon", R, nullptr},
+    {14003, "vkr.trayMenu.setItems", R, nullptr},
+    {14004, "vkr.trayMenu.updateItem", R, nullptr},
+    {20001, "vkr.dialogs.openFile", A, nullptr},
+    {20002, "vkr.dialogs.saveFile", A, nullptr},
+    {20003, "vkr.dialogs.selFolder", A, nullptr},
+    {30001, "vkr.files.fileExists", A, nullptr},
+    {30002, "vkr.files.deleteFile", A, nullptr},
+    {30003, "vkr.files.writeTextFile", A, nullptr},
+    {30004, "vkr.files.extractFile", R, nullptr},
+    {40001, "vkr.folders.dirExists", A, nullptr},
+    {40002, "vkr.folders.createDir", A, nullptr},
+    {40003, "vkr.folders.deleteDir", A, nullptr},
+    {40004, "vkr.folders.listFiles", A, nullptr},
+    {40005, "vkr.folders.getTempDir", A, nullptr},
+    {40006, "vkr.folders.getUserDocumentsDir", A, nullptr},
+    {40007, "vkr.folders.getUserDesktopDir", A, nullptr},
+    {40008, "vkr.folders.getAppExecutableDir", A, nullptr},
+    {40009, "vkr.folders.getAppDataDir", A, nullptr},
+    {50001, "vkr.app.close", A, &M::AppClose},
+    {50002, "vkr.app.inFullscreen", A, nullptr},
+    {50003, "vkr.app.enterFullscreen", R, nullptr},
+    {50004, "vkr.app.exitFullscreen", R, nullptr},
+    {50005, "vkr.app.getArgs", R, nullptr},
+    {50006, "vkr.app.navigate", A, nullptr},
+    {60001, "vkr.window.getStyle", A, nullptr},
+    {60002, "vkr.window.setStyle", R, nullptr},
+    {60003, "vkr.window.getState", R, nullptr},
+    {60004, "vkr.window.setState", R, nullptr},
+    {60005, "vkr.window.getTitle", A, nullptr},
+    {60006, "vkr.window.setTitle", R, nullptr},
+    {60007, "vkr.window.getZoom", A, nullptr},
+    {60008, "vkr.window.setZoom", A, nullptr},
+    {60009, "vkr.window.getSize", R, nullptr},
+    {60010, "vkr.window.setSize", R, nullptr},
+    {60011, "vkr.window.getBorder", R, nullptr},
+    {60012, "vkr.window.setBorder", R, nullptr},
+    {70001, "vkr.shell.execute", A, nullptr},
+    {70002, "vkr.shell.explore", A, nullptr},
+    {70003, "vkr.shell.command", A, nullptr},
+    {70004, "vkr.shell.windows", A, nullptr},
+    {80001, "vkr.themes.getTheme", R, nullptr},
+    {80002, "vkr.themes.getThemes", R, nullptr},
+    {80003, "vkr.themes.setTheme", R, nullptr},
+    {90001, "vkr.base64.decodeToFile", A, nullptr},
+};
+
+TBrowserExternalModule::TBrowserExternalModule(QObject *parent) : QObject(parent) {
+  ShowMessage = [](const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+  };
+}
+
+IBrowserForm *TBrowserExternalModule::BrowserForm() const { return FBrowserFormWidget ? FBrowserForm : nullptr; }
+
+void TBrowserExternalModule::SetBrowserForm(IBrowserForm *form) {
+  FBrowserForm = form;
+  FBrowserFormWidget = form ? form->AsWidget() : nullptr;
+}
+
+std::span<const TBrowserExternalModule::TOperation> TBrowserExternalModule::Operations() { return OperationTable; }
+
+const TBrowserExternalModule::TOperation *TBrowserExternalModule::FindOperation(int id) {
+  const auto found = std::find_if(std::begin(OperationTable), std::end(OperationTable),
+                                  [id](const TOperation &operation) { return operation.Id == id; });
+  return found == std::end(OperationTable) ? nullptr : found;
+}
+
+void TBrowserExternalModule::BrowserWebMessageReceived(const QString &messageJson) {
+  // An error ends the handling of this one message; it never reaches the browser's event.
+  try {
+    HandleWebMessage(messageJson);
+  } catch (const std::exception &error) {
+    qWarning("Bridge call failed: %s", error.what());
+  } catch (...) {
+    qWarning("Bridge call failed");
+  }
+}
+
+void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
+  const std::optional<QJsonValue> message = ParseJsonValue(messageJson);
+  if (!message)
+    return;
+  if (!ExeZip && message->isString() && message->toString() == QLatin1String("vkr-webbrowser-clicked")) {
+    if (IBrowserForm *form = BrowserForm())
+      form->FocusBrowser();
+    return;
+  }
+  const QJsonObject object = message->toObject();
+  const std::optional<QString> idText = MemberText(object, QStringLiteral("id"));
+  const std::optional<QString> uuid = MemberText(object, QStringLiteral("uuid"));
+  const QJsonValue data = object.value(QLatin1String("data"));
+  if (!idText || !uuid || !data.isObject())
+    return;
+  bool isNumber = false;
+  const int id = idText->toInt(&isNumber);
+  const TOperation *operation = isNumber ? FindOperation(id) : nullptr;
+  if (!operation)
+    return;
+  if (operation->RuntimeOnly && !ExeZip) {
+    if (ShowMessage)
+      ShowMessage(QStringLiteral("Calls to %1() works only at runtime.").arg(QLatin1String(operation->Call)));
+    return;
+  }
+  if (operation->Method)
+    (this->*operation->Method)(*uuid, data.toObject());
+}
+
+void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &result) { SendResult(uuid, result, true); }
+
+void TBrowserExternalModule::SendFailure(const QString &uuid, const QString &result) { SendResult(uuid, result, false); }
+
+void TBrowserExternalModule::SendResult(const QString &uuid, const QString &result, bool success) {
+  // The correlation id comes from the page: quoted, so it can neither break nor forge the reply.
+  if (IBrowserForm *form = BrowserForm())
+    form->PostWebMessageAsJson(QStringLiteral("{\"uuid\": ") + QuoteJson(uuid) + QStringLiteral(", \"success\": ") +
+                               (success ? QStringLiteral("true") : QStringLiteral("false")) +
+                               QStringLiteral(", \"result\": ") + result + QLatin1Char('}'));
+}
+
+void TBrowserExternalModule::ExecuteScript(const QString &script) {
+  if (IBrowserForm *form = BrowserForm())
+    form->ExecuteScript(script);
+}
+
+void TBrowserExternalModule::RaiseCloseQuery() { ExecuteScript(QStringLiteral("vkr.events.onCloseQuery();")); }
+
+void TBrowserExternalModule::RaiseMainMenuItemClick(int tag) {
+  ExecuteScript(QStringLiteral("vkr.events.onMainMenuItemClick(\"%1\");").arg(tag));
+}
+
+void TBrowserExternalModule::RaiseTrayMenuItemClick(int tag) {
+  ExecuteScript(QStringLiteral("vkr.events.onTrayMenuItemClick(\"%1\");").arg(tag));
+}
+
+void TBrowserExternalModule::RaiseTrayIconClick() { ExecuteScript(QStringLiteral("vkr.events.onTrayIconClick();")); }
+
+void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
+  ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + QuoteJson(name) + QStringLiteral(");"));
+}
+
+std::optional<QString> TBrowserExternalModule::MemberText(const QJsonObject &data, const QString &name) {
+  const QJsonValue value = data.value(name);
+  switch (value.type()) {
+  case QJsonValue::String:
+    return value.toString();
+  case QJsonValue::Double:
+    return JsonSpelling(value);
+  case QJsonValue::Bool:
+    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  default:
+    return std::nullopt;
+  }
+}
+
+QString TBrowserExternalModule::ReadMember(const QJsonObject &data, const QString &name, const QString &defaultValue) {
+  return MemberText(data, name).value_or(defaultValue);
+}
+
+bool TBrowserExternalModule::ReadBooleanMember(const QJsonObject &data, const QString &name, bool defaultValue) {
+  const QJsonValue value = data.value(name);
+  return value.isBool() ? value.toBool() : defaultValue;
+}
+
+QString TBrowserExternalModule::AppRelativePath(const QString &appDirPath, const QString &path) {
+  return path.startsWith(QLatin1Char('/')) ? path : appDirPath + path;
+}
+
+QString TBrowserExternalModule::QuoteJson(const QString &text) { return JsonSpelling(QJsonValue(text)); }
+
+void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {
+  SendSuccess(uuid, QStringLiteral("\"2026.8\""));
+}
+
+void TBrowserExternalModule::IsRuntime(const QString &uuid, const QJsonObject &) {
+  SendSuccess(uuid, ExeZip ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TBrowserExternalModule::AppClose(const QString &, const QJsonObject &) {
+  // The host frees the window, the browser and this bridge in its handler: let this message end first.
+  QMetaObject::invokeMethod(this, &TBrowserExternalModule::RaiseAppCloseRequest, Qt::QueuedConnection);
+}
+
+void TBrowserExternalModule::RaiseAppCloseRequest() {
+  try {
+    if (OnAppCloseRequest)
+      OnAppCloseRequest(this);
+  } catch (const std::exception &error) {
+    qWarning("Closing the app failed: %s", error.what());
+  } catch (...) {
+    qWarning("Closing the app failed");
+  }
+}
+
+} // namespace vantorel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "runtime/BrowserFormProperties.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vantorel {
+
+// The browser host form as its users see it across the module boundary: the runtime loads the module
+// at run time and links no web engine, so everything it calls is virtual.
+class IBrowserForm {
+public:
+  using TOnWebMessageReceived = std::function<void(const QString &messageJson)>;
+
+  virtual ~IBrowserForm() = default;
+
+  // The form itself, for the host's layout and for lifetime guards.
+  virtual QWidget *AsWidget() = 0;
+  virtual TBrowserFormProperties &Properties() = 0;
+
+  // Creates the browser; it then opens StartPageURL.
+  virtual void InitializeBrowser() = 0;
+  virtual void Navigate(const QString &address) = 0;
+
+  // Posts a JSON text to the page's "message" listeners; a text that is not valid JSON is dropped.
+  virtual void PostWebMessageAsJson(const QString &json) = 0;
+  // Runs a script in the page without waiting for it.
+  virtual void ExecuteScript(const QString &script) = 0;
+  // Gives the keyboard focus to the browser.
+  virtual void FocusBrowser() = 0;
+
+  // Replaces the form's own handler of the page's web messages (the text is the message as JSON).
+  virtual void SetOnWebMessageReceived(TOnWebMessageReceived handler) = 0;
+};
+
+} // namespace vantorel
