@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 namespace vantorel::test {
@@ -23,6 +24,17 @@ void WriteAll(const QString &path, const QByteArray &bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
     throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+TProgramRun RunProgram(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  const bool ended = process.waitForFinished(60000);
+  if (!ended)
+    process.kill();
+  const bool normal = ended && process.exitStatus() == QProcess::NormalExit;
+  return {normal ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
 } // namespace vantorel::test

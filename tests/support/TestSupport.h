@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vantorel::test {
 
@@ -13,5 +14,12 @@ QString DistDir();
 
 QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);
+
+// Runs a program to its end (at most a minute); standard output and error together.
+struct TProgramRun {
+  int ExitCode; // -1 when it crashed or did not end
+  QString Output;
+};
+TProgramRun RunProgram(const QString &program, const QStringList &arguments);
 
 } // namespace vantorel::test

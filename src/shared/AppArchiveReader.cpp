@@ -1,0 +1,133 @@
+#include "AppArchiveReader.h"
+
+#include <QtEndian>
+#include <zip.h>
+
+namespace vantorel {
+
+namespace {
+
+constexpr qsizetype kEndRecordSize = 22;
+constexpr qsizetype kZip64LocatorSize = 20;
+// A member larger than this is not loaded into memory.
+constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t(1) << 31;
+
+quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+
+// An end record at `at` that its own fields agree with: its comment fits and its central directory ends where
+// the record (or the ZIP64 locator before it) begins.
+bool IsEndRecord(const QByteArray &region, qsizetype at) {
+  if (U32(region, at) != 0x06054b50 || at + kEndRecordSize + U16(region, at + 20) > region.size())
+    return false;
+  const quint32 directorySize = U32(region, at + 12);
+  const quint32 directoryOffset = U32(region, at + 16);
+  const bool hasZip64Locator = at >= kZip64LocatorSize && U32(region, at - kZip64LocatorSize) == 0x07064b50;
+  if (hasZip64Locator)
+    return true;
+  return quint64(directoryOffset) + directorySize == quint64(at);
+}
+
+QString OpenErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+} // namespace
+
+struct TAppArchiveReader::TPrivate {
+  QByteArray Region;
+  QByteArray Password;
+  zip_t *Zip = nullptr;
+};
+
+TAppArchiveReader::TAppArchiveReader() : d(std::make_unique<TPrivate>()) {}
+
+TAppArchiveReader::~TAppArchiveReader() { Close(); }
+
+qsizetype TAppArchiveReader::ArchiveLength(const QByteArray &region) {
+  for (qsizetype at = region.size() - kEndRecordSize; at >= 0; --at)
+    if (IsEndRecord(region, at))
+      return at + kEndRecordSize + U16(region, at + 20);
+  return -1;
+}
+
+tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, const QString &password) {
+  Close();
+  const qsizetype length = ArchiveLength(region);
+  if (length < 0)
+    return tl::make_unexpected(QStringLiteral("The application data is not a ZIP archive"));
+  d->Region = region;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t *source = zip_source_buffer_create(d->Region.constData(), zip_uint64_t(length), 0, &error);
+  if (source)
+    d->Zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!d->Zip) {
+    const QString reason = OpenErrorText(&error);
+    if (source)
+      zip_source_free(source);
+    zip_error_fini(&error);
+    d->Region.clear();
+    return tl::make_unexpected(QStringLiteral("Cannot open the application data: %1").arg(reason));
+  }
+  zip_error_fini(&error);
+  d->Password = password.toUtf8();
+  return {};
+}
+
+void TAppArchiveReader::Close() {
+  if (d->Zip)
+    zip_discard(d->Zip);
+  d->Zip = nullptr;
+  d->Region.clear();
+}
+
+bool TAppArchiveReader::IsOpen() const { return d->Zip != nullptr; }
+
+QStringList TAppArchiveReader::MemberNames() const {
+  QStringList names;
+  if (!d->Zip)
+    return names;
+  const zip_int64_t count = zip_get_num_entries(d->Zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char *name = zip_get_name(d->Zip, zip_uint64_t(i), 0);
+    if (name && !QByteArrayView(name).endsWith('/'))
+      names.append(QString::fromUtf8(name));
+  }
+  return names;
+}
+
+bool TAppArchiveReader::Contains(const QString &memberName) const {
+  return d->Zip && zip_name_locate(d->Zip, memberName.toUtf8().constData(), 0) >= 0;
+}
+
+tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memberName) const {
+  const auto failure = [&](const QString &reason) {
+    return tl::make_unexpected(QStringLiteral("Cannot extract \"%1\": %2").arg(memberName, reason));
+  };
+  if (!d->Zip)
+    return failure(QStringLiteral("no archive is open"));
+  const zip_int64_t index = zip_name_locate(d->Zip, memberName.toUtf8().constData(), 0);
+  zip_stat_t stat;
+  if (index < 0 || zip_stat_index(d->Zip, zip_uint64_t(index), 0, &stat) < 0)
+    return failure(QStringLiteral("no such member"));
+  if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxMemberSize)
+    return failure(QStringLiteral("the member is too large"));
+  zip_file_t *file = zip_fopen_index_encrypted(d->Zip, zip_uint64_t(index), 0, d->Password.constData());
+  if (!file)
+    return failure(QString::fromUtf8(zip_strerror(d->Zip)));
+  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+  qsizetype done = 0;
+  zip_int64_t got = 0;
+  while (done < bytes.size() && (got = zip_fread(file, bytes.data() + done, zip_uint64_t(bytes.size() - done))) > 0)
+    done += qsizetype(got);
+  // Reading to the end lets the library check the member's checksum.
+  char probe = 0;
+  if (got >= 0)
+    got = zip_fread(file, &probe, 1);
+  const QString reason = QString::fromUtf8(zip_file_strerror(file));
+  zip_fclose(file);
+  if (got != 0 || done != bytes.size())
+    return failure(got < 0 ? reason : QStringLiteral("the member's size is wrong"));
+  return bytes;
+}
+
+} // namespace vantorel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <tl/expected.hpp>
+
+namespace vantorel {
+
+// Reads an app archive held in memory: the archive region of a compiled app, which may be followed by bytes of
+// its own (signature data). Members are found by name and extracted with the password.
+class TAppArchiveReader {
+public:
+  TAppArchiveReader();
+  ~TAppArchiveReader();
+  TAppArchiveReader(const TAppArchiveReader &) = delete;
+  TAppArchiveReader &operator=(const TAppArchiveReader &) = delete;
+
+  // The region is shared, not copied, and kept while the reader is open.
+  tl::expected<void, QString> Open(const QByteArray &region, const QString &password);
+  void Close();
+  bool IsOpen() const;
+
+  // Member names as stored, folders left out.
+  QStringList MemberNames() const;
+  bool Contains(const QString &memberName) const;
+  tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
+
+  // Length of the ZIP archive at the start of region, up to the end of its end record and comment, the record
+  // being searched from the end as for an archive with a trailing comment; -1 when there is none.
+  static qsizetype ArchiveLength(const QByteArray &region);
+
+private:
+  struct TPrivate;
+  std::unique_ptr<TPrivate> d;
+};
+
+} // namespace vantorel

@@ -1,0 +1,89 @@
+#include "AppSettings.h"
+
+#include <iterator>
+#include <variant>
+
+namespace vantorel {
+
+QString TAppSettings::DefaultWebviewArguments() {
+  return QStringLiteral("--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+                        "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+}
+
+namespace {
+
+using TField = std::variant<QString TAppSettings::*, bool TAppSettings::*, int TAppSettings::*>;
+
+struct TKey {
+  const char *Name;
+  TField Field;
+};
+
+// The file's keys in their line order.
+const TKey kKeys[] = {
+    {"ID", &TAppSettings::ID},
+    {"Name", &TAppSettings::Name},
+    {"DirName", &TAppSettings::DirName},
+    {"IndexHtml", &TAppSettings::IndexHtml},
+    {"Theme", &TAppSettings::Theme},
+    {"Password", &TAppSettings::Password},
+    {"WebviewArguments", &TAppSettings::WebviewArguments},
+    {"AllowDebug", &TAppSettings::AllowDebug},
+    {"AllowZoom", &TAppSettings::AllowZoom},
+    {"AllowContextMenu", &TAppSettings::AllowContextMenu},
+    {"AllowInstances", &TAppSettings::AllowInstances},
+    {"DynamicAppTitle", &TAppSettings::DynamicAppTitle},
+    {"EdgeInstaller", &TAppSettings::EdgeInstaller},
+    {"ExcludeMasks", &TAppSettings::ExcludeMasks},
+    {"Top", &TAppSettings::Top},
+    {"Left", &TAppSettings::Left},
+    {"Width", &TAppSettings::Width},
+    {"Height", &TAppSettings::Height},
+    {"MaxWidth", &TAppSettings::MaxWidth},
+    {"MaxHeight", &TAppSettings::MaxHeight},
+    {"MinWidth", &TAppSettings::MinWidth},
+    {"MinHeight", &TAppSettings::MinHeight},
+    {"WindowStyle", &TAppSettings::WindowStyle},
+    {"WindowOrder", &TAppSettings::WindowOrder},
+    {"WindowBorder", &TAppSettings::WindowBorder},
+    {"WindowState", &TAppSettings::WindowState},
+    {"WindowPosition", &TAppSettings::WindowPosition},
+    {"InstallFormColor", &TAppSettings::InstallFormColor},
+    {"InstallIndicatorColor", &TAppSettings::InstallIndicatorColor},
+    {"InstallIndicatorType", &TAppSettings::InstallIndicatorType},
+};
+
+static_assert(std::size(kKeys) == 30);
+
+template <class... Ts> struct TOverloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts> TOverloaded(Ts...) -> TOverloaded<Ts...>;
+
+} // namespace
+
+TAppIni TAppSettings::ToIni() const {
+  TAppIni ini;
+  for (const TKey &key : kKeys) {
+    const QString name = QString::fromLatin1(key.Name);
+    std::visit(TOverloaded{[&](QString TAppSettings::*f) { ini.WriteString(name, this->*f); },
+                           [&](bool TAppSettings::*f) { ini.WriteBool(name, this->*f); },
+                           [&](int TAppSettings::*f) { ini.WriteInteger(name, this->*f); }},
+               key.Field);
+  }
+  return ini;
+}
+
+TAppSettings TAppSettings::FromIni(const TAppIni &ini) {
+  TAppSettings settings;
+  for (const TKey &key : kKeys) {
+    const QString name = QString::fromLatin1(key.Name);
+    std::visit(TOverloaded{[&](QString TAppSettings::*f) { settings.*f = ini.ReadString(name, settings.*f); },
+                           [&](bool TAppSettings::*f) { settings.*f = ini.ReadBool(name, settings.*f); },
+                           [&](int TAppSettings::*f) { settings.*f = ini.ReadInteger(name, settings.*f); }},
+               key.Field);
+  }
+  return settings;
+}
+
+} // namespace vantorel

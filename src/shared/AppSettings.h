@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AppIni.h"
+
+#include <QString>
+
+namespace vantorel {
+
+// The 30 settings a compiled app carries in its "vkr.ini", with the values an app project gets when it does
+// not set them. The compiler fills one and writes it; the key order is the file's line order.
+struct TAppSettings {
+  static QString DefaultWebviewArguments();
+
+  QString ID;
+  QString Name = QStringLiteral("New App 1");
+  QString DirName;
+  QString IndexHtml;
+  QString Theme = QStringLiteral("Windows");
+  QString Password;
+  QString WebviewArguments = DefaultWebviewArguments();
+  bool AllowDebug = false;
+  bool AllowZoom = false;
+  bool AllowContextMenu = false;
+  bool AllowInstances = false;
+  bool DynamicAppTitle = false;
+  bool EdgeInstaller = false;
+  QString ExcludeMasks;
+  int Top = 50;
+  int Left = 50;
+  int Width = 800;
+  int Height = 600;
+  int MaxWidth = 0;
+  int MaxHeight = 0;
+  int MinWidth = 0;
+  int MinHeight = 0;
+  int WindowStyle = 0;
+  int WindowOrder = 0;
+  int WindowBorder = 2;
+  int WindowState = 0;
+  int WindowPosition = 0;
+  int InstallFormColor = -16777190; // 0xFF00001A, the system colour "hot light"
+  int InstallIndicatorColor = 1;
+  int InstallIndicatorType = 0;
+
+  TAppIni ToIni() const;
+  QByteArray ToIniBytes() const { return ToIni().ToBytes(); }
+  // Every key the file lacks keeps its default above.
+  static TAppSettings FromIni(const TAppIni &ini);
+
+  bool operator==(const TAppSettings &) const = default;
+};
+
+} // namespace vantorel
