@@ -1,0 +1,146 @@
+#include "runtime/ui/LocalizedMessages.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+using namespace vantorel::runtime;
+
+namespace {
+
+// Runs each test under a user language of its choosing.
+class LocalizedMessagesTest : public ::testing::Test {
+protected:
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+  static void SetUserLanguage(const char *Code) { QLocale::setDefault(QLocale(QString::fromLatin1(Code))); }
+};
+
+QStringList ButtonTextsLeftToRight(QMessageBox &Dialog) {
+  Dialog.show();
+  QList<QAbstractButton *> buttons = Dialog.buttons();
+  std::sort(buttons.begin(), buttons.end(), [&](QAbstractButton *a, QAbstractButton *b) {
+    return a->mapTo(&Dialog, QPoint()).x() < b->mapTo(&Dialog, QPoint()).x();
+  });
+  QStringList texts;
+  for (QAbstractButton *button : buttons)
+    texts.append(button->text());
+  Dialog.hide();
+  return texts;
+}
+
+// Does Action to the next modal message dialog once it is up.
+void OnNextDialog(std::function<void(QMessageBox &)> Action) {
+  QTimer::singleShot(0, [Action] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+      Action(*box);
+  });
+}
+
+} // namespace
+
+TEST_F(LocalizedMessagesTest, MessagesFollowTheUserLanguage) {
+  struct Case {
+    const char *Language;
+    int Index;
+    const char16_t *Text;
+  };
+  const Case cases[] = {
+      {"fr_FR", lmConfirmCaption, u"Confirmer"},
+      {"fr_FR", lmAcceptButton, u"J'accepte"},
+      {"fr_FR", lmCancelButton, u"Annuler"},
+      {"fr_FR", lmEngineMissingInstallNow,
+       u"Le runtime Microsoft WebView2 est requis pour exécuter cette application. Voulez-vous l'installer "
+       u"maintenant?"},
+      {"de_DE", lmErrorCaption, u"Error"},
+      {"de_DE", lmEngineMissingInstallNow,
+       u"Die Microsoft WebView2-Laufzeit ist erforderlich, um diese Anwendung auszuführen. Möchten Sie es jetzt "
+       u"installieren?"},
+      {"es_ES", lmNotValidApplication, u"Esta no es una aplicación de Windows válida."},
+      {"it_IT", lmCancelButton, u"Annulla"},
+      {"zh_CN", lmEngineMissingNoInstall,
+       u"运行此应用程序需要Microsoft WebView2运行时。 该应用程序无法继续，将立即关闭。"},
+      {"zh_CN", lmLanguageCode, u"zh"},
+      {"en_US", lmEngineInstallFailed,
+       u"You cancel the installation of Microsoft WebView2 runtime, This application cannot continue and will be "
+       u"closed now."},
+      {"ja_JP", lmEngineMissingInstallNow,
+       u"The Microsoft WebView2 runtime is required to run this application. Do you want to install it now?"},
+      {"pt_BR", lmConfirmCaption, u"Confirm"},
+      {"pt_BR", lmLanguageCode, u"en"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + " " + std::to_string(c.Index));
+    SetUserLanguage(c.Language);
+    EXPECT_EQ(GetLocalizedMessage(c.Index), QString::fromUtf16(c.Text));
+  }
+}
+
+TEST_F(LocalizedMessagesTest, UserLanguageIsAskedOnEveryCall) {
+  SetUserLanguage("it_IT");
+  EXPECT_EQ(GetUserLanguage(), "it");
+  SetUserLanguage("de_AT");
+  EXPECT_EQ(GetUserLanguage(), "de");
+}
+
+TEST_F(LocalizedMessagesTest, IndexOutsideTheTableIsRefused) {
+  for (int index : {-1, 10}) {
+    try {
+      GetLocalizedMessage(index);
+      ADD_FAILURE() << "no exception for " << index;
+    } catch (const std::out_of_range &error) {
+      EXPECT_STREQ(error.what(), "MessageIndex is out of range!");
+    }
+  }
+}
+
+TEST_F(LocalizedMessagesTest, ConfirmationShowsCaptionsInButtonKindOrder) {
+  SetUserLanguage("fr_FR");
+  const auto dialog = CreateLocalizedMessageDlg(
+      GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::mtConfirmation,
+      {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbYes},
+      {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)}, GetLocalizedMessage(lmConfirmCaption));
+  EXPECT_EQ(dialog->windowTitle(), "Confirmer");
+  EXPECT_EQ(dialog->icon(), QMessageBox::Question);
+  EXPECT_EQ(dialog->text(), GetLocalizedMessage(lmEngineMissingInstallNow));
+  EXPECT_EQ(ButtonTextsLeftToRight(*dialog), QStringList({"J'accepte", "Annuler"}));
+}
+
+TEST_F(LocalizedMessagesTest, ButtonsBeyondTheCaptionsKeepTheirStandardCaptions) {
+  const auto dialog = CreateLocalizedMessageDlg("Message", TMsgDlgType::mtError,
+                                                {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes},
+                                                {"First"}, "Caption");
+  EXPECT_EQ(dialog->icon(), QMessageBox::Critical);
+  EXPECT_EQ(ButtonTextsLeftToRight(*dialog), QStringList({"First", "&No", "Cancel"}));
+}
+
+TEST_F(LocalizedMessagesTest, DialogReturnsTheKindOfTheButtonThatEndedIt) {
+  struct Case {
+    const char *Name;
+    TMsgDlgButtons Buttons;
+    std::function<void(QMessageBox &)> Action;
+    TMsgDlgBtn Expected;
+  };
+  const auto clickButton = [](int number) {
+    return [number](QMessageBox &box) { box.buttons().at(number)->click(); };
+  };
+  const auto closeBox = [](QMessageBox &box) { box.close(); };
+  const Case cases[] = {
+      {"accept", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, clickButton(0), TMsgDlgBtn::mbYes},
+      {"cancel", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, clickButton(1), TMsgDlgBtn::mbCancel},
+      {"close box", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, closeBox, TMsgDlgBtn::mbCancel},
+      {"close box without Cancel", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, closeBox, TMsgDlgBtn::mbNo},
+      {"error accepted", {TMsgDlgBtn::mbYes}, clickButton(0), TMsgDlgBtn::mbYes},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    OnNextDialog(c.Action);
+    EXPECT_EQ(LocalizedMessageDlg("Message", TMsgDlgType::mtConfirmation, c.Buttons, {"A", "B"}, "Caption"),
+              c.Expected);
+  }
+}
