@@ -1,0 +1,233 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vantorel::platform {
+
+namespace {
+
+// The store's file layout: {"Format": ..., "Root": key}, a key being {"Name", "Keys": [key...],
+// "Values": [{"Name", "Type": "String"|"Integer"|"Binary", "Data"}]}; binary data is base64.
+const QString FormatName = QStringLiteral("Vantorel registry 1");
+constexpr int LockTimeoutMs = 10000;
+
+struct TKey {
+  QString Name;
+  std::vector<TKey> Keys;
+  std::vector<std::pair<QString, TRegistryValue>> Values;
+};
+
+bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList KeyPath(const QString &key) { return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
+
+template <class Items> auto FindByName(Items &items, const QString &name) {
+  return std::find_if(items.begin(), items.end(), [&](const auto &item) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, TKey>)
+      return SameName(item.Name, name);
+    else
+      return SameName(item.first, name);
+  });
+}
+
+// The key at the path, or nothing; with create, missing keys are made on the way.
+TKey *FindKey(TKey &root, const QStringList &path, bool create = false) {
+  TKey *key = &root;
+  for (const QString &name : path) {
+    auto found = FindByName(key->Keys, name);
+    if (found == key->Keys.end()) {
+      if (!create)
+        return nullptr;
+      key->Keys.push_back(TKey{name, {}, {}});
+      found = std::prev(key->Keys.end());
+    }
+    key = &*found;
+  }
+  return key;
+}
+
+QJsonValue ValueToJson(const TRegistryValue &value) {
+  QJsonObject object;
+  if (const auto *text = std::get_if<QString>(&value)) {
+    object[QStringLiteral("Type")] = QStringLiteral("String");
+    object[QStringLiteral("Data")] = *text;
+  } else if (const auto *number = std::get_if<quint32>(&value)) {
+    object[QStringLiteral("Type")] = QStringLiteral("Integer");
+    object[QStringLiteral("Data")] = static_cast<qint64>(*number);
+  } else {
+    object[QStringLiteral("Type")] = QStringLiteral("Binary");
+    object[QStringLiteral("Data")] = QString::fromLatin1(std::get<QByteArray>(value).toBase64());
+  }
+  return object;
+}
+
+std::optional<TRegistryValue> ValueFromJson(const QJsonObject &object) {
+  const QString type = object.value(QStringLiteral("Type")).toString();
+  const QJsonValue data = object.value(QStringLiteral("Data"));
+  if (type == QLatin1String("String") && data.isString())
+    return data.toString();
+  if (type == QLatin1String("Integer") && data.isDouble())
+    return static_cast<quint32>(data.toInteger());
+  if (type == QLatin1String("Binary") && data.isString())
+    return QByteArray::fromBase64(data.toString().toLatin1());
+  return std::nullopt;
+}
+
+QJsonObject KeyToJson(const TKey &key) {
+  QJsonArray keys;
+  for (const TKey &child : key.Keys)
+    keys.append(KeyToJson(child));
+  QJsonArray values;
+  for (const auto &[name, value] : key.Values) {
+    QJsonObject object = ValueToJson(value).toObject();
+    object[QStringLiteral("Name")] = name;
+    values.append(object);
+  }
+  return QJsonObject{{QStringLiteral("Name"), key.Name}, {QStringLiteral("Keys"), keys}, {QStringLiteral("Values"), values}};
+}
+
+TKey KeyFromJson(const QJsonObject &object) {
+  TKey key{object.value(QStringLiteral("Name")).toString(), {}, {}};
+  for (const QJsonValue child : object.value(QStringLiteral("Keys")).toArray())
+    key.Keys.push_back(KeyFromJson(child.toObject()));
+  for (const QJsonValue item : object.value(QStringLiteral("Values")).toArray()) {
+    const QJsonObject value = item.toObject();
+    if (const auto read = ValueFromJson(value))
+      key.Values.emplace_back(value.value(QStringLiteral("Name")).toString(), *read);
+  }
+  return key;
+}
+
+// The whole store; an empty root when there is no file yet, nothing when the file cannot be read as one.
+std::optional<TKey> LoadStore(const QString &filePath) {
+  QFile file(filePath);
+  if (!file.exists())
+    return TKey{};
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  if (!document.isObject() || document.object().value(QStringLiteral("Format")).toString() != FormatName)
+    return std::nullopt;
+  return KeyFromJson(document.object().value(QStringLiteral("Root")).toObject());
+}
+
+bool SaveStore(const QString &filePath, const TKey &root) {
+  QSaveFile file(filePath);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QJsonObject store{{QStringLiteral("Format"), FormatName}, {QStringLiteral("Root"), KeyToJson(root)}};
+  const QByteArray bytes = QJsonDocument(store).toJson(QJsonDocument::Indented);
+  return file.write(bytes) == bytes.size() && file.commit();
+}
+
+// One change under the lock: load, change, save when the change says it changed something. A store file
+// that cannot be read is kept aside rather than replaced by a store holding only this change.
+bool ChangeStore(const QString &filePath, const std::function<bool(TKey &)> &change) {
+  QDir().mkpath(QFileInfo(filePath).absolutePath());
+  QLockFile lock(filePath + QStringLiteral(".lock"));
+  if (!lock.tryLock(LockTimeoutMs))
+    return false;
+  std::optional<TKey> root = LoadStore(filePath);
+  if (!root) {
+    const QString keptPath = filePath + QStringLiteral(".bad");
+    QFile::remove(keptPath);
+    if (!QFile::rename(filePath, keptPath))
+      return false;
+    root = TKey{};
+  }
+  return change(*root) && SaveStore(filePath, *root);
+}
+
+} // namespace
+
+TRegistryStore::TRegistryStore() : TRegistryStore(DefaultFilePath()) {}
+
+TRegistryStore::TRegistryStore(QString filePath) : FFilePath(std::move(filePath)) {}
+
+QString TRegistryStore::DefaultFilePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Keldane/Vantorel/HKEY_CURRENT_USER.json");
+}
+
+bool TRegistryStore::KeyExists(const QString &key) const {
+  std::optional<TKey> root = LoadStore(FFilePath);
+  return root && FindKey(*root, KeyPath(key));
+}
+
+bool TRegistryStore::ValueExists(const QString &key, const QString &name) const {
+  return ReadValue(key, name).has_value();
+}
+
+std::optional<TRegistryValue> TRegistryStore::ReadValue(const QString &key, const QString &name) const {
+  std::optional<TKey> root = LoadStore(FFilePath);
+  TKey *found = root ? FindKey(*root, KeyPath(key)) : nullptr;
+  if (!found)
+    return std::nullopt;
+  const auto value = FindByName(found->Values, name);
+  return value == found->Values.end() ? std::nullopt : std::optional<TRegistryValue>(value->second);
+}
+
+std::optional<QString> TRegistryStore::ReadString(const QString &key, const QString &name) const {
+  const std::optional<TRegistryValue> value = ReadValue(key, name);
+  const auto *text = value ? std::get_if<QString>(&*value) : nullptr;
+  return text ? std::optional<QString>(*text) : std::nullopt;
+}
+
+bool TRegistryStore::WriteValue(const QString &key, const QString &name, const TRegistryValue &value) {
+  return ChangeStore(FFilePath, [&](TKey &root) {
+    TKey *target = FindKey(root, KeyPath(key), true);
+    const auto existing = FindByName(target->Values, name);
+    if (existing != target->Values.end())
+      existing->second = value;
+    else
+      target->Values.emplace_back(name, value);
+    return true;
+  });
+}
+
+bool TRegistryStore::DeleteValue(const QString &key, const QString &name) {
+  return ChangeStore(FFilePath, [&](TKey &root) {
+    TKey *target = FindKey(root, KeyPath(key));
+    if (!target)
+      return false;
+    const auto existing = FindByName(target->Values, name);
+    if (existing == target->Values.end())
+      return false;
+    target->Values.erase(existing);
+    return true;
+  });
+}
+
+bool TRegistryStore::DeleteKey(const QString &key) {
+  QStringList path = KeyPath(key);
+  if (path.isEmpty())
+    return false;
+  const QString name = path.takeLast();
+  return ChangeStore(FFilePath, [&](TKey &root) {
+    TKey *parent = FindKey(root, path);
+    if (!parent)
+      return false;
+    const auto existing = FindByName(parent->Keys, name);
+    if (existing == parent->Keys.end())
+      return false;
+    parent->Keys.erase(existing);
+    return true;
+  });
+}
+
+} // namespace vantorel::platform
