@@ -4,9 +4,8 @@
 
 namespace vantorel::platform {
 
-// Captions of the top-level windows, visible or not, in the order the system lists them. Only this
-// program's own windows: Wayland shows no client the others, and one rule keeps the answer alike on
-// every desktop.
+// Captions of the top-level windows in the order the system lists them: every client window the
+// window manager lists on X11; elsewhere (Wayland shows a client no others) this program's own windows.
 QStringList TopLevelWindowCaptions();
 
 } // namespace vantorel::platform
