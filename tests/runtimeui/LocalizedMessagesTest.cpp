@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -86,6 +87,40 @@ TEST_F(LocalizedMessagesTest, UserLanguageIsAskedOnEveryCall) {
   EXPECT_EQ(GetUserLanguage(), "it");
   SetUserLanguage("de_AT");
   EXPECT_EQ(GetUserLanguage(), "de");
+}
+
+// The system's language reaches a fresh program through its environment; the test runs itself for each one.
+TEST_F(LocalizedMessagesTest, UserLanguageComesFromTheEnvironment) {
+  const QString expected = qEnvironmentVariable("VANTOREL_EXPECTED_LANGUAGE");
+  if (!expected.isEmpty()) {
+    EXPECT_EQ(GetUserLanguage(), expected);
+    return;
+  }
+  struct Case {
+    QStringList Environment;
+    const char *Expected;
+  };
+  const Case cases[] = {
+      {{"LANG=de_DE.UTF-8"}, "de"},
+      {{"LANGUAGE=fr:en", "LANG=de_DE.UTF-8"}, "fr"},
+      {{"LC_ALL=zh_CN.UTF-8", "LANG=de_DE.UTF-8"}, "zh"},
+      {{"LC_MESSAGES=it_IT.UTF-8", "LANG=en_US.UTF-8"}, "it"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Environment.join(' ').toStdString());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+      environment.remove(name);
+    for (const QString &setting : c.Environment)
+      environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    environment.insert("VANTOREL_EXPECTED_LANGUAGE", c.Expected);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=LocalizedMessagesTest.UserLanguageComesFromTheEnvironment"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  }
 }
 
 TEST_F(LocalizedMessagesTest, IndexOutsideTheTableIsRefused) {

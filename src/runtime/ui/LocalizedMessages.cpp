@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <array>
 #include <cstdio>
@@ -178,7 +179,10 @@ void WriteToStandardError(const QString &Msg, const QString &Caption) {
 } // namespace
 
 QString GetUserLanguage() {
-  return QLocale::languageToCode(QLocale().language(), QLocale::ISO639Part1);
+  const QStringList languages = QLocale().uiLanguages();
+  if (languages.isEmpty())
+    return QString();
+  return languages.constFirst().split(QRegularExpression(QStringLiteral("[-_]"))).constFirst();
 }
 
 QString GetLocalizedMessage(int MessageIndex) {

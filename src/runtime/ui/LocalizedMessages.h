@@ -30,8 +30,9 @@ enum TLocalizedMessage : int {
   lmEngineInstallFailed = 9,
 };
 
-// The user's interface language as a two-letter ISO 639 code ("de"), asked anew on every call: the default
-// locale, which is the system's unless the program sets another.
+// The user's interface language as a two-letter ISO 639 code ("de"), asked anew on every call: the first
+// interface language of the default locale, which is the system's (LANGUAGE, LC_MESSAGES, LANG) unless the
+// program sets another.
 QString GetUserLanguage();
 
 // The text of a message index (0 to 9) in the user's language; English for any language without a table.

@@ -27,7 +27,7 @@ public:
   static QStringList GetAvailables(bool Sorted);
 
   // Activates the named style (names are matched without regard to case); an unknown name changes nothing and,
-  // with ShowError, shows an error message.
+  // with ShowError, shows an error message. Needs the widget application: without one nothing changes.
   static void TrySetStyle(const QString &ThemeName, bool ShowError);
 
   // The palette of a style of ours; a default palette for "Windows" and unknown names.
