@@ -139,7 +139,8 @@ TEST_F(LocalizedMessagesTest, ConfirmationShowsCaptionsInButtonKindOrder) {
   const auto dialog = CreateLocalizedMessageDlg(
       GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::mtConfirmation,
       {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbYes},
-      {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)}, GetLocalizedMessage(lmConfirmCaption));
+      {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
+      GetLocalizedMessage(lmConfirmCaption));
   EXPECT_EQ(dialog->windowTitle(), "Confirmer");
   EXPECT_EQ(dialog->icon(), QMessageBox::Question);
   EXPECT_EQ(dialog->text(), GetLocalizedMessage(lmEngineMissingInstallNow));

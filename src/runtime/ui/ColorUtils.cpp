@@ -20,37 +20,37 @@ constexpr TPaletteColor Active(QPalette::ColorRole Role) {
 
 // The system colours by index, each as the palette colour that plays its part.
 constexpr std::array<std::optional<TPaletteColor>, 31> SystemColors = {{
-    Active(QPalette::Midlight),                         // scroll bar
-    Active(QPalette::Dark),                             // desktop
-    Active(QPalette::Highlight),                        // active caption
-    TPaletteColor{QPalette::Inactive, QPalette::Highlight}, // inactive caption
-    Active(QPalette::Window),                           // menu
-    Active(QPalette::Base),                             // window
-    Active(QPalette::Shadow),                           // window frame
-    Active(QPalette::WindowText),                       // menu text
-    Active(QPalette::Text),                             // window text
-    Active(QPalette::HighlightedText),                  // caption text
-    Active(QPalette::Window),                           // active border
-    TPaletteColor{QPalette::Inactive, QPalette::Window}, // inactive border
-    Active(QPalette::Dark),                             // application workspace
-    Active(QPalette::Highlight),                        // highlight
-    Active(QPalette::HighlightedText),                  // highlight text
-    Active(QPalette::Button),                           // button face
-    Active(QPalette::Dark),                             // button shadow
-    TPaletteColor{QPalette::Disabled, QPalette::Text},  // grey text
-    Active(QPalette::ButtonText),                       // button text
+    Active(QPalette::Midlight),                                   // scroll bar
+    Active(QPalette::Dark),                                       // desktop
+    Active(QPalette::Highlight),                                  // active caption
+    TPaletteColor{QPalette::Inactive, QPalette::Highlight},       // inactive caption
+    Active(QPalette::Window),                                     // menu
+    Active(QPalette::Base),                                       // window
+    Active(QPalette::Shadow),                                     // window frame
+    Active(QPalette::WindowText),                                 // menu text
+    Active(QPalette::Text),                                       // window text
+    Active(QPalette::HighlightedText),                            // caption text
+    Active(QPalette::Window),                                     // active border
+    TPaletteColor{QPalette::Inactive, QPalette::Window},          // inactive border
+    Active(QPalette::Dark),                                       // application workspace
+    Active(QPalette::Highlight),                                  // highlight
+    Active(QPalette::HighlightedText),                            // highlight text
+    Active(QPalette::Button),                                     // button face
+    Active(QPalette::Dark),                                       // button shadow
+    TPaletteColor{QPalette::Disabled, QPalette::Text},            // grey text
+    Active(QPalette::ButtonText),                                 // button text
     TPaletteColor{QPalette::Inactive, QPalette::HighlightedText}, // inactive caption text
-    Active(QPalette::Light),                            // button highlight
-    Active(QPalette::Shadow),                           // 3D dark shadow
-    Active(QPalette::Midlight),                         // 3D light
-    Active(QPalette::ToolTipText),                      // info text
-    Active(QPalette::ToolTipBase),                      // info background
-    std::nullopt,                                       // (no colour)
-    Active(QPalette::Link),                             // hot track
-    Active(QPalette::Highlight),                        // gradient active caption
-    TPaletteColor{QPalette::Inactive, QPalette::Highlight}, // gradient inactive caption
-    Active(QPalette::Highlight),                        // menu highlight
-    Active(QPalette::Window),                           // menu bar
+    Active(QPalette::Light),                                      // button highlight
+    Active(QPalette::Shadow),                                     // 3D dark shadow
+    Active(QPalette::Midlight),                                   // 3D light
+    Active(QPalette::ToolTipText),                                // info text
+    Active(QPalette::ToolTipBase),                                // info background
+    std::nullopt,                                                 // (no colour)
+    Active(QPalette::Link),                                       // hot track
+    Active(QPalette::Highlight),                                  // gradient active caption
+    TPaletteColor{QPalette::Inactive, QPalette::Highlight},       // gradient inactive caption
+    Active(QPalette::Highlight),                                  // menu highlight
+    Active(QPalette::Window),                                     // menu bar
 }};
 
 } // namespace

@@ -13,7 +13,9 @@ namespace vantorel::runtime {
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // Standard button kinds, in the order a dialog creates and shows them.
-enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum class TMsgDlgBtn {
+  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+};
 using TMsgDlgButtons = std::set<TMsgDlgBtn>;
 
 // Indexes of the message tables.
