@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QMessageBox;
+
+namespace vantorel {
+
+class TProgramConfig;
+namespace platform {
+class TRegistryStore;
+}
+
+enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
+enum class TMsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
+
+// The user-interface language of the IDE and of the command-line compiler: the translation catalog
+// "I18n/Vantorel.i18n" of the installation, the culture, and the message dialogs. Texts are looked up by
+// their English source text. Created in main() after the configuration and destroyed before it; while it
+// lives, the global I18nModule points to it.
+class TI18nModule {
+public:
+  // On the first run (ExecCount 0) the installer's language, when the registry holds one, becomes the
+  // configured language; then the catalog is loaded for that culture.
+  explicit TI18nModule(TProgramConfig &config);
+  TI18nModule(TProgramConfig &config, const platform::TRegistryStore &registry);
+  ~TI18nModule();
+  TI18nModule(const TI18nModule &) = delete;
+  TI18nModule &operator=(const TI18nModule &) = delete;
+
+  // The text in the current culture; the English text itself when there is no translation.
+  QString Translate(const QString &english) const;
+  // The catalog's name of the current culture; empty when the configured one is unknown or there is no
+  // catalog, and texts stay in English.
+  const QString &GetCulture() const { return FCulture; }
+
+  // Message boxes with translated captions and buttons that stay on top of the program's windows. In a
+  // program without a display the text goes to standard error, and the default button is the answer.
+  void ShowMessage(const QString &text) const;
+  void ShowWarning(const QString &text) const;
+  void ShowError(const QString &text) const;
+  bool Confirm(const QString &text, TMsgDlgBtn defaultButton) const;
+  TMsgDlgBtn Show(const QString &text, TMsgDlgType kind, const std::vector<TMsgDlgBtn> &buttons,
+                  TMsgDlgBtn defaultButton) const;
+  // The box that Show runs, not yet shown.
+  std::unique_ptr<QMessageBox> CreateMessageBox(const QString &text, TMsgDlgType kind,
+                                                const std::vector<TMsgDlgBtn> &buttons,
+                                                TMsgDlgBtn defaultButton) const;
+
+private:
+  static QString ReadInstallerLanguage(const platform::TRegistryStore &registry);
+  void LoadCatalog(const QString &filePath, const QString &culture);
+  QString Caption(TMsgDlgType kind) const;
+
+  QString FCulture;
+  QHash<QString, QString> FTranslations;
+  TI18nModule *FPreviousGlobal = nullptr;
+};
+
+extern TI18nModule *I18nModule;
+
+} // namespace vantorel
