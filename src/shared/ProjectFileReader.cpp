@@ -1,5 +1,7 @@
 #include "shared/ProjectFileReader.h"
 
+#include "shared/SysUtils.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -146,6 +148,15 @@ std::optional<bool> TProjectFileReader::Boolean(const QString &name) const {
   if (text == u"0" || text == u"false")
     return false;
   return std::nullopt;
+}
+
+std::optional<QString> TProjectFileReader::Path(const QString &name, const QString &baseDir) const {
+  const std::optional<QString> text = Text(name);
+  if (!text)
+    return std::nullopt;
+  QString path = *text;
+  path.replace(u'\\', u'/');
+  return TSysUtils::ExpandFileNameRelBaseDir(path, baseDir);
 }
 
 } // namespace vantorel

@@ -28,6 +28,9 @@ public:
   std::optional<qint32> Integer(const QString &name) const;
   // Exactly "1"/"true" or "0"/"false", letter case counting; none for anything else.
   std::optional<bool> Boolean(const QString &name) const;
+  // A text value as a path: "\" taken as a folder separator, a relative path joined to baseDir and made
+  // canonical. An element without text yields baseDir itself.
+  std::optional<QString> Path(const QString &name, const QString &baseDir) const;
 
 private:
   struct TElement {
