@@ -1,0 +1,77 @@
+#include "IconFile.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace vantorel {
+
+namespace {
+
+constexpr qsizetype kHeaderSize = 6;
+constexpr qsizetype kEntrySize = 16;
+constexpr qsizetype kGroupEntrySize = 14;
+constexpr qsizetype kEntryFieldsSize = 12;
+
+QString Invalid() { return QStringLiteral("Icon file is invalid"); }
+
+template <class T> void Append(QByteArray &out, T value) {
+  char bytes[sizeof(T)];
+  qToLittleEndian(value, bytes);
+  out.append(bytes, sizeof(T));
+}
+
+} // namespace
+
+tl::expected<TIconFile, QString> TIconFile::Load(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return tl::make_unexpected(QStringLiteral("Cannot open the icon file \"%1\"").arg(path));
+  // Read one byte past the limit rather than trusting a size taken before reading.
+  const QByteArray bytes = file.read(MaxFileSize + 1);
+  if (bytes.size() > MaxFileSize)
+    return tl::make_unexpected(QStringLiteral("Icon file is too large"));
+  return Parse(bytes);
+}
+
+tl::expected<TIconFile, QString> TIconFile::Parse(const QByteArray &bytes) {
+  if (bytes.size() < kHeaderSize || bytes.startsWith("MZ"))
+    return tl::make_unexpected(Invalid());
+  const qsizetype count = qFromLittleEndian<quint16>(bytes.constData() + 4);
+  // An icon without images would leave the program without one.
+  if (count == 0 || kHeaderSize + kEntrySize * count > bytes.size())
+    return tl::make_unexpected(Invalid());
+  TIconFile icon;
+  for (qsizetype i = 0; i < count; ++i) {
+    const char *entry = bytes.constData() + kHeaderSize + kEntrySize * i;
+    const quint64 size = qFromLittleEndian<quint32>(entry + 8);
+    const quint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (size == 0 || offset + size > quint64(bytes.size()))
+      return tl::make_unexpected(Invalid());
+    icon.FImages.append({QByteArray(entry, kEntryFieldsSize), bytes.mid(qsizetype(offset), qsizetype(size))});
+  }
+  return icon;
+}
+
+QByteArray TIconFile::GroupBytes(quint16 reserved, quint16 type, quint16 firstId) const {
+  QByteArray group;
+  Append(group, reserved);
+  Append(group, type);
+  Append(group, quint16(FImages.size()));
+  for (qsizetype i = 0; i < FImages.size(); ++i) {
+    group.append(FImages[i].Entry);
+    Append(group, quint16(firstId + i));
+  }
+  return group;
+}
+
+QList<quint16> TIconFile::GroupImageIds(const QByteArray &group) {
+  QList<quint16> ids;
+  if (group.size() < kHeaderSize)
+    return ids;
+  const qsizetype count = qFromLittleEndian<quint16>(group.constData() + 4);
+  for (qsizetype i = 0; i < count && kHeaderSize + kGroupEntrySize * (i + 1) <= group.size(); ++i)
+    ids.append(qFromLittleEndian<quint16>(group.constData() + kHeaderSize + kGroupEntrySize * i + 12));
+  return ids;
+}
+
+} // namespace vantorel
