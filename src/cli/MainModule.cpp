@@ -1,8 +1,13 @@
 #include "cli/MainModule.h"
 
+#include "shared/CompilerModule.h"
+#include "shared/I18nModule.h"
+#include "shared/RequisitesModule.h"
 #include "shared/StrUtils.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTime>
 #include <iostream>
 #include <string>
@@ -14,14 +19,17 @@ namespace {
 const QString Version = QStringLiteral("2026.8");
 const QString FooterNotice = QStringLiteral("Copyright (c) 2026 Keldane Vantorel - https://vantorel.keldane.example/");
 
-// Texts of this module shown in the user's language.
 QString Tr(const char *text) {
-  return QString::fromUtf8(text);
+  return TI18nModule::Tr(QString::fromUtf8(text));
 }
 
 } // namespace
 
-TMainModule::TMainModule(QStringList arguments) : FArguments(std::move(arguments)) {}
+TMainModule::TMainModule(QStringList arguments)
+    : FArguments(std::move(arguments)), FRequisitesModule(std::make_unique<TRequisitesModule>()) {
+  FRequisitesModule->OnRequisiteError = [this] { RequisitesError(); };
+  FRequisitesModule->CheckRequisites();
+}
 
 TMainModule::~TMainModule() = default;
 
@@ -44,6 +52,10 @@ QString TMainModule::FormatElapsed(qint64 milliseconds) {
 
 int TMainModule::Init() {
   ShowHeader();
+  TCompilerModule compiler;
+  compiler.OnCompilerError = [this](const QString &errorMsg) { CompilerModuleCompilerError(errorMsg); };
+  compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) { CompilerModuleCompilerStatus(msg, cancel); };
+  compiler.AllowDebug = HasDebugSwitch(FArguments);
   const QString projectPath = FArguments.value(1);
   if (!QFileInfo(projectPath).isFile()) {
     ShowUsage();
@@ -52,7 +64,31 @@ int TMainModule::Init() {
     std::getline(std::cin, line);
     return 0;
   }
-  return 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  WriteTimedLine(QStringLiteral("Compilation starts."));
+  compiler.InCommandLineMode = true;
+  compiler.CompileFromFile(projectPath);
+  WriteLine(QString());
+  const int exitCode = compiler.Success() ? 0 : 1;
+  WriteTimedLine(compiler.Success() ? Tr("Success.") : Tr("Failed."));
+  WriteLine(QString());
+  WriteLine(TStrUtils::FormatStr(Tr("Elapsed time: %s"), FormatElapsed(elapsed.elapsed())));
+  ShowFooter();
+  return exitCode;
+}
+
+void TMainModule::RequisitesError() {
+  const QString text = QStringLiteral(
+      "Keldane Vantorel detect a problem with the program requisites and cannot solve it. Please, reinstall Keldane "
+      "Vantorel. The program cannot continue and must be terminated now.");
+  const QString caption = QStringLiteral("Fatal error");
+  if (TI18nModule::HasDisplay()) {
+    QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok).exec();
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+  std::fflush(stderr);
 }
 
 void TMainModule::CompilerModuleCompilerError(const QString &errorMsg) {
@@ -75,7 +111,7 @@ void TMainModule::ShowUsage() {
   const QString lines[] = {
       Tr("Usage:"),
       QString(),
-      Tr("%s \"Path\"").replace(QStringLiteral("%s"), program),
+      TStrUtils::FormatStr(Tr("%s \"Path\""), program),
       QString(),
       QString(),
       Tr("Path: Mandatory. The app's project file path."),

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -8,12 +7,15 @@
 
 namespace vantorel {
 
+class TRequisitesModule;
+
 namespace cli {
 
 // The command-line compiler: checks the installation, prints its banner, compiles the project file named
 // by the first argument and prints every status as a timed line, then the outcome and the elapsed time.
 class TMainModule {
 public:
+  // Runs the installation check; a failed check ends the program with exit code 1 (TProgramExit).
   explicit TMainModule(QStringList arguments);
   ~TMainModule();
 
@@ -26,6 +28,7 @@ public:
   static QString FormatElapsed(qint64 milliseconds);
 
 private:
+  void RequisitesError();
   void CompilerModuleCompilerError(const QString &errorMsg);
   void CompilerModuleCompilerStatus(const QString &msg, bool &cancel);
   void ShowHeader();
@@ -35,6 +38,7 @@ private:
   void WriteTimedLine(const QString &text);
 
   QStringList FArguments;
+  std::unique_ptr<TRequisitesModule> FRequisitesModule;
 };
 
 } // namespace cli

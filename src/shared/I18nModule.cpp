@@ -58,14 +58,6 @@ QMessageBox::Icon Icon(TMsgDlgType kind) {
   return QMessageBox::NoIcon;
 }
 
-// Without a display (a console program, or Qt's offscreen and minimal platforms) nobody can answer a box.
-bool HasDisplay() {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-    return false;
-  const QString platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 } // namespace
 
 TI18nModule::TI18nModule(TProgramConfig &config) : TI18nModule(config, platform::TRegistryStore()) {}
@@ -111,6 +103,18 @@ void TI18nModule::LoadCatalog(const QString &filePath, const QString &culture) {
 }
 
 QString TI18nModule::Translate(const QString &english) const { return FTranslations.value(english, english); }
+
+QString TI18nModule::Tr(const QString &english) {
+  return I18nModule != nullptr ? I18nModule->Translate(english) : english;
+}
+
+// Without a display (a console program, or Qt's offscreen and minimal platforms) nobody can answer a box.
+bool TI18nModule::HasDisplay() {
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 void TI18nModule::ShowMessage(const QString &text) const {
   Show(text, TMsgDlgType::Information, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK);

@@ -34,6 +34,10 @@ public:
 
   // The text in the current culture; the English text itself when there is no translation.
   QString Translate(const QString &english) const;
+  // Translate through the global module; the English text itself while there is none (tests, tools).
+  static QString Tr(const QString &english);
+  // False in a program without a display (no widget application, or Qt's offscreen and minimal platforms).
+  static bool HasDisplay();
   // The catalog's name of the current culture; empty when the configured one is unknown or there is no
   // catalog, and texts stay in English.
   const QString &GetCulture() const { return FCulture; }

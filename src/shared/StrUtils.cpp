@@ -113,6 +113,11 @@ QString TStrUtils::GetFileMIMEType(const QString &FileName) {
   return type.isValid() && !type.isDefault() ? type.name() : DefaultMimeType;
 }
 
+QString TStrUtils::FormatStr(const QString &Format, const QString &Value) {
+  const qsizetype at = Format.indexOf(QStringLiteral("%s"));
+  return at < 0 ? Format : Format.left(at) + Value + Format.mid(at + 2);
+}
+
 QString TStrUtils::RepeatString(const QString &Value, int Count) {
   return Count <= 0 ? QString() : Value.repeated(Count);
 }

@@ -28,6 +28,8 @@ public:
   static QString GetFileMIMEType(const QString &FileName);
 
   static QString RepeatString(const QString &Value, int Count);
+  // Fills the first "%s" of a format (the catalog's format style) with Value, which is never read as a format.
+  static QString FormatStr(const QString &Format, const QString &Value);
   static QString AddTrailingUrlSlash(const QString &URL);
 
   // The query arguments of URL as "name=value" lines, "+" read as a space, percent escapes decoded as UTF-8.

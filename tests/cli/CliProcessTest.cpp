@@ -1,0 +1,120 @@
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using vantorel::test::DistDir;
+using vantorel::test::ReadAll;
+using vantorel::test::WriteAll;
+
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  QStringList Lines; // standard output, line by line
+  QString Errors;    // standard error
+};
+
+// The command-line compiler copied into an installation folder of the test's own, run with a HOME of its own.
+class CliProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Program = FProgram.path() + "/";
+    ASSERT_TRUE(QFile::copy(DistDir() + "VantorelCLI", Program + "VantorelCLI"));
+    QFile::setPermissions(Program + "VantorelCLI", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char *file : {"Images/Apps.ico", "Images/Projects.ico", "Binaries/Win32/WebView2Installer.exe",
+                             "Binaries/Win32/WebView2Loader.dll", "Binaries/Win64/WebView2Loader.dll",
+                             "Binaries/Win32/VantorelIcon", "Binaries/Win32/VantorelRuntime.dll",
+                             "Binaries/Win64/VantorelRuntime.dll", "Samples/Hello/index.html"})
+      WriteAll(Program + file, "x");
+    WriteAll(Program + "I18n/Vantorel.i18n", ReadAll(DistDir() + "I18n/Vantorel.i18n"));
+    App = FWork.path() + "/App/";
+    WriteAll(App + "index.html", "<html></html>");
+    WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>");
+  }
+
+  TRun Run(const QStringList &arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", FHome.path());
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(Program + "VantorelCLI", arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    TRun run;
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    run.Errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+  }
+
+  QTemporaryDir FProgram, FWork, FHome;
+  QString Program, App;
+};
+
+const QRegularExpression TimedLine(R"(^ \d\d:\d\d:\d\d\.\d\d\d :: (.*)$)");
+
+// The texts of the timed lines, in order.
+QStringList TimedTexts(const QStringList &lines) {
+  QStringList texts;
+  for (const QString &line : lines)
+    if (const auto match = TimedLine.match(line); match.hasMatch())
+      texts.append(match.captured(1));
+  return texts;
+}
+
+TEST_F(CliProcessTest, UsageWithoutAnExistingProjectFile) {
+  for (const QStringList &arguments : {QStringList{}, QStringList{FWork.path()}, QStringList{App + "missing.vkr"},
+                                       QStringList{"/debug", App + "App.vkr"}}) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const TRun run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_GE(run.Lines.size(), 22);
+    EXPECT_EQ(run.Lines.mid(0, 6), QStringList({" ", " ---------------------------", " Keldane Vantorel CLI 2026.8",
+                                                " ---------------------------", " ", " "}));
+    EXPECT_EQ(run.Lines[6], " Usage:");
+    EXPECT_EQ(run.Lines[8], " VantorelCLI \"Path\"");
+    EXPECT_EQ(run.Lines[20], " the provided app's project file, which is the only one required argument.");
+    EXPECT_TRUE(TimedTexts(run.Lines).isEmpty());
+  }
+}
+
+TEST_F(CliProcessTest, GoodBuildPrintsItsRoadAndSucceeds) {
+  const TRun run = Run({App + "App.vkr", "-DEBUG"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString() << run.Lines.join('\n').toStdString();
+  const QStringList texts = TimedTexts(run.Lines);
+  ASSERT_GE(texts.size(), 3);
+  EXPECT_EQ(texts.first(), "Compilation starts.");
+  EXPECT_EQ(texts[1], "Loading app project file");
+  EXPECT_TRUE(texts.contains("Adding \"app/index.html\""));
+  EXPECT_EQ(texts.last(), "Success.");
+  EXPECT_TRUE(run.Lines.filter(QRegularExpression(R"(^ Elapsed time: \d\d:\d\d:\d\d\.\d\d\d$)")).size() == 1);
+  EXPECT_TRUE(QFileInfo(App + "App_Win64.exe").isExecutable());
+  EXPECT_TRUE(QFileInfo(App + "App_Win32.exe").isExecutable());
+}
+
+TEST_F(CliProcessTest, FailingProjectEndsWithFailedAndExitCode1) {
+  WriteAll(App + "App.vkr", "<Vantorel><Other/></Vantorel>");
+  const TRun run = Run({App + "App.vkr"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(TimedTexts(run.Lines), QStringList({"Compilation starts.", "Loading app project file",
+                                                "Missing \"App\" node in the app project file", "Failed."}));
+}
+
+TEST_F(CliProcessTest, MissingInstallationFileEndsBeforeTheBanner) {
+  QFile::remove(Program + "Binaries/Win64/VantorelRuntime.dll");
+  const TRun run = Run({App + "App.vkr"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Lines, QStringList{""}) << "nothing on standard output";
+  EXPECT_TRUE(run.Errors.contains("Fatal error: Keldane Vantorel detect a problem with the program requisites"))
+      << run.Errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(App + "App_Win64.exe"));
+}
+
+} // namespace
