@@ -1,6 +1,7 @@
 #include "shared/AppArchiveReader.h"
 #include "shared/ArchivePassword.h"
 #include "shared/CompilerModule.h"
+#include "shared/I18nModule.h"
 #include "shared/ProgramConfig.h"
 #include "shared/ProgramPaths.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace vantorel;
+using vantorel::test::DistDir;
 using vantorel::test::ReadAll;
 using vantorel::test::WriteAll;
 
@@ -268,6 +270,18 @@ TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkippe
   ASSERT_TRUE(Compiler.Success());
   EXPECT_TRUE(Statuses.filter("Signing").isEmpty());
   EXPECT_TRUE(Statuses.filter("icon").isEmpty());
+}
+
+TEST_F(CompilerModuleTest, StatusesFollowTheUserLanguageExceptTheFixedOnes) {
+  WriteAll(Program + "I18n/Vantorel.i18n", ReadAll(DistDir() + "I18n/Vantorel.i18n"));
+  Config->GUI.Language = "de-DE";
+  const TI18nModule i18n(*Config);
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success());
+  EXPECT_EQ(Statuses.first(), "Loading app project file");
+  EXPECT_TRUE(Statuses.contains("App-Dateien werden kompiliert"));
+  EXPECT_TRUE(Statuses.contains("\"myapp/index.html\" wird hinzugefügt"));
+  EXPECT_TRUE(Statuses.contains("Ausgabe in: " + App + "My App_Win64.exe"));
 }
 
 TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {
