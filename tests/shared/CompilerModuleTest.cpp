@@ -1,10 +1,13 @@
 #include "shared/AppArchiveReader.h"
 #include "shared/ArchivePassword.h"
 #include "shared/CompilerModule.h"
+#include "shared/ExeImage.h"
 #include "shared/I18nModule.h"
 #include "shared/ProgramConfig.h"
 #include "shared/ProgramPaths.h"
 #include "support/TestSupport.h"
+#include "platform/ResourceTable.h"
+#include "platform/VersionInfo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -270,6 +273,39 @@ TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkippe
   ASSERT_TRUE(Compiler.Success());
   EXPECT_TRUE(Statuses.filter("Signing").isEmpty());
   EXPECT_TRUE(Statuses.filter("icon").isEmpty());
+}
+
+TEST_F(CompilerModuleTest, RealStubsGetVersionStringsAndTheArchiveAtTheImageEnd) {
+  for (const char *stub : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll"}) {
+    QFile::remove(Program + stub);
+    ASSERT_TRUE(QFile::copy(DistDir() + stub, Program + stub));
+  }
+  WriteProject("<Name>My App</Name><CompanyName>Keldane &amp; Co</CompanyName>");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  const struct {
+    QString Output, Version;
+  } cases[] = {{App + "My App_Win64.exe", ""}, {App + "My App_Win32.exe", "1.0.0.0"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Output.toStdString());
+    const auto resources = platform::TResourceTable::LoadFromFile(c.Output);
+    ASSERT_TRUE(resources);
+    const auto block = resources->Find({platform::TResourceKey::Version(), platform::TResourceKey::Id(1), 0});
+    ASSERT_TRUE(block) << "the rewritten block in the neutral language";
+    const platform::TVersionInfo info(*block);
+    const QString table = "040904E4";
+    EXPECT_EQ(info.QueryString(table, "FileVersion"), c.Version);
+    EXPECT_EQ(info.QueryString(table, "ProductVersion"), c.Version);
+    EXPECT_EQ(info.QueryString(table, "ProductName"), "My App");
+    EXPECT_EQ(info.QueryString(table, "OriginalFilename"), "My App.exe");
+    EXPECT_EQ(info.QueryString(table, "CompanyName"), "Keldane & Co");
+
+    const auto imageEnd = TExeImage::ImageEndOffset(c.Output);
+    ASSERT_TRUE(imageEnd);
+    TAppArchiveReader archive;
+    ASSERT_TRUE(archive.Open(ReadAll(c.Output).mid(qsizetype(*imageEnd)), TArchivePassword::Get()));
+    EXPECT_TRUE(archive.Contains("myapp/index.html"));
+  }
 }
 
 TEST_F(CompilerModuleTest, StatusesFollowTheUserLanguageExceptTheFixedOnes) {
