@@ -8,6 +8,12 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
+// Control characters other than tab and line breaks, U+FFFE and U+FFFF: XML carries them in no form, and
+// one of them would make the whole file unreadable.
+bool XmlCannotCarry(char16_t unit) {
+  return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit == 0xFFFE || unit == 0xFFFF;
+}
+
 // Line breaks become CR LF whatever they were, so a value read back holds the same lines, not doubled ones.
 QString Escape(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -22,7 +28,9 @@ QString Escape(QString text) {
     case '\'': escaped += QStringLiteral("&apos;"); break;
     case '<': escaped += QStringLiteral("&lt;"); break;
     case '>': escaped += QStringLiteral("&gt;"); break;
-    default: escaped += c;
+    default:
+      if (!XmlCannotCarry(c.unicode()))
+        escaped += c;
     }
   }
   return escaped;

@@ -118,6 +118,22 @@ TEST_F(ProgramConfigTest, CarriageReturnsInValuesDoNotMultiplyLines) {
   EXPECT_EQ(config.OpenAIToolConfig.ApiKey, QStringLiteral("a\nb\nc"));
 }
 
+// XML cannot carry most control characters, not even as references: one of them in any value would make the
+// whole file unreadable at the next start, and every setting would fall back to its default.
+TEST_F(ProgramConfigTest, CharactersXmlCannotCarryAreLeftOutSoTheOtherSettingsSurvive) {
+  {
+    TProgramConfig config(FilePath());
+    config.GUI.Language = QStringLiteral("de-DE");
+    config.OpenAIToolConfig.ApiKey = QStringLiteral("k\x01" "e\x0B" "y\x1F") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("\tend");
+    config.SigningTools.SigningTools = {QStringLiteral("Tool\x07¶sign %EXE%")};
+  }
+  TProgramConfig config(FilePath());
+  EXPECT_TRUE(config.LoadWarning().isEmpty()) << config.LoadWarning().toStdString();
+  EXPECT_EQ(config.GUI.Language, QStringLiteral("de-DE"));
+  EXPECT_EQ(config.OpenAIToolConfig.ApiKey, QStringLiteral("key\tend"));
+  EXPECT_EQ(config.SigningTools.SigningTools, QStringList{QStringLiteral("Tool¶sign %EXE%")});
+}
+
 TEST_F(ProgramConfigTest, InvalidValuesStopTheStartWithTheirMessageAndLeaveTheFile) {
   const struct {
     QByteArray File;
