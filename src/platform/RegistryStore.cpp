@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,10 +24,15 @@ namespace {
 const QString FormatName = QStringLiteral("Vantorel registry 1");
 constexpr int LockTimeoutMs = 10000;
 
+struct TNamedValue {
+  QString Name;
+  TRegistryValue Value;
+};
+
 struct TKey {
   QString Name;
   std::vector<TKey> Keys;
-  std::vector<std::pair<QString, TRegistryValue>> Values;
+  std::vector<TNamedValue> Values;
 };
 
 bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -36,12 +40,7 @@ bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 QStringList KeyPath(const QString &key) { return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
 
 template <class Items> auto FindByName(Items &items, const QString &name) {
-  return std::find_if(items.begin(), items.end(), [&](const auto &item) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, TKey>)
-      return SameName(item.Name, name);
-    else
-      return SameName(item.first, name);
-  });
+  return std::find_if(items.begin(), items.end(), [&](const auto &item) { return SameName(item.Name, name); });
 }
 
 // The key at the path, or nothing; with create, missing keys are made on the way.
@@ -179,7 +178,7 @@ std::optional<TRegistryValue> TRegistryStore::ReadValue(const QString &key, cons
   if (!found)
     return std::nullopt;
   const auto value = FindByName(found->Values, name);
-  return value == found->Values.end() ? std::nullopt : std::optional<TRegistryValue>(value->second);
+  return value == found->Values.end() ? std::nullopt : std::optional<TRegistryValue>(value->Value);
 }
 
 std::optional<QString> TRegistryStore::ReadString(const QString &key, const QString &name) const {
@@ -193,7 +192,7 @@ bool TRegistryStore::WriteValue(const QString &key, const QString &name, const T
     TKey *target = FindKey(root, KeyPath(key), true);
     const auto existing = FindByName(target->Values, name);
     if (existing != target->Values.end())
-      existing->second = value;
+      existing->Value = value;
     else
       target->Values.emplace_back(name, value);
     return true;

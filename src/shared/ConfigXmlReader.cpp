@@ -114,15 +114,14 @@ std::unique_ptr<TConfigXmlReader::TElement> TConfigXmlReader::Parse(const QByteA
   return root;
 }
 
-std::optional<QString> TConfigXmlReader::Value(const TElement &element, const QString &name) const {
-  if (FAttributeFormat)
-    return element.Attribute(name);
-  const TElement *child = element.FirstChild(name);
-  return child ? std::optional<QString>(child->Text) : std::nullopt;
-}
-
+// The value of a property, from an attribute or a child element as the format says; nothing after an error.
 std::optional<QString> TConfigXmlReader::Value(const char *name) const {
-  return FError.isEmpty() ? Value(FElement, Name(name)) : std::nullopt;
+  if (!FError.isEmpty())
+    return std::nullopt;
+  if (FAttributeFormat)
+    return FElement.Attribute(Name(name));
+  const TElement *child = FElement.FirstChild(Name(name));
+  return child ? std::optional<QString>(child->Text) : std::nullopt;
 }
 
 void TConfigXmlReader::Fail(const char *format, const QString &text) {

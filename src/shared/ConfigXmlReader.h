@@ -37,7 +37,6 @@ private:
   void StringList(const char *name, QStringList &value) override;
   void Part(const char *name, TConfigPart &part) override;
 
-  std::optional<QString> Value(const TElement &element, const QString &name) const;
   std::optional<QString> Value(const char *name) const;
   void Fail(const char *format, const QString &text);
 

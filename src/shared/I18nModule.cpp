@@ -68,7 +68,7 @@ TI18nModule::TI18nModule(TProgramConfig &config, const platform::TRegistryStore 
     if (!installerLanguage.isEmpty())
       config.GUI.Language = installerLanguage;
   }
-  LoadCatalog(TProgramPaths::GetI18nDirPath() + QStringLiteral("Vantorel.i18n"), config.GUI.Language);
+  LoadCatalog(TProgramPaths::GetProgramI18nFile(), config.GUI.Language);
   FPreviousGlobal = std::exchange(I18nModule, this);
 }
 

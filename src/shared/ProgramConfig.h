@@ -43,7 +43,6 @@ public:
 
   // Writes the whole file or nothing, readable by its owner only; the error says why it was not written.
   tl::expected<void, QString> SaveConfig();
-  const QString &GetFilePath() const { return FFilePath; }
   // Not empty when the file could not be read and the defaults are used: says where the old file was kept.
   const QString &LoadWarning() const { return FLoadWarning; }
 
