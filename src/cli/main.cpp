@@ -35,6 +35,8 @@ int main(int argc, char **argv) {
   try {
     TProgramConfig config;
     TI18nModule i18n(config);
+    if (!config.LoadWarning().isEmpty())
+      i18n.ShowWarning(config.LoadWarning());
     cli::TMainModule module(QCoreApplication::arguments());
     return module.Init();
   } catch (const TProgramExit &exit) {

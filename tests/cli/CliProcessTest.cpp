@@ -117,4 +117,27 @@ TEST_F(CliProcessTest, MissingInstallationFileEndsBeforeTheBanner) {
   EXPECT_FALSE(QFileInfo::exists(App + "App_Win64.exe"));
 }
 
+// The settings file as the run leaves it; the user folder lies under the documents folder of the test's HOME.
+QString SettingsPath(const QTemporaryDir &home) { return home.path() + "/Documents/Keldane/Vantorel/Config/General.xml"; }
+
+// A damaged settings file is kept aside before the defaults replace it, and the user is told where it went.
+TEST_F(CliProcessTest, AnUnreadableSettingsFileIsKeptAsideAndSaidSo) {
+  WriteAll(SettingsPath(FHome), "<data><TProgramConfig><GUI>");
+  const TRun run = Run({});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(run.Errors.contains("General.xml.bad")) << run.Errors.toStdString();
+  EXPECT_EQ(ReadAll(SettingsPath(FHome) + ".bad"), "<data><TProgramConfig><GUI>");
+  EXPECT_TRUE(ReadAll(SettingsPath(FHome)).contains("<ExecCount>1</ExecCount>"));
+}
+
+// An invalid value stops the start with its message and leaves the file for the user to mend.
+TEST_F(CliProcessTest, AnInvalidSettingStopsTheStartAndKeepsTheFile) {
+  const QByteArray settings = "<data><TProgramConfig><GUI><ShowHints>True</ShowHints></GUI></TProgramConfig></data>";
+  WriteAll(SettingsPath(FHome), settings);
+  const TRun run = Run({});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Errors.contains("Invalid boolean value (True).")) << run.Errors.toStdString();
+  EXPECT_EQ(ReadAll(SettingsPath(FHome)), settings);
+}
+
 } // namespace
