@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/AppSettings.h"
+
 #include <QString>
 
 namespace vantorel {
@@ -9,9 +11,6 @@ namespace vantorel {
 struct TAppProject {
   static inline const QString DefaultAppName = QStringLiteral("New App 1");
   static inline const QString DefaultTheme = QStringLiteral("Windows");
-  static inline const QString DefaultWebviewArguments = QStringLiteral(
-      "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
-      "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
   static constexpr qint32 DefaultInstallFormColor = -16777190; // 0xFF00001A: system colour 26
 
   // A new app identity: a GUID in upper case with braces.
@@ -60,7 +59,7 @@ struct TAppProject {
   QString ExcludeMasks;
   QString SigningToolName;
   QString WebviewJavascript;
-  QString WebviewArguments = DefaultWebviewArguments;
+  QString WebviewArguments = TAppSettings::DefaultWebviewArguments();
   QString FilePath; // the project file; empty until opened or saved
 };
 
