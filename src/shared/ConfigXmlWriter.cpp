@@ -8,14 +8,18 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
+} // namespace
+
+TConfigXmlWriter::TConfigXmlWriter(int level) : FLevel(level) {}
+
 // Control characters other than tab and line breaks, U+FFFE and U+FFFF: XML carries them in no form, and
 // one of them would make the whole file unreadable.
-bool XmlCannotCarry(char16_t unit) {
+bool TConfigXmlWriter::XmlCannotCarry(char16_t unit) {
   return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit == 0xFFFE || unit == 0xFFFF;
 }
 
 // Line breaks become CR LF whatever they were, so a value read back holds the same lines, not doubled ones.
-QString Escape(QString text) {
+QString TConfigXmlWriter::EscapeText(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   text.replace(QLatin1Char('\n'), LineEnd);
@@ -36,9 +40,6 @@ QString Escape(QString text) {
   return escaped;
 }
 
-} // namespace
-
-TConfigXmlWriter::TConfigXmlWriter(int level) : FLevel(level) {}
 
 QByteArray TConfigXmlWriter::WriteDocument(const char *partName, TConfigPart &part) {
   TConfigXmlWriter children(1);
@@ -82,7 +83,7 @@ void TConfigXmlWriter::Part(const char *name, TConfigPart &part) {
 }
 
 void TConfigXmlWriter::TextElement(const QString &name, const QString &text) {
-  FLines << QString(FLevel * 2, QLatin1Char(' ')) + QLatin1Char('<') + name + QLatin1Char('>') + Escape(text) +
+  FLines << QString(FLevel * 2, QLatin1Char(' ')) + QLatin1Char('<') + name + QLatin1Char('>') + EscapeText(text) +
                 QStringLiteral("</") + name + QLatin1Char('>');
 }
 

@@ -12,6 +12,11 @@ class TConfigXmlWriter final : public TConfigVisitor {
 public:
   // The root "data" (PropFormat="node") holding the part as its one child named partName.
   static QByteArray WriteDocument(const char *partName, TConfigPart &part);
+  // Text as element content: line breaks as CR LF, markup characters as entities, and the characters XML
+  // cannot carry in any form left out. The project file writes its text values the same way.
+  static QString EscapeText(QString text);
+  // Control characters other than tab and line breaks, U+FFFE and U+FFFF.
+  static bool XmlCannotCarry(char16_t unit);
 
 private:
   explicit TConfigXmlWriter(int level);

@@ -1,5 +1,6 @@
 #include "shared/ProjectFile.h"
 
+#include "shared/ConfigXmlWriter.h"
 #include "shared/ProjectFileReader.h"
 #include "shared/SysUtils.h"
 
@@ -77,36 +78,23 @@ const std::vector<TSetting> &Settings() {
 const QString CRLF = QStringLiteral("\r\n");
 const QString SettingIndent = QStringLiteral("    ");
 
-QString WithCrLf(QString value) {
+// A CDATA section carries its text unescaped; line breaks become CR LF and the characters XML cannot carry
+// in any form are left out, as in text values.
+QString CDataText(QString value) {
   value.replace(CRLF, QStringLiteral("\n"));
   value.replace(u'\r', u'\n');
   value.replace(QStringLiteral("\n"), CRLF);
+  value.removeIf([](QChar c) { return TConfigXmlWriter::XmlCannotCarry(c.unicode()); });
   return value;
 }
 
-QString Escaped(const QString &value) {
-  QString result;
-  result.reserve(value.size());
-  for (const QChar c : value) {
-    switch (c.unicode()) {
-    case '&': result += QStringLiteral("&amp;"); break;
-    case '<': result += QStringLiteral("&lt;"); break;
-    case '>': result += QStringLiteral("&gt;"); break;
-    case '"': result += QStringLiteral("&quot;"); break;
-    case '\'': result += QStringLiteral("&apos;"); break;
-    default: result += c; break;
-    }
-  }
-  return WithCrLf(result);
-}
-
 QString TextLine(const QString &indent, const QString &name, const QString &value) {
-  return indent + u'<' + name + u'>' + Escaped(value) + QStringLiteral("</") + name + u'>' + CRLF;
+  return indent + u'<' + name + u'>' + TConfigXmlWriter::EscapeText(value) + QStringLiteral("</") + name + u'>' + CRLF;
 }
 
 QString CDataLines(const QString &name, const QString &value) {
   return SettingIndent + u'<' + name + u'>' + CRLF + SettingIndent + QStringLiteral("  <![CDATA[") +
-         WithCrLf(value) + QStringLiteral("]]>") + CRLF + SettingIndent + QStringLiteral("</") + name + u'>' +
+         CDataText(value) + QStringLiteral("]]>") + CRLF + SettingIndent + QStringLiteral("</") + name + u'>' +
          CRLF;
 }
 

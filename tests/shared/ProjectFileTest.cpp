@@ -115,6 +115,22 @@ TEST(ProjectFile, EverySettingRoundTrips) {
   EXPECT_EQ(TProjectFile::GetXml(read).value(), TProjectFile::GetXml(project).value());
 }
 
+// One character XML cannot carry in any value would make the whole file unreadable, and every setting lost.
+TEST(ProjectFile, CharactersXmlCannotCarryAreLeftOutSoTheProjectSurvives) {
+  QTemporaryDir dir;
+  TAppProject project;
+  project.FilePath = dir.path() + "/p.vkr";
+  project.AppName = QStringLiteral("My\x01" "App\x1F") + QChar(0xFFFF);
+  project.WebviewJavascript = QStringLiteral("a\x0B" ";\tb");
+  project.Width = 1234;
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, project.FilePath));
+  TAppProject read;
+  ASSERT_EQ(TProjectFile::LoadFromFile(project.FilePath, read), true);
+  EXPECT_EQ(read.AppName, "MyApp");
+  EXPECT_EQ(read.WebviewJavascript, "a;\tb");
+  EXPECT_EQ(read.Width, 1234);
+}
+
 TEST(ProjectFile, IndexHtmlIsWrittenRelativeToTheProjectFolder) {
   const struct {
     QString ProjectFile, IndexHtml, Written;
