@@ -37,14 +37,12 @@ constexpr int MaxListCount = 100000;
 
 // The index of an entry name as the writer spells it ("l0", "l1", ...); -1 for any other name.
 int EntryIndex(const QString &name) {
-  if (name.size() < 2 || name[0].toLower() != QLatin1Char('l') || (name.size() > 2 && name[1] == QLatin1Char('0')))
+  if (!name.startsWith(QLatin1Char('l'), Qt::CaseInsensitive))
     return -1;
-  for (qsizetype i = 1; i < name.size(); ++i)
-    if (name[i].unicode() < '0' || name[i].unicode() > '9')
-      return -1;
+  const QString digits = name.mid(1);
   bool ok = false;
-  const int index = name.mid(1).toInt(&ok);
-  return ok ? index : -1;
+  const int index = digits.toInt(&ok);
+  return ok && index >= 0 && QString::number(index) == digits ? index : -1;
 }
 
 // A missing or invalid Count counts as 0.
