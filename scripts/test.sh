@@ -5,3 +5,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 cd "$VANTOREL_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# The fuzz targets: a second build with clang that builds only what they need, each run for a bounded time.
+VANTOREL_FUZZ_BUILD=$VANTOREL_BUILD/fuzz
+CC=clang CXX=clang++ cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTOREL_FUZZ=ON
+cmake --build "$VANTOREL_FUZZ_BUILD" --target vantorel_fuzzers --parallel "$(nproc)"
+ctest --test-dir "$VANTOREL_FUZZ_BUILD" --output-on-failure --parallel 4

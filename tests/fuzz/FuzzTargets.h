@@ -1,0 +1,62 @@
+#pragma once
+
+// The readers that take outside bytes, each with the properties that must hold for any input. Used by the fuzz
+// targets and, over the kept inputs, by the ordinary tests. Each returns false when a property fails.
+#include "platform/ElfImage.h"
+#include "platform/ResourceTable.h"
+#include "shared/AppIni.h"
+#include "shared/AppSettings.h"
+#include "shared/ExeImage.h"
+#include "shared/IconFile.h"
+
+#include <QBuffer>
+
+namespace vantorel::fuzz {
+
+// Where a program's image ends: never past the file.
+inline bool ImageEnd(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const auto end = TExeImage::ImageEndOffset(buffer);
+  return !end || *end <= quint64(bytes.size());
+}
+
+// Our resource section, alone and inside an ELF file: what reads writes back to the same; a program that reads
+// takes our section and then reads again with it, keeping its appended bytes.
+inline bool ResourceSection(QByteArray bytes) {
+  if (const auto table = platform::TResourceTable::FromSectionData(bytes)) {
+    const auto again = platform::TResourceTable::FromSectionData(table->ToSectionData());
+    if (!again || again->Keys() != table->Keys())
+      return false;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const auto image = platform::TElfImage::Read(buffer);
+  if (!image)
+    return true;
+  (void)image->SectionData(buffer, platform::TResourceTable::SectionName());
+  auto rewritten = image->WithSection(bytes, platform::TResourceTable::SectionName(), "data");
+  if (!rewritten)
+    return true;
+  QBuffer after(&*rewritten);
+  after.open(QIODevice::ReadOnly);
+  const auto reread = platform::TElfImage::Read(after);
+  const quint64 appended = quint64(bytes.size()) - image->ImageEnd();
+  return reread && reread->SectionData(after, platform::TResourceTable::SectionName()) == QByteArray("data") &&
+         reread->ImageEnd() + appended == quint64(rewritten->size());
+}
+
+// "vkr.ini": any bytes read; what was read writes and reads back the same.
+inline bool AppIni(const QByteArray &bytes) {
+  const TAppSettings settings = TAppSettings::FromIni(TAppIni::FromBytes(bytes));
+  return TAppSettings::FromIni(TAppIni::FromBytes(settings.ToIniBytes())) == settings;
+}
+
+// Icon files: a file that passes the check gives a group listing each of its images once.
+inline bool IconFile(const QByteArray &bytes) {
+  (void)TIconFile::GroupImageIds(bytes);
+  const auto icon = TIconFile::Parse(bytes);
+  return !icon || TIconFile::GroupImageIds(icon->GroupBytes(0, 1, 100)).size() == icon->Images().size();
+}
+
+} // namespace vantorel::fuzz
