@@ -1,5 +1,13 @@
 #include "runtime/BrowserExternalModule.h"
 
+#include "runtime/BridgeBase64Operations.h"
+#include "runtime/BridgeDialogsOperations.h"
+#include "runtime/BridgeFilesOperations.h"
+#include "runtime/BridgeFoldersOperations.h"
+#include "runtime/BridgeMainWindow.h"
+#include "runtime/BridgeThemesOperations.h"
+#include "runtime/BridgeWindowOperations.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +16,8 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <exception>
+#include <tuple>
+#include <type_traits>
 
 namespace vantorel {
 
@@ -31,7 +41,63 @@ QString JsonSpelling(const QJsonValue &value) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+template <class TPointer>
+struct TMemberOf;
+template <class TGroup, class TSignature>
+struct TMemberOf<TSignature TGroup::*> {
+  using Group = TGroup;
+};
+
+using Window = TBridgeWindowOperations;
+using Themes = TBridgeThemesOperations;
+using Dialogs = TBridgeDialogsOperations;
+using Files = TBridgeFilesOperations;
+using Folders = TBridgeFoldersOperations;
+using Base64 = TBridgeBase64Operations;
+
 } // namespace
+
+// The operation groups and what they act on; created with the module, freed with it.
+struct TBrowserExternalModule::TGroups {
+  TGroups(TBrowserExternalModule &module, TBridgeServices services)
+      : Services(std::move(services)), MainWindow(module.MainForm),
+        Operations(std::make_unique<Window>(MainWindow, module, NoTrayIcon), std::make_unique<Themes>(),
+                   std::make_unique<Dialogs>(*Services.FileDialogs), std::make_unique<Files>(module),
+                   std::make_unique<Folders>(module), std::make_unique<Base64>(module)) {}
+
+  template <class TGroup>
+  TGroup &Get() {
+    return *std::get<std::unique_ptr<TGroup>>(Operations);
+  }
+
+  struct THiddenTrayIcon : IBridgeTrayIcon {
+    bool Visible() const override { return false; }
+    void SetVisible(bool) override {}
+  } NoTrayIcon;
+  TBridgeServices Services;
+  TBridgeMainWindow MainWindow;
+  std::tuple<std::unique_ptr<Window>, std::unique_ptr<Themes>, std::unique_ptr<Dialogs>, std::unique_ptr<Files>,
+             std::unique_ptr<Folders>, std::unique_ptr<Base64>>
+      Operations;
+};
+
+template <auto Operation>
+void TBrowserExternalModule::Run(const QString &uuid, const QJsonObject &data) {
+  using TGroup = typename TMemberOf<decltype(Operation)>::Group;
+  TGroup &group = FGroups->Get<TGroup>();
+  // The page may close the app while an operation waits (a modal dialog): no reply then.
+  const QPointer<TBrowserExternalModule> self(this);
+  if constexpr (std::is_invocable_v<decltype(Operation), TGroup &, const QJsonObject &>) {
+    const TBridgeReply reply = (group.*Operation)(data);
+    if (self)
+      Send(uuid, reply);
+  } else {
+    (group.*Operation)(data, [self, uuid](const TBridgeReply &reply) {
+      if (self)
+        self->Send(uuid, reply);
+    });
+  }
+}
 
 // Every call of the page object, by operation id.
 const TBrowserExternalModule::TOperation OperationTable[] = {
@@ -54,56 +120,62 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {14002, "vkr.trayMenu.hideIcon", R, nullptr},
     {14003, "vkr.trayMenu.setItems", R, nullptr},
     {14004, "vkr.trayMenu.updateItem", R, nullptr},
-    {20001, "vkr.dialogs.openFile", A, nullptr},
-    {20002, "vkr.dialogs.saveFile", A, nullptr},
-    {20003, "vkr.dialogs.selFolder", A, nullptr},
-    {30001, "vkr.files.fileExists", A, nullptr},
-    {30002, "vkr.files.deleteFile", A, nullptr},
-    {30003, "vkr.files.writeTextFile", A, nullptr},
-    {30004, "vkr.files.extractFile", R, nullptr},
-    {40001, "vkr.folders.dirExists", A, nullptr},
-    {40002, "vkr.folders.createDir", A, nullptr},
-    {40003, "vkr.folders.deleteDir", A, nullptr},
-    {40004, "vkr.folders.listFiles", A, nullptr},
-    {40005, "vkr.folders.getTempDir", A, nullptr},
-    {40006, "vkr.folders.getUserDocumentsDir", A, nullptr},
-    {40007, "vkr.folders.getUserDesktopDir", A, nullptr},
-    {40008, "vkr.folders.getAppExecutableDir", A, nullptr},
-    {40009, "vkr.folders.getAppDataDir", A, nullptr},
+    {20001, "vkr.dialogs.openFile", A, &M::Run<&Dialogs::OpenFile>},
+    {20002, "vkr.dialogs.saveFile", A, &M::Run<&Dialogs::SaveFile>},
+    {20003, "vkr.dialogs.selFolder", A, &M::Run<&Dialogs::SelFolder>},
+    {30001, "vkr.files.fileExists", A, &M::Run<&Files::FileExists>},
+    {30002, "vkr.files.deleteFile", A, &M::Run<&Files::DeleteFile>},
+    {30003, "vkr.files.writeTextFile", A, &M::Run<&Files::WriteTextFile>},
+    {30004, "vkr.files.extractFile", R, &M::Run<&Files::ExtractFile>},
+    {40001, "vkr.folders.dirExists", A, &M::Run<&Folders::DirExists>},
+    {40002, "vkr.folders.createDir", A, &M::Run<&Folders::CreateDir>},
+    {40003, "vkr.folders.deleteDir", A, &M::Run<&Folders::DeleteDir>},
+    {40004, "vkr.folders.listFiles", A, &M::Run<&Folders::ListFiles>},
+    {40005, "vkr.folders.getTempDir", A, &M::Run<&Folders::GetTempDir>},
+    {40006, "vkr.folders.getUserDocumentsDir", A, &M::Run<&Folders::GetUserDocumentsDir>},
+    {40007, "vkr.folders.getUserDesktopDir", A, &M::Run<&Folders::GetUserDesktopDir>},
+    {40008, "vkr.folders.getAppExecutableDir", A, &M::Run<&Folders::GetAppExecutableDir>},
+    {40009, "vkr.folders.getAppDataDir", A, &M::Run<&Folders::GetAppDataDir>},
     {50001, "vkr.app.close", A, &M::AppClose},
     {50002, "vkr.app.inFullscreen", A, nullptr},
     {50003, "vkr.app.enterFullscreen", R, nullptr},
     {50004, "vkr.app.exitFullscreen", R, nullptr},
     {50005, "vkr.app.getArgs", R, nullptr},
     {50006, "vkr.app.navigate", A, nullptr},
-    {60001, "vkr.window.getStyle", A, nullptr},
-    {60002, "vkr.window.setStyle", R, nullptr},
-    {60003, "vkr.window.getState", R, nullptr},
-    {60004, "vkr.window.setState", R, nullptr},
-    {60005, "vkr.window.getTitle", A, nullptr},
-    {60006, "vkr.window.setTitle", R, nullptr},
-    {60007, "vkr.window.getZoom", A, nullptr},
-    {60008, "vkr.window.setZoom", A, nullptr},
-    {60009, "vkr.window.getSize", R, nullptr},
-    {60010, "vkr.window.setSize", R, nullptr},
-    {60011, "vkr.window.getBorder", R, nullptr},
-    {60012, "vkr.window.setBorder", R, nullptr},
+    {60001, "vkr.window.getStyle", A, &M::Run<&Window::GetStyle>},
+    {60002, "vkr.window.setStyle", R, &M::Run<&Window::SetStyle>},
+    {60003, "vkr.window.getState", R, &M::Run<&Window::GetState>},
+    {60004, "vkr.window.setState", R, &M::Run<&Window::SetState>},
+    {60005, "vkr.window.getTitle", A, &M::Run<&Window::GetTitle>},
+    {60006, "vkr.window.setTitle", R, &M::Run<&Window::SetTitle>},
+    {60007, "vkr.window.getZoom", A, &M::Run<&Window::GetZoom>},
+    {60008, "vkr.window.setZoom", A, &M::Run<&Window::SetZoom>},
+    {60009, "vkr.window.getSize", R, &M::Run<&Window::GetSize>},
+    {60010, "vkr.window.setSize", R, &M::Run<&Window::SetSize>},
+    {60011, "vkr.window.getBorder", R, &M::Run<&Window::GetBorder>},
+    {60012, "vkr.window.setBorder", R, &M::Run<&Window::SetBorder>},
     {70001, "vkr.shell.execute", A, nullptr},
     {70002, "vkr.shell.explore", A, nullptr},
     {70003, "vkr.shell.command", A, nullptr},
     {70004, "vkr.shell.windows", A, nullptr},
-    {80001, "vkr.themes.getTheme", R, nullptr},
-    {80002, "vkr.themes.getThemes", R, nullptr},
-    {80003, "vkr.themes.setTheme", R, nullptr},
-    {90001, "vkr.base64.decodeToFile", A, nullptr},
+    {80001, "vkr.themes.getTheme", R, &M::Run<&Themes::GetTheme>},
+    {80002, "vkr.themes.getThemes", R, &M::Run<&Themes::GetThemes>},
+    {80003, "vkr.themes.setTheme", R, &M::Run<&Themes::SetTheme>},
+    {90001, "vkr.base64.decodeToFile", A, &M::Run<&Base64::DecodeToFile>},
 };
 
-TBrowserExternalModule::TBrowserExternalModule(QObject *parent) : QObject(parent) {
+TBrowserExternalModule::TBrowserExternalModule(QObject *parent)
+    : TBrowserExternalModule(TBridgeServices::Desktop(), parent) {}
+
+TBrowserExternalModule::TBrowserExternalModule(TBridgeServices services, QObject *parent)
+    : QObject(parent), FGroups(std::make_unique<TGroups>(*this, std::move(services))) {
   ShowMessage = [](const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
     box.exec();
   };
 }
+
+TBrowserExternalModule::~TBrowserExternalModule() = default;
 
 IBrowserForm *TBrowserExternalModule::BrowserForm() const { return FBrowserFormWidget ? FBrowserForm : nullptr; }
 

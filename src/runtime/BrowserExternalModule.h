@@ -1,6 +1,9 @@
 #pragma once
 
 #include "runtime/AppFiles.h"
+#include "runtime/BridgeHost.h"
+#include "runtime/BridgeReply.h"
+#include "runtime/BridgeServices.h"
 #include "runtime/BrowserFormInterface.h"
 
 #include <QObject>
@@ -8,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -15,9 +19,11 @@ class QJsonObject;
 
 namespace vantorel {
 
+class TAppIni;
+
 // The script bridge: receives the page object's web messages, runs the operation each one names and
 // posts one reply per call back into the page; it also raises the page's events.
-class TBrowserExternalModule : public QObject {
+class TBrowserExternalModule : public QObject, public IBridgeHost {
   Q_OBJECT
 
 public:
@@ -32,16 +38,21 @@ public:
   using TShowMessage = std::function<void(const QString &text)>;
 
   explicit TBrowserExternalModule(QObject *parent = nullptr);
+  explicit TBrowserExternalModule(TBridgeServices services, QObject *parent = nullptr);
+  ~TBrowserExternalModule() override;
 
   QPointer<QWidget> MainForm;
   const IAppFiles *ExeZip = nullptr; // set only in a compiled app
   bool InFullscreen = false;
+  const TAppIni *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
   TOnAppCloseRequest OnAppCloseRequest;
   // The modal message of a runtime-only call outside a compiled app.
   TShowMessage ShowMessage;
 
-  IBrowserForm *BrowserForm() const;
+  IBrowserForm *BrowserForm() const override;
   void SetBrowserForm(IBrowserForm *form);
+  const IAppFiles *AppArchive() const override { return ExeZip; }
+  const TAppIni *AppSettings() const override { return ProjectINI; }
 
   // The dispatcher: one web message of the page, as JSON text. Nothing escapes from it.
   void BrowserWebMessageReceived(const QString &messageJson);
@@ -70,10 +81,14 @@ public:
   void Hello(const QString &uuid, const QJsonObject &data);
   void IsRuntime(const QString &uuid, const QJsonObject &data);
   void AppClose(const QString &uuid, const QJsonObject &data);
+  // An operation of a group, replying what it answers (now, or later for those that take a responder).
+  template <auto Operation>
+  void Run(const QString &uuid, const QJsonObject &data);
 
 private:
   void HandleWebMessage(const QString &messageJson);
   void SendResult(const QString &uuid, const QString &result, bool success);
+  void Send(const QString &uuid, const TBridgeReply &reply) { SendResult(uuid, reply.Result, reply.Success); }
   void ExecuteScript(const QString &script);
   void RaiseAppCloseRequest();
   static std::optional<QString> MemberText(const QJsonObject &data, const QString &name);
@@ -81,6 +96,8 @@ private:
 
   IBrowserForm *FBrowserForm = nullptr;
   QPointer<QWidget> FBrowserFormWidget; // FBrowserForm is used only while its form lives
+  struct TGroups;
+  std::unique_ptr<TGroups> FGroups;
 };
 
 } // namespace vantorel

@@ -24,6 +24,11 @@ public:
   // Creates the browser; it then opens StartPageURL.
   virtual void InitializeBrowser() = 0;
   virtual void Navigate(const QString &address) = 0;
+  // True once the browser exists and is shown; before that an address goes to StartPageURL.
+  virtual bool BrowserVisible() const = 0;
+  // The page's zoom factor, 1.0 being 100 %.
+  virtual double ZoomFactor() const = 0;
+  virtual void SetZoomFactor(double factor) = 0;
 
   // Posts a JSON text to the page's "message" listeners; a text that is not valid JSON is dropped.
   virtual void PostWebMessageAsJson(const QString &json) = 0;

@@ -101,10 +101,11 @@ TEST_F(BrowserExternalModuleTest, RuntimeOnlyCallsOutsideACompiledAppShowTheirMe
   Module->BrowserWebMessageReceived(R"({"id": 60003, "uuid": "a", "data": {}})"); // window.getState
   Module->BrowserWebMessageReceived(R"({"id": 60005, "uuid": "b", "data": {}})"); // window.getTitle
   EXPECT_EQ(Messages, QStringList{"Calls to vkr.window.getState() works only at runtime."});
-  EXPECT_TRUE(Form->Posted.isEmpty());
+  EXPECT_EQ(OnlyReply().value("uuid").toString(), "b"); // getTitle answers in the preview too
   SetRuntime();
   Module->BrowserWebMessageReceived(R"({"id": 60003, "uuid": "a", "data": {}})");
   EXPECT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Form->Posted.size(), 2);
 }
 
 TEST_F(BrowserExternalModuleTest, ClickSignalFocusesTheBrowserOnlyWithoutArchive) {

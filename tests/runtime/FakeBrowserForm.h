@@ -13,11 +13,18 @@ public:
   QStringList Posted;
   QStringList Scripts;
   int FocusCount = 0;
+  QStringList Navigated;
+  int InitializeCount = 0;
+  bool Visible = false;
+  double Zoom = 1.0;
 
   QWidget *AsWidget() override { return this; }
   TBrowserFormProperties &Properties() override { return FProperties; }
-  void InitializeBrowser() override {}
-  void Navigate(const QString &) override {}
+  void InitializeBrowser() override { ++InitializeCount; }
+  void Navigate(const QString &address) override { Navigated << address; }
+  bool BrowserVisible() const override { return Visible; }
+  double ZoomFactor() const override { return Zoom; }
+  void SetZoomFactor(double factor) override { Zoom = factor; }
   void PostWebMessageAsJson(const QString &json) override { Posted << json; }
   void ExecuteScript(const QString &script) override { Scripts << script; }
   void FocusBrowser() override { ++FocusCount; }

@@ -1,0 +1,99 @@
+#include "runtime/BridgeMainWindow.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+
+namespace vantorel {
+
+bool TBridgeMainWindow::StaysOnTop() const {
+  return FForm && FForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TBridgeMainWindow::SetStaysOnTop(bool onTop) {
+  if (!FForm || StaysOnTop() == onTop)
+    return;
+  const bool visible = FForm->isVisible();
+  FForm->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (visible)
+    FForm->show();
+}
+
+TBridgeWindowState TBridgeMainWindow::State() const {
+  if (!FForm)
+    return TBridgeWindowState::Normal;
+  const Qt::WindowStates states = FForm->windowState();
+  if (states.testFlag(Qt::WindowMinimized))
+    return TBridgeWindowState::Minimized;
+  if (states.testFlag(Qt::WindowMaximized))
+    return TBridgeWindowState::Maximized;
+  return TBridgeWindowState::Normal;
+}
+
+void TBridgeMainWindow::SetState(TBridgeWindowState state) {
+  if (!FForm)
+    return;
+  switch (state) {
+  case TBridgeWindowState::Normal: FForm->setWindowState(Qt::WindowNoState); break;
+  case TBridgeWindowState::Minimized: FForm->setWindowState(Qt::WindowMinimized); break;
+  case TBridgeWindowState::Maximized: FForm->setWindowState(Qt::WindowMaximized); break;
+  }
+}
+
+void TBridgeMainWindow::ShowAndBringToFront() {
+  if (!FForm)
+    return;
+  FForm->show();
+  FForm->raise();
+  FForm->activateWindow();
+}
+
+void TBridgeMainWindow::Hide() {
+  if (FForm)
+    FForm->hide();
+}
+
+QString TBridgeMainWindow::Title() const { return FForm ? FForm->windowTitle() : QString(); }
+
+void TBridgeMainWindow::SetTitle(const QString &title) {
+  if (FForm)
+    FForm->setWindowTitle(title);
+}
+
+TBridgeWindowBounds TBridgeMainWindow::Bounds() const {
+  if (!FForm)
+    return {};
+  return {FForm->x(), FForm->y(), FForm->width(), FForm->height()};
+}
+
+void TBridgeMainWindow::SetBounds(const TBridgeWindowBounds &bounds) {
+  if (!FForm)
+    return;
+  FForm->move(bounds.Left, bounds.Top);
+  FForm->resize(bounds.Width, bounds.Height); // the window's own size limits still apply
+}
+
+TFormBorderStyle TBridgeMainWindow::Border() const {
+  return FForm ? TFormBorder::Of(FForm) : TFormBorderStyle::bsSizeable;
+}
+
+void TBridgeMainWindow::SetBorder(TFormBorderStyle style) {
+  if (FForm)
+    TFormBorder::Apply(FForm, style);
+}
+
+void TBridgeMainWindow::SetMenuBar(QMenuBar *menuBar) {
+  if (!FForm || !menuBar)
+    return;
+  if (auto *mainWindow = qobject_cast<QMainWindow *>(FForm.data())) {
+    if (mainWindow->menuWidget() != menuBar)
+      mainWindow->setMenuBar(menuBar);
+  } else if (QLayout *layout = FForm->layout()) {
+    layout->setMenuBar(menuBar);
+  } else {
+    menuBar->setParent(FForm);
+    menuBar->show();
+  }
+}
+
+} // namespace vantorel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/BridgeFileDialogs.h"
+
+#include <QString>
+#include <memory>
+
+namespace vantorel {
+
+// The services behind the operations that reach beyond the app: the desktop's own by default; tests and
+// the fuzzer put stand-ins in.
+struct TBridgeServices {
+  std::shared_ptr<IBridgeFileDialogs> FileDialogs;
+
+  static TBridgeServices Desktop();
+};
+
+} // namespace vantorel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "runtime/BridgeFileDialogs.h"
+#include "runtime/BridgeHost.h"
+#include "runtime/BridgeReply.h"
+#include "runtime/BridgeTrayIcon.h"
+#include "runtime/BridgeWindow.h"
+#include "runtime/FakeAppFiles.h"
+#include "runtime/FakeBrowserForm.h"
+#include "shared/AppIni.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace vantorel {
+
+inline void PrintTo(const TBridgeReply &reply, std::ostream *out) {
+  *out << (reply.Success ? "success " : "failure ") << reply.Result.toStdString();
+}
+
+namespace test {
+
+inline QJsonObject Data(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+inline TBridgeReply Success(const QString &json) { return {true, json}; }
+inline TBridgeReply Failure(const QString &json) { return {false, json}; }
+inline const TBridgeReply True{true, "true"};
+inline const TBridgeReply False{true, "false"};
+
+// A bridge whose host gave it a form without a browser, and optionally an archive with its settings.
+class TFakeBridgeHost : public IBridgeHost {
+public:
+  TFakeBridgeHost() : Form(new TFakeBrowserForm) {}
+  ~TFakeBridgeHost() override { delete Form.data(); }
+
+  IBrowserForm *BrowserForm() const override { return Form.data(); }
+  const IAppFiles *AppArchive() const override { return HasArchive ? &Archive : nullptr; }
+  const TAppIni *AppSettings() const override { return HasArchive ? &Settings : nullptr; }
+
+  QPointer<TFakeBrowserForm> Form;
+  bool HasArchive = false;
+  TFakeAppFiles Archive;
+  TAppIni Settings;
+};
+
+class TFakeBridgeWindow : public IBridgeWindow {
+public:
+  bool StaysOnTop() const override { return OnTop; }
+  void SetStaysOnTop(bool onTop) override { OnTop = onTop; }
+  TBridgeWindowState State() const override { return WindowState; }
+  void SetState(TBridgeWindowState state) override { WindowState = state; }
+  void ShowAndBringToFront() override { Shown = true; ++FrontCount; }
+  void Hide() override { Shown = false; }
+  QString Title() const override { return Caption; }
+  void SetTitle(const QString &title) override { Caption = title; }
+  TBridgeWindowBounds Bounds() const override { return WindowBounds; }
+  void SetBounds(const TBridgeWindowBounds &bounds) override { WindowBounds = bounds; }
+  TFormBorderStyle Border() const override { return BorderStyle; }
+  void SetBorder(TFormBorderStyle style) override {
+    BorderStyle = style;
+    ++BorderChanges;
+  }
+  void SetMenuBar(QMenuBar *menuBar) override { MenuBar = menuBar; }
+
+  bool OnTop = false;
+  TBridgeWindowState WindowState = TBridgeWindowState::Normal;
+  bool Shown = true;
+  int FrontCount = 0;
+  QString Caption;
+  TBridgeWindowBounds WindowBounds{50, 40, 800, 600};
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  int BorderChanges = 0;
+  QMenuBar *MenuBar = nullptr;
+};
+
+class TFakeTrayIcon : public IBridgeTrayIcon {
+public:
+  bool Visible() const override { return IsVisible; }
+  void SetVisible(bool visible) override {
+    IsVisible = visible;
+    ++Changes;
+  }
+  bool IsVisible = false;
+  int Changes = 0;
+};
+
+// Dialogs that answer at once what the test set, and keep what they were asked.
+class TFakeFileDialogs : public IBridgeFileDialogs {
+public:
+  std::optional<QString> OpenFile(const TBridgeFileDialogOptions &options) override { return Ask(options); }
+  std::optional<QString> SaveFile(const TBridgeFileDialogOptions &options) override { return Ask(options); }
+  std::optional<QString> SelectFolder(const QString &title) override { return Ask({title, {}, {}, false}); }
+
+  std::optional<QString> Answer;
+  TBridgeFileDialogOptions Asked;
+  int Count = 0;
+
+private:
+  std::optional<QString> Ask(const TBridgeFileDialogOptions &options) {
+    Asked = options;
+    ++Count;
+    return Answer;
+  }
+};
+
+} // namespace test
+} // namespace vantorel
