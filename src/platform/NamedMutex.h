@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace vantorel::platform {
+
+// A mutex of the current user, known by its name to every process of that user. The first process that creates
+// a name holds it for as long as the object lives (a crash releases it too); a later creation of the same name
+// while it is held learns that it already existed and holds nothing.
+class TNamedMutex {
+public:
+  explicit TNamedMutex(const QString &name);
+  ~TNamedMutex();
+  TNamedMutex(const TNamedMutex &) = delete;
+  TNamedMutex &operator=(const TNamedMutex &) = delete;
+
+  bool AlreadyExisted() const { return FAlreadyExisted; }
+
+  // The lock file that stands for the name: any text makes a file name of its own in the user's runtime folder.
+  static QString LockFilePath(const QString &name);
+
+private:
+  std::unique_ptr<QLockFile> FLock;
+  bool FAlreadyExisted = false;
+};
+
+} // namespace vantorel::platform

@@ -1,0 +1,54 @@
+#include "runtime/app/DesktopStartupServices.h"
+
+#include "runtime/ui/EdgeInstallerForm.h"
+#include "runtime/ui/LocalizedMessages.h"
+#include "runtime/ui/RequirePasswordForm.h"
+#include "runtime/ui/StylesUtils.h"
+#include "shared/SysUtils.h"
+
+#include <QApplication>
+
+namespace vantorel::runtime {
+
+TDesktopStartupServices::TDesktopStartupServices(int &argc, char **argv) : FArgc(argc), FArgv(argv) {}
+
+// The splash is a window: it goes before the application object.
+TDesktopStartupServices::~TDesktopStartupServices() { FInstallerSplash.reset(); }
+
+void TDesktopStartupServices::CreateApplication() {
+  if (!FApplication)
+    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+}
+
+void TDesktopStartupServices::ApplyTheme(const QString &themeName) { TStylesUtils::TrySetStyle(themeName, true); }
+
+void TDesktopStartupServices::ShowError(const QString &text) {
+  LocalizedMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbYes}, {GetLocalizedMessage(lmAcceptButton)},
+                      GetLocalizedMessage(lmErrorCaption));
+}
+
+bool TDesktopStartupServices::ConfirmInstall() {
+  return LocalizedMessageDlg(GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::mtConfirmation,
+                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel},
+                             {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
+                             GetLocalizedMessage(lmConfirmCaption)) == TMsgDlgBtn::mbYes;
+}
+
+void TDesktopStartupServices::ShowInstallerSplash(int formColor, int indicatorColor, int indicatorType) {
+  FInstallerSplash = std::make_unique<TEdgeInstallerForm>();
+  FInstallerSplash->SetFormColor(formColor);
+  FInstallerSplash->SetIndicatorColor(indicatorColor);
+  FInstallerSplash->SetIndicatorType(indicatorType);
+  FInstallerSplash->show();
+}
+
+bool TDesktopStartupServices::AskPassword(const QString &caption, const QString &password) {
+  TRequirePasswordForm prompt;
+  prompt.setWindowTitle(caption);
+  prompt.SetPassword(password);
+  return prompt.exec() == QDialog::Accepted;
+}
+
+void TDesktopStartupServices::RestartProgram(const QString &programPath) { TSysUtils::ShellExec(programPath, {}); }
+
+} // namespace vantorel::runtime

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/app/StartupServices.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace vantorel::runtime {
+
+class TEdgeInstallerForm;
+
+// The start-up's desktop as the program has it: it owns the application object once created, and the installer
+// splash, which stays for the rest of the process.
+class TDesktopStartupServices final : public IStartupServices {
+public:
+  // argc and argv must outlive this object, as the application object keeps them.
+  TDesktopStartupServices(int &argc, char **argv);
+  ~TDesktopStartupServices() override;
+
+  void CreateApplication() override;
+  void ApplyTheme(const QString &themeName) override;
+  void ShowError(const QString &text) override;
+  bool ConfirmInstall() override;
+  void ShowInstallerSplash(int formColor, int indicatorColor, int indicatorType) override;
+  bool AskPassword(const QString &caption, const QString &password) override;
+  void RestartProgram(const QString &programPath) override;
+
+  QApplication *Application() const { return FApplication.get(); }
+
+private:
+  int &FArgc;
+  char **FArgv;
+  std::unique_ptr<QApplication> FApplication;
+  std::unique_ptr<TEdgeInstallerForm> FInstallerSplash;
+};
+
+} // namespace vantorel::runtime

@@ -1,0 +1,158 @@
+#include "runtime/app/ExeZipLoader.h"
+
+#include "runtime/app/StartupServices.h"
+#include "runtime/ui/LocalizedMessages.h"
+#include "shared/AppArchiveNames.h"
+#include "shared/AppSettings.h"
+#include "shared/ArchivePassword.h"
+#include "shared/ProgramExit.h"
+#include "shared/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace vantorel::runtime {
+
+namespace {
+
+const QString kWindowsTheme = QStringLiteral("Windows");
+const QString kInstallerArguments[] = {QStringLiteral("/silent"), QStringLiteral("/install")};
+
+bool SameBytes(const QString &filePath, const QByteArray &bytes) {
+  QFile file(filePath);
+  return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
+} // namespace
+
+TExeZipLoader::TExeZipLoader(IStartupServices &services, TTarget target, const QString &runningExePath,
+                             QStringList arguments)
+    : FServices(services), FTarget(target), FRunningExePath(runningExePath), FArguments(std::move(arguments)),
+      FLoaderExeUtils(runningExePath) {}
+
+bool TExeZipLoader::IsSafeAppID(const QString &appID) {
+  if (appID.isEmpty() || appID.startsWith(QLatin1Char('/')) || appID.startsWith(QLatin1Char('\\')))
+    return false;
+  // Both separators count: a name made for the other platform must not climb out either.
+  const QStringList parts = appID.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+  return !parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."));
+}
+
+bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == FLoaderAppID; }
+
+QString TExeZipLoader::BrowserArguments() const {
+  const QString arguments = FLoaderIni.ReadString(QStringLiteral("WebviewArguments"), QString());
+  return arguments.trimmed().isEmpty() ? TAppSettings::DefaultWebviewArguments() : arguments;
+}
+
+void TExeZipLoader::End() const { throw TProgramExit{0}; }
+
+void TExeZipLoader::ShowErrorAndEnd(const QString &text) {
+  EnsureApplication();
+  FServices.ShowError(text);
+  End();
+}
+
+void TExeZipLoader::EnsureApplication() {
+  if (FApplicationCreated)
+    return;
+  FServices.CreateApplication();
+  FApplicationCreated = true;
+  if (!FTheme.isEmpty() && FTheme != kWindowsTheme)
+    FServices.ApplyTheme(FTheme);
+}
+
+void TExeZipLoader::LoadExeZip() {
+  if (!FLoaderExeUtils.ExeHasAttachedStub())
+    ShowErrorAndEnd(GetLocalizedMessage(lmNotValidApplication));
+  OpenArchive();
+  LoadAppIni();
+  ReadAppIdentity();
+  // The style needs the application object, which comes later: it is applied the moment that exists.
+  FTheme = FLoaderIni.ReadString(QStringLiteral("Theme"), kWindowsTheme);
+  PrepareDataDir();
+  if (!TSysUtils::CheckEdgeIsInstalled(FLoaderFilePath))
+    RunInstallerFlow();
+  EnsureApplication();
+  AskPassword();
+}
+
+void TExeZipLoader::OpenArchive() {
+  QByteArray stream;
+  if (const auto read = FLoaderExeUtils.GetZipFromExe(stream); !read)
+    ShowErrorAndEnd(read.error());
+  if (const auto opened = FLoaderZip.Open(stream, TArchivePassword::Get()); !opened)
+    ShowErrorAndEnd(opened.error());
+}
+
+void TExeZipLoader::LoadAppIni() {
+  // A member that is missing or cannot be extracted (a wrong password too) simply gives no settings.
+  FLoaderIni = TAppIni::FromBytes(FLoaderZip.Extract(TAppArchiveNames::AppIni()).value_or(QByteArray()));
+}
+
+void TExeZipLoader::ReadAppIdentity() {
+  FLoaderAppID = FLoaderIni.ReadString(QStringLiteral("ID"), QString());
+  FLoaderAppName = FLoaderIni.ReadString(QStringLiteral("Name"), QString());
+  FLoaderAppDirName = FLoaderIni.ReadString(QStringLiteral("DirName"), QString());
+  FLoaderIndexHtml = FLoaderIni.ReadString(QStringLiteral("IndexHtml"), QStringLiteral("index.html"));
+  if (!IsSafeAppID(FLoaderAppID) || FLoaderAppName.isEmpty() || FLoaderAppDirName.isEmpty())
+    End();
+}
+
+void TExeZipLoader::PrepareDataDir() {
+  FLoaderDataDir = TSysUtils::GetLocalAppDataDirPath() + FLoaderAppID + QLatin1Char('/');
+  FLoaderWebView2Dir = FLoaderDataDir + FTarget.FolderName() + QLatin1Char('/');
+  FLoaderFilePath = FLoaderWebView2Dir + TAppArchiveNames::WebView2Loader(FTarget.Win64);
+  QDir().mkpath(FLoaderWebView2Dir);
+  // The module belongs to the runtime release that made the app: a copy from another release is replaced.
+  ExtractMember(TAppArchiveNames::WebView2Loader(FTarget.Win64), FLoaderFilePath, true);
+}
+
+bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &filePath,
+                                  bool replaceWhenDifferent) const {
+  if (QFile::exists(filePath) && !replaceWhenDifferent)
+    return true;
+  const auto bytes = FLoaderZip.Extract(memberName);
+  if (!bytes)
+    return false;
+  if (SameBytes(filePath, *bytes))
+    return true;
+  QSaveFile file(filePath);
+  return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+}
+
+void TExeZipLoader::RunInstallerFlow() {
+  if (!FLoaderIni.ReadBool(QStringLiteral("EdgeInstaller"), true))
+    ShowErrorAndEnd(GetLocalizedMessage(lmEngineMissingNoInstall));
+  EnsureApplication();
+  if (!FServices.ConfirmInstall()) {
+    TSysUtils::DeleteDirectory(FLoaderDataDir);
+    ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallDeclined));
+  }
+  const QString installerPath = FLoaderDataDir + TAppArchiveNames::WebView2Installer();
+  if (ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath, false))
+    QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
+  FServices.ShowInstallerSplash(FLoaderIni.ReadInteger(QStringLiteral("InstallFormColor"), -16777190),
+                                FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorColor"), 1),
+                                FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorType"), 0));
+  TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(kInstallerArguments), std::end(kInstallerArguments)});
+  if (TSysUtils::CheckEdgeIsInstalled(FLoaderFilePath)) {
+    QFile::remove(installerPath);
+    FServices.RestartProgram(FRunningExePath);
+    End();
+  }
+  TSysUtils::DeleteDirectory(FLoaderDataDir);
+  ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallFailed));
+}
+
+void TExeZipLoader::AskPassword() {
+  if (StartedByAppID())
+    return;
+  const QString password = FLoaderIni.ReadString(QStringLiteral("Password"), QString());
+  if (!password.isEmpty() && !FServices.AskPassword(FLoaderAppName, password))
+    End();
+}
+
+} // namespace vantorel::runtime

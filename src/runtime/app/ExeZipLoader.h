@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shared/AppArchiveReader.h"
+#include "shared/AppIni.h"
+#include "shared/ExeUtils.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vantorel::runtime {
+
+class IStartupServices;
+
+// The start-up of a compiled app up to its main window: finds the app archive appended to the running program,
+// opens it in memory, reads "vkr.ini", prepares the app's data folder with the browser-host module, checks the
+// web engine (installing it on request), asks for the app's password. Every end on the way is exit code 0
+// (TProgramExit), with a message where the user has to be told.
+class TExeZipLoader {
+public:
+  // Folder and file names that tell the two builds of the runtime apart.
+  struct TTarget {
+    bool Win64 = true;
+    QString FolderName() const { return Win64 ? QStringLiteral("Win64") : QStringLiteral("Win32"); }
+  };
+
+  // runningExePath: the compiled app's file; arguments: its command line without the program.
+  TExeZipLoader(IStartupServices &services, TTarget target, const QString &runningExePath, QStringList arguments);
+
+  // Returns with everything below set, or ends the program.
+  void LoadExeZip();
+
+  const TAppArchiveReader &LoaderZip() const { return FLoaderZip; }
+  const TAppIni &LoaderIni() const { return FLoaderIni; }
+  const QString &LoaderAppID() const { return FLoaderAppID; }
+  const QString &LoaderAppName() const { return FLoaderAppName; }
+  const QString &LoaderAppDirName() const { return FLoaderAppDirName; }
+  const QString &LoaderIndexHtml() const { return FLoaderIndexHtml; }
+  const QString &LoaderWebView2Dir() const { return FLoaderWebView2Dir; }
+  const QString &LoaderDataDir() const { return FLoaderDataDir; }
+  const QString &LoaderFilePath() const { return FLoaderFilePath; }
+  const QStringList &Arguments() const { return FArguments; }
+  const QString &RunningExePath() const { return FRunningExePath; }
+
+  // The extra browser arguments: the app's own when they are not blank (as written), else the default text.
+  QString BrowserArguments() const;
+  // True when the command line opens a window of a running app: the App ID as its first argument.
+  bool StartedByAppID() const;
+
+  // An App ID names a folder: one that is empty, absolute or holds a "." or ".." part would name another
+  // folder than the app's own.
+  static bool IsSafeAppID(const QString &appID);
+
+private:
+  [[noreturn]] void End() const;
+  [[noreturn]] void ShowErrorAndEnd(const QString &text);
+  void EnsureApplication();
+
+  void OpenArchive();
+  void LoadAppIni();
+  void ReadAppIdentity();
+  void PrepareDataDir();
+  bool ExtractMember(const QString &memberName, const QString &filePath, bool replaceWhenDifferent) const;
+  void RunInstallerFlow();
+  void AskPassword();
+
+  IStartupServices &FServices;
+  TTarget FTarget;
+  QString FRunningExePath;
+  QStringList FArguments;
+  bool FApplicationCreated = false;
+  QString FTheme; // applied when the application object is created
+
+  TExeUtils FLoaderExeUtils;
+  TAppArchiveReader FLoaderZip;
+  TAppIni FLoaderIni;
+  QString FLoaderAppID;
+  QString FLoaderAppName;
+  QString FLoaderAppDirName;
+  QString FLoaderIndexHtml;
+  QString FLoaderWebView2Dir;
+  QString FLoaderDataDir;
+  QString FLoaderFilePath;
+};
+
+} // namespace vantorel::runtime
