@@ -11,6 +11,8 @@ constexpr qsizetype kEndRecordSize = 22;
 constexpr qsizetype kZip64LocatorSize = 20;
 // A member larger than this is not loaded into memory.
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t(1) << 31;
+// Deflate expands at most about 1032 to 1: a member that claims more than that of its stored bytes is damaged.
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
@@ -30,10 +32,21 @@ bool IsEndRecord(const QByteArray &region, qsizetype at) {
 
 QString OpenErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
+// Whether the size a member claims fits the bytes it has in the archive, so that a damaged or crafted entry cannot
+// make the reader reserve memory for data that is not there.
+bool PlausibleSize(const zip_stat_t &stat, qsizetype archiveLength) {
+  if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) ||
+      stat.comp_size > zip_uint64_t(archiveLength))
+    return false;
+  const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
+  return stat.size <= (stored ? stat.comp_size : stat.comp_size * kMaxDeflateRatio);
+}
+
 } // namespace
 
 struct TAppArchiveReader::TPrivate {
   QByteArray Region;
+  qsizetype Length = 0; // of the archive at the start of Region
   QByteArray Password;
   zip_t *Zip = nullptr;
 };
@@ -55,6 +68,7 @@ tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, co
   if (length < 0)
     return tl::make_unexpected(QStringLiteral("The application data is not a ZIP archive"));
   d->Region = region;
+  d->Length = length;
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t *source = zip_source_buffer_create(d->Region.constData(), zip_uint64_t(length), 0, &error);
@@ -109,8 +123,10 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   zip_stat_t stat;
   if (index < 0 || zip_stat_index(d->Zip, zip_uint64_t(index), 0, &stat) < 0)
     return failure(QStringLiteral("no such member"));
-  if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxMemberSize)
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxMemberSize)
     return failure(QStringLiteral("the member is too large"));
+  if (!PlausibleSize(stat, d->Length))
+    return failure(QStringLiteral("the member's size is wrong"));
   zip_file_t *file = zip_fopen_index_encrypted(d->Zip, zip_uint64_t(index), 0, d->Password.constData());
   if (!file)
     return failure(QString::fromUtf8(zip_strerror(d->Zip)));

@@ -4,6 +4,8 @@
 // targets and, over the kept inputs, by the ordinary tests. Each returns false when a property fails.
 #include "platform/ElfImage.h"
 #include "platform/ResourceTable.h"
+#include "shared/AppArchiveReader.h"
+#include "shared/ArchivePassword.h"
 #include "shared/AppIni.h"
 #include "shared/AppSettings.h"
 #include "shared/ExeImage.h"
@@ -50,6 +52,23 @@ inline bool ResourceSection(QByteArray bytes) {
 inline bool AppIni(const QByteArray &bytes) {
   const TAppSettings settings = TAppSettings::FromIni(TAppIni::FromBytes(bytes));
   return TAppSettings::FromIni(TAppIni::FromBytes(settings.ToIniBytes())) == settings;
+}
+
+// The app archive as a compiled app opens it: the bytes after its image, opened with the archive password, its
+// settings read. Whatever opens lists members that it then finds, and each extracts or says why not; nothing
+// extracted is larger than deflate could make of the whole input.
+inline bool AppArchive(const QByteArray &bytes) {
+  TAppArchiveReader reader;
+  if (!reader.Open(bytes, TArchivePassword::Get()))
+    return !reader.IsOpen();
+  for (const QString &name : reader.MemberNames()) {
+    if (!reader.Contains(name))
+      return false;
+    if (const auto member = reader.Extract(name); member && member->size() > bytes.size() * 1032)
+      return false;
+  }
+  (void)TAppIni::FromBytes(reader.Extract(QStringLiteral("vkr.ini")).value_or(QByteArray()));
+  return true;
 }
 
 // Icon files: a file that passes the check gives a group listing each of its images once.

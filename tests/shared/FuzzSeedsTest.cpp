@@ -14,6 +14,7 @@ TEST(FuzzSeeds, EveryKeptInputPassesItsTargetsChecks) {
       {"ResourceSection", vantorel::fuzz::ResourceSection},
       {"AppIni", vantorel::fuzz::AppIni},
       {"IconFile", vantorel::fuzz::IconFile},
+      {"AppArchive", vantorel::fuzz::AppArchive},
   };
   for (const auto &[name, check] : targets) {
     const QDir seeds(FixturesDir() + QStringLiteral("../fuzz/seeds/") + QLatin1String(name));
