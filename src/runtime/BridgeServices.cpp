@@ -1,12 +1,16 @@
 #include "runtime/BridgeServices.h"
 
+#include "platform/RegistryStore.h"
 #include "runtime/BridgeDesktopFileDialogs.h"
+#include "runtime/BridgeDesktopShell.h"
 
 namespace vantorel {
 
 TBridgeServices TBridgeServices::Desktop() {
   TBridgeServices services;
   services.FileDialogs = std::make_shared<TBridgeDesktopFileDialogs>();
+  services.Shell = std::make_shared<TBridgeDesktopShell>();
+  services.RegistryFilePath = platform::TRegistryStore::DefaultFilePath();
   return services;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/BridgeFileDialogs.h"
+#include "runtime/BridgeShell.h"
 
 #include <QString>
 #include <memory>
@@ -11,6 +12,8 @@ namespace vantorel {
 // the fuzzer put stand-ins in.
 struct TBridgeServices {
   std::shared_ptr<IBridgeFileDialogs> FileDialogs;
+  std::shared_ptr<IBridgeShell> Shell;
+  QString RegistryFilePath; // the store of the registry operations
 
   static TBridgeServices Desktop();
 };

@@ -1,10 +1,14 @@
 #include "runtime/BrowserExternalModule.h"
 
+#include "runtime/BridgeAppOperations.h"
 #include "runtime/BridgeBase64Operations.h"
 #include "runtime/BridgeDialogsOperations.h"
 #include "runtime/BridgeFilesOperations.h"
 #include "runtime/BridgeFoldersOperations.h"
 #include "runtime/BridgeMainWindow.h"
+#include "runtime/BridgeRegistryOperations.h"
+#include "runtime/BridgeShellOperations.h"
+#include "runtime/BridgeSystemOperations.h"
 #include "runtime/BridgeThemesOperations.h"
 #include "runtime/BridgeWindowOperations.h"
 
@@ -54,6 +58,10 @@ using Dialogs = TBridgeDialogsOperations;
 using Files = TBridgeFilesOperations;
 using Folders = TBridgeFoldersOperations;
 using Base64 = TBridgeBase64Operations;
+using App = TBridgeAppOperations;
+using System = TBridgeSystemOperations;
+using Shell = TBridgeShellOperations;
+using Registry = TBridgeRegistryOperations;
 
 } // namespace
 
@@ -63,7 +71,9 @@ struct TBrowserExternalModule::TGroups {
       : Services(std::move(services)), MainWindow(module.MainForm),
         Operations(std::make_unique<Window>(MainWindow, module, NoTrayIcon), std::make_unique<Themes>(),
                    std::make_unique<Dialogs>(*Services.FileDialogs), std::make_unique<Files>(module),
-                   std::make_unique<Folders>(module), std::make_unique<Base64>(module)) {}
+                   std::make_unique<Folders>(module), std::make_unique<Base64>(module),
+                   std::make_unique<App>(MainWindow, module, module.InFullscreen), std::make_unique<System>(),
+                   std::make_unique<Shell>(*Services.Shell), std::make_unique<Registry>(Services.RegistryFilePath)) {}
 
   template <class TGroup>
   TGroup &Get() {
@@ -77,7 +87,8 @@ struct TBrowserExternalModule::TGroups {
   TBridgeServices Services;
   TBridgeMainWindow MainWindow;
   std::tuple<std::unique_ptr<Window>, std::unique_ptr<Themes>, std::unique_ptr<Dialogs>, std::unique_ptr<Files>,
-             std::unique_ptr<Folders>, std::unique_ptr<Base64>>
+             std::unique_ptr<Folders>, std::unique_ptr<Base64>, std::unique_ptr<App>, std::unique_ptr<System>,
+             std::unique_ptr<Shell>, std::unique_ptr<Registry>>
       Operations;
 };
 
@@ -103,19 +114,19 @@ void TBrowserExternalModule::Run(const QString &uuid, const QJsonObject &data) {
 const TBrowserExternalModule::TOperation OperationTable[] = {
     {10001, "vkr.hello", A, &M::Hello},
     {10002, "vkr.isRuntime", A, &M::IsRuntime},
-    {11001, "vkr.system.logoff", R, nullptr},
-    {11002, "vkr.system.reboot", R, nullptr},
-    {11003, "vkr.system.shutdown", R, nullptr},
-    {11004, "vkr.system.macAddresses", A, nullptr},
+    {11001, "vkr.system.logoff", R, &M::Run<&System::Logoff>},
+    {11002, "vkr.system.reboot", R, &M::Run<&System::Reboot>},
+    {11003, "vkr.system.shutdown", R, &M::Run<&System::Shutdown>},
+    {11004, "vkr.system.macAddresses", A, &M::Run<&System::MacAddresses>},
     {11005, "vkr.system.notification", A, nullptr},
     {12001, "vkr.mainMenu.setItems", R, nullptr},
     {12002, "vkr.mainMenu.updateItem", R, nullptr},
-    {13001, "vkr.registry.writeValue", A, nullptr},
-    {13002, "vkr.registry.readValue", A, nullptr},
-    {13003, "vkr.registry.valueExist", A, nullptr},
-    {13004, "vkr.registry.deleteValue", A, nullptr},
-    {13005, "vkr.registry.keyExist", A, nullptr},
-    {13006, "vkr.registry.deleteKey", A, nullptr},
+    {13001, "vkr.registry.writeValue", A, &M::Run<&Registry::WriteValue>},
+    {13002, "vkr.registry.readValue", A, &M::Run<&Registry::ReadValue>},
+    {13003, "vkr.registry.valueExist", A, &M::Run<&Registry::ValueExist>},
+    {13004, "vkr.registry.deleteValue", A, &M::Run<&Registry::DeleteValue>},
+    {13005, "vkr.registry.keyExist", A, &M::Run<&Registry::KeyExist>},
+    {13006, "vkr.registry.deleteKey", A, &M::Run<&Registry::DeleteKey>},
     {14001, "vkr.trayMenu.showIcon", R, nullptr},
     {14002, "vkr.trayMenu.hideIcon", R, nullptr},
     {14003, "vkr.trayMenu.setItems", R, nullptr},
@@ -137,11 +148,11 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {40008, "vkr.folders.getAppExecutableDir", A, &M::Run<&Folders::GetAppExecutableDir>},
     {40009, "vkr.folders.getAppDataDir", A, &M::Run<&Folders::GetAppDataDir>},
     {50001, "vkr.app.close", A, &M::AppClose},
-    {50002, "vkr.app.inFullscreen", A, nullptr},
-    {50003, "vkr.app.enterFullscreen", R, nullptr},
-    {50004, "vkr.app.exitFullscreen", R, nullptr},
-    {50005, "vkr.app.getArgs", R, nullptr},
-    {50006, "vkr.app.navigate", A, nullptr},
+    {50002, "vkr.app.inFullscreen", A, &M::Run<&App::InFullscreen>},
+    {50003, "vkr.app.enterFullscreen", R, &M::Run<&App::EnterFullscreen>},
+    {50004, "vkr.app.exitFullscreen", R, &M::Run<&App::ExitFullscreen>},
+    {50005, "vkr.app.getArgs", R, &M::Run<&App::GetArgs>},
+    {50006, "vkr.app.navigate", A, &M::Run<&App::Navigate>},
     {60001, "vkr.window.getStyle", A, &M::Run<&Window::GetStyle>},
     {60002, "vkr.window.setStyle", R, &M::Run<&Window::SetStyle>},
     {60003, "vkr.window.getState", R, &M::Run<&Window::GetState>},
@@ -154,10 +165,10 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {60010, "vkr.window.setSize", R, &M::Run<&Window::SetSize>},
     {60011, "vkr.window.getBorder", R, &M::Run<&Window::GetBorder>},
     {60012, "vkr.window.setBorder", R, &M::Run<&Window::SetBorder>},
-    {70001, "vkr.shell.execute", A, nullptr},
-    {70002, "vkr.shell.explore", A, nullptr},
-    {70003, "vkr.shell.command", A, nullptr},
-    {70004, "vkr.shell.windows", A, nullptr},
+    {70001, "vkr.shell.execute", A, &M::Run<&Shell::Execute>},
+    {70002, "vkr.shell.explore", A, &M::Run<&Shell::Explore>},
+    {70003, "vkr.shell.command", A, &M::Run<&Shell::Command>},
+    {70004, "vkr.shell.windows", A, &M::Run<&Shell::Windows>},
     {80001, "vkr.themes.getTheme", R, &M::Run<&Themes::GetTheme>},
     {80002, "vkr.themes.getThemes", R, &M::Run<&Themes::GetThemes>},
     {80003, "vkr.themes.setTheme", R, &M::Run<&Themes::SetTheme>},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DesktopShell.h"
+#include "platform/SessionControl.h"
 #include "runtime/BridgeFileDialogs.h"
 #include "runtime/BridgeHost.h"
 #include "runtime/BridgeReply.h"
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 namespace vantorel {
 
@@ -105,6 +108,35 @@ private:
     ++Count;
     return Answer;
   }
+};
+
+// Ends nothing: records what it was asked.
+class TFakeSessionControl final : public platform::TSessionControl {
+public:
+  bool EndSession(platform::TSessionEnd how, QString &errorText) override {
+    Requests.push_back(how);
+    if (!Accept)
+      errorText = Refusal;
+    return Accept;
+  }
+  std::vector<platform::TSessionEnd> Requests;
+  bool Accept = true;
+  QString Refusal = QStringLiteral("Interactive authentication required.");
+};
+
+// Opens nothing: records what the desktop was handed.
+class TFakeDesktopShell final : public platform::TDesktopShell {
+public:
+  bool Open(const QString &target) override {
+    Opened << target;
+    return Accept;
+  }
+  bool ShowItem(const QString &filePath) override {
+    Shown << filePath;
+    return Accept;
+  }
+  QStringList Opened, Shown;
+  bool Accept = true;
 };
 
 } // namespace test
