@@ -14,6 +14,9 @@ namespace vantorel {
 class IBrowserForm {
 public:
   using TOnWebMessageReceived = std::function<void(const QString &messageJson)>;
+  using TOnDocumentTitleChanged = std::function<void(const QString &title)>;
+  using TOnNavigationCompleted = std::function<void(bool success)>;
+  using TOnPageObjectAnswer = std::function<void(bool present)>;
 
   virtual ~IBrowserForm() = default;
 
@@ -39,6 +42,17 @@ public:
 
   // Replaces the form's own handler of the page's web messages (the text is the message as JSON).
   virtual void SetOnWebMessageReceived(TOnWebMessageReceived handler) = 0;
+
+  // The title of the document shown; empty before the first page.
+  virtual QString DocumentTitle() const = 0;
+  // Called whenever the document's title changes, with the new title.
+  virtual void SetOnDocumentTitleChanged(TOnDocumentTitleChanged handler) = 0;
+  // Called when the main frame has finished loading a page; false when the load failed.
+  virtual void SetOnNavigationCompleted(TOnNavigationCompleted handler) = 0;
+  // Asks the document whether it holds the page object vkr. Where no document can answer (no browser yet, an
+  // error page, a renderer that is gone) the answer is false, possibly at once. Never called once the form is
+  // destroyed.
+  virtual void QueryPageObject(TOnPageObjectAnswer onAnswer) = 0;
 };
 
 } // namespace vantorel

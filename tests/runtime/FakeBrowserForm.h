@@ -17,6 +17,12 @@ public:
   int InitializeCount = 0;
   bool Visible = false;
   double Zoom = 1.0;
+  QString Title;
+  bool HasPageObject = true;
+  int PageObjectQueries = 0;
+  TOnWebMessageReceived OnWebMessageReceived;
+  TOnDocumentTitleChanged OnDocumentTitleChanged;
+  TOnNavigationCompleted OnNavigationCompleted;
 
   QWidget *AsWidget() override { return this; }
   TBrowserFormProperties &Properties() override { return FProperties; }
@@ -28,7 +34,16 @@ public:
   void PostWebMessageAsJson(const QString &json) override { Posted << json; }
   void ExecuteScript(const QString &script) override { Scripts << script; }
   void FocusBrowser() override { ++FocusCount; }
-  void SetOnWebMessageReceived(TOnWebMessageReceived) override {}
+  void SetOnWebMessageReceived(TOnWebMessageReceived handler) override { OnWebMessageReceived = std::move(handler); }
+  QString DocumentTitle() const override { return Title; }
+  void SetOnDocumentTitleChanged(TOnDocumentTitleChanged handler) override {
+    OnDocumentTitleChanged = std::move(handler);
+  }
+  void SetOnNavigationCompleted(TOnNavigationCompleted handler) override { OnNavigationCompleted = std::move(handler); }
+  void QueryPageObject(TOnPageObjectAnswer onAnswer) override {
+    ++PageObjectQueries;
+    onAnswer(HasPageObject);
+  }
 
 private:
   TBrowserFormProperties FProperties;

@@ -1,5 +1,6 @@
 #include "runtime/app/DesktopStartupServices.h"
 
+#include "runtime/app/ExeIcon.h"
 #include "runtime/ui/EdgeInstallerForm.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "runtime/ui/RequirePasswordForm.h"
@@ -10,14 +11,17 @@
 
 namespace vantorel::runtime {
 
-TDesktopStartupServices::TDesktopStartupServices(int &argc, char **argv) : FArgc(argc), FArgv(argv) {}
+TDesktopStartupServices::TDesktopStartupServices(int &argc, char **argv, const QString &programPath)
+    : FArgc(argc), FArgv(argv), FProgramPath(programPath) {}
 
 // The splash is a window: it goes before the application object.
 TDesktopStartupServices::~TDesktopStartupServices() { FInstallerSplash.reset(); }
 
 void TDesktopStartupServices::CreateApplication() {
-  if (!FApplication)
-    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+  if (FApplication)
+    return;
+  FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+  QApplication::setWindowIcon(TExeIcon::Load(FProgramPath));
 }
 
 void TDesktopStartupServices::ApplyTheme(const QString &themeName) { TStylesUtils::TrySetStyle(themeName, true); }

@@ -2,6 +2,7 @@
 
 #include "runtime/app/StartupServices.h"
 
+#include <QString>
 #include <memory>
 
 class QApplication;
@@ -14,8 +15,9 @@ class TEdgeInstallerForm;
 // splash, which stays for the rest of the process.
 class TDesktopStartupServices final : public IStartupServices {
 public:
-  // argc and argv must outlive this object, as the application object keeps them.
-  TDesktopStartupServices(int &argc, char **argv);
+  // argc and argv must outlive this object, as the application object keeps them; the program's own icon
+  // becomes the icon of every window.
+  TDesktopStartupServices(int &argc, char **argv, const QString &programPath);
   ~TDesktopStartupServices() override;
 
   void CreateApplication() override;
@@ -31,6 +33,7 @@ public:
 private:
   int &FArgc;
   char **FArgv;
+  QString FProgramPath;
   std::unique_ptr<QApplication> FApplication;
   std::unique_ptr<TEdgeInstallerForm> FInstallerSplash;
 };

@@ -1,0 +1,179 @@
+#include "runtime/app/MainForm.h"
+
+#include "runtime/BrowserExternalModule.h"
+#include "runtime/BrowserFormInterface.h"
+#include "runtime/app/ExeZipLoader.h"
+#include "runtime/ui/FormBorder.h"
+#include "shared/AppArchiveNames.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vantorel::runtime {
+
+
+TMainForm::TMainForm(const TExeZipLoader &loader, const TCreateBrowserForm &createBrowserForm)
+    : FLoader(loader), FExeZip(loader.LoaderZip()) {
+  resize(568, 424);
+  FormCreate(createBrowserForm);
+}
+
+// Whatever the close left: no code of theirs is running any more.
+TMainForm::~TMainForm() {
+  delete FBrowserExternalModule.data();
+  delete FBrowserFormWidget.data();
+}
+
+IBrowserForm *TMainForm::BrowserForm() const { return FBrowserFormWidget ? FBrowserForm : nullptr; }
+
+TBrowserExternalModule *TMainForm::BrowserExternalModule() const { return FBrowserExternalModule; }
+
+QString TMainForm::StartPageURL() const {
+  // A window opened from a page of the running app: its address as given.
+  const QStringList &arguments = FLoader.Arguments();
+  if (arguments.size() == 2 && arguments.first() == FLoader.LoaderAppID())
+    return arguments[1];
+  return QStringLiteral("file:///%1").arg(FLoader.LoaderIndexHtml());
+}
+
+void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
+  const TAppIni &ini = FLoader.LoaderIni();
+  FCanClose = false;
+  FBrowserExternalModule = new TBrowserExternalModule();
+  FBrowserExternalModule->ExeZip = &FExeZip;
+
+  FBrowserForm = createBrowserForm(this);
+  if (FBrowserForm) {
+    FBrowserFormWidget = FBrowserForm->AsWidget();
+    setCentralWidget(FBrowserFormWidget);
+    FBrowserFormWidget->setVisible(true);
+    TBrowserFormProperties &properties = FBrowserForm->Properties();
+    properties.ExeZip = &FExeZip;
+    properties.IsRuntime = true;
+    properties.AppDirName = FLoader.LoaderAppDirName();
+    properties.HandleRequests = true;
+    properties.RuntimeAppID = FLoader.LoaderAppID();
+    properties.WithExternal = true;
+    properties.AllowDebug = ini.ReadBool(QStringLiteral("AllowDebug"), false);
+    properties.AllowZoom = ini.ReadBool(QStringLiteral("AllowZoom"), false);
+    properties.AllowContextMenu = ini.ReadBool(QStringLiteral("AllowContextMenu"), false);
+    properties.WebviewJavascript = QString::fromUtf8(
+        FLoader.LoaderZip().Extract(TAppArchiveNames::WebviewJavascript()).value_or(QByteArray()));
+    properties.StartPageURL = StartPageURL();
+    QPointer<TBrowserExternalModule> bridge = FBrowserExternalModule;
+    FBrowserForm->SetOnWebMessageReceived([bridge](const QString &json) {
+      if (bridge)
+        bridge->BrowserWebMessageReceived(json);
+    });
+    FBrowserForm->SetOnDocumentTitleChanged([this](const QString &title) { DocumentTitleChanged(title); });
+    FBrowserForm->SetOnNavigationCompleted([this](bool ok) { emit NavigationCompleted(ok); });
+  }
+
+  FBrowserExternalModule->MainForm = this;
+  FBrowserExternalModule->SetBrowserForm(FBrowserForm);
+  FBrowserExternalModule->ProjectINI = &ini;
+  FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) { AppCloseRequest(); };
+
+  setWindowTitle(FLoader.LoaderAppName());
+  ApplyWindowSettings();
+  if (FBrowserForm)
+    FBrowserForm->InitializeBrowser();
+}
+
+void TMainForm::ApplyWindowSettings() {
+  const TAppIni &ini = FLoader.LoaderIni();
+  move(ini.ReadInteger(QStringLiteral("Left"), 50), ini.ReadInteger(QStringLiteral("Top"), 50));
+  resize(ini.ReadInteger(QStringLiteral("Width"), 800), ini.ReadInteger(QStringLiteral("Height"), 600));
+  // 0 is no limit.
+  if (const int value = ini.ReadInteger(QStringLiteral("MaxWidth"), 0); value > 0)
+    setMaximumWidth(value);
+  if (const int value = ini.ReadInteger(QStringLiteral("MaxHeight"), 0); value > 0)
+    setMaximumHeight(value);
+  if (const int value = ini.ReadInteger(QStringLiteral("MinWidth"), 0); value > 0)
+    setMinimumWidth(value);
+  if (const int value = ini.ReadInteger(QStringLiteral("MinHeight"), 0); value > 0)
+    setMinimumHeight(value);
+  ApplyPosition();
+
+  if (ini.ReadInteger(QStringLiteral("WindowStyle"), 0) == 1) {
+    TFormBorder::Apply(this, TFormBorderStyle::bsNone);
+    setWindowState(Qt::WindowMaximized);
+    FBrowserExternalModule->InFullscreen = true;
+  } else {
+    TFormBorder::Apply(this, TFormBorder::FromNumber(ini.ReadInteger(QStringLiteral("WindowBorder"), 2)));
+    const int state = ini.ReadInteger(QStringLiteral("WindowState"), 0);
+    if (state == 0)
+      setWindowState(Qt::WindowNoState);
+    else if (state == 1)
+      setWindowState(Qt::WindowMaximized);
+  }
+  if (ini.ReadInteger(QStringLiteral("WindowOrder"), 0) == 1)
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void TMainForm::ApplyPosition() {
+  if (FLoader.LoaderIni().ReadInteger(QStringLiteral("WindowPosition"), 0) != 0) {
+    // The window manager places it, as for any new window.
+    setAttribute(Qt::WA_Moved, false);
+    return;
+  }
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect desktop = screen->availableGeometry();
+    move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+bool TMainForm::FormCloseQuery() {
+  const bool canClose = FCanClose;
+  if (FBrowserExternalModule)
+    FBrowserExternalModule->RaiseCloseQuery();
+  if (canClose)
+    return true;
+  // The page decides; a document that has no page object can never decide, so its silence is consent.
+  if (IBrowserForm *form = BrowserForm()) {
+    QPointer<TMainForm> self(this);
+    form->QueryPageObject([self](bool present) {
+      if (self)
+        self->PageObjectAnswered(present);
+    });
+  } else {
+    PageObjectAnswered(false);
+  }
+  return false;
+}
+
+void TMainForm::PageObjectAnswered(bool present) {
+  // Closed from the event loop: this close request is still being handled.
+  if (!present)
+    QMetaObject::invokeMethod(this, &TMainForm::AppCloseRequest, Qt::QueuedConnection);
+}
+
+void TMainForm::FormClose() {
+  // Their code may still be on the stack (the bridge's close request is): freed once control is back in the loop.
+  if (FBrowserExternalModule)
+    FBrowserExternalModule->deleteLater();
+  if (FBrowserFormWidget)
+    FBrowserFormWidget->deleteLater();
+}
+
+void TMainForm::DocumentTitleChanged(const QString &title) {
+  if (FLoader.LoaderIni().ReadBool(QStringLiteral("DynamicAppTitle"), false))
+    setWindowTitle(title);
+}
+
+void TMainForm::AppCloseRequest() {
+  FCanClose = true;
+  close();
+}
+
+} // namespace vantorel::runtime
