@@ -5,11 +5,15 @@
 #include "runtime/BridgeDialogsOperations.h"
 #include "runtime/BridgeFilesOperations.h"
 #include "runtime/BridgeFoldersOperations.h"
+#include "runtime/BridgeMainMenuOperations.h"
 #include "runtime/BridgeMainWindow.h"
+#include "runtime/BridgeNotificationOperations.h"
 #include "runtime/BridgeRegistryOperations.h"
 #include "runtime/BridgeShellOperations.h"
 #include "runtime/BridgeSystemOperations.h"
+#include "runtime/BridgeSystemTrayIcon.h"
 #include "runtime/BridgeThemesOperations.h"
+#include "runtime/BridgeTrayMenuOperations.h"
 #include "runtime/BridgeWindowOperations.h"
 
 #include <QCoreApplication>
@@ -17,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <algorithm>
 #include <exception>
@@ -62,33 +68,48 @@ using App = TBridgeAppOperations;
 using System = TBridgeSystemOperations;
 using Shell = TBridgeShellOperations;
 using Registry = TBridgeRegistryOperations;
+using MainMenu = TBridgeMainMenuOperations;
+using TrayMenu = TBridgeTrayMenuOperations;
+using Notifications = TBridgeNotificationOperations;
 
 } // namespace
 
-// The operation groups and what they act on; created with the module, freed with it.
+// The operation groups and what they act on; created with the module, freed with it (the menus, the tray
+// icon and their images included).
 struct TBrowserExternalModule::TGroups {
   TGroups(TBrowserExternalModule &module, TBridgeServices services)
-      : Services(std::move(services)), MainWindow(module.MainForm),
-        Operations(std::make_unique<Window>(MainWindow, module, NoTrayIcon), std::make_unique<Themes>(),
+      : Services(std::move(services)), MainWindow(module.MainForm), MainMenuBar(new QMenuBar),
+        TrayIcon(&TrayPopupMenu, [&module] { module.RaiseTrayIconClick(); }),
+        Operations(std::make_unique<Window>(MainWindow, module, TrayIcon), std::make_unique<Themes>(),
                    std::make_unique<Dialogs>(*Services.FileDialogs), std::make_unique<Files>(module),
                    std::make_unique<Folders>(module), std::make_unique<Base64>(module),
                    std::make_unique<App>(MainWindow, module, module.InFullscreen), std::make_unique<System>(),
-                   std::make_unique<Shell>(*Services.Shell), std::make_unique<Registry>(Services.RegistryFilePath)) {}
+                   std::make_unique<Shell>(*Services.Shell), std::make_unique<Registry>(Services.RegistryFilePath),
+                   std::make_unique<MainMenu>(MainMenuBar, MainWindow, module,
+                                              [&module](int id) { module.RaiseMainMenuItemClick(id); }),
+                   std::make_unique<TrayMenu>(&TrayPopupMenu, TrayIcon, module,
+                                              [&module](int id) { module.RaiseTrayMenuItemClick(id); }),
+                   std::make_unique<Notifications>([self = QPointer(&module)](const QString &name) {
+                     if (self)
+                       self->RaiseNotificationClick(name);
+                   })) {}
+  // The window took the menu bar over once it was shown there; it may have freed it already.
+  ~TGroups() { delete MainMenuBar.data(); }
 
   template <class TGroup>
   TGroup &Get() {
     return *std::get<std::unique_ptr<TGroup>>(Operations);
   }
 
-  struct THiddenTrayIcon : IBridgeTrayIcon {
-    bool Visible() const override { return false; }
-    void SetVisible(bool) override {}
-  } NoTrayIcon;
   TBridgeServices Services;
   TBridgeMainWindow MainWindow;
+  QPointer<QMenuBar> MainMenuBar;
+  QMenu TrayPopupMenu;
+  TBridgeSystemTrayIcon TrayIcon;
   std::tuple<std::unique_ptr<Window>, std::unique_ptr<Themes>, std::unique_ptr<Dialogs>, std::unique_ptr<Files>,
              std::unique_ptr<Folders>, std::unique_ptr<Base64>, std::unique_ptr<App>, std::unique_ptr<System>,
-             std::unique_ptr<Shell>, std::unique_ptr<Registry>>
+             std::unique_ptr<Shell>, std::unique_ptr<Registry>, std::unique_ptr<MainMenu>, std::unique_ptr<TrayMenu>,
+             std::unique_ptr<Notifications>>
       Operations;
 };
 
@@ -118,19 +139,19 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {11002, "vkr.system.reboot", R, &M::Run<&System::Reboot>},
     {11003, "vkr.system.shutdown", R, &M::Run<&System::Shutdown>},
     {11004, "vkr.system.macAddresses", A, &M::Run<&System::MacAddresses>},
-    {11005, "vkr.system.notification", A, nullptr},
-    {12001, "vkr.mainMenu.setItems", R, nullptr},
-    {12002, "vkr.mainMenu.updateItem", R, nullptr},
+    {11005, "vkr.system.notification", A, &M::Run<&Notifications::Notification>},
+    {12001, "vkr.mainMenu.setItems", R, &M::Run<&MainMenu::SetItems>},
+    {12002, "vkr.mainMenu.updateItem", R, &M::Run<&MainMenu::UpdateItem>},
     {13001, "vkr.registry.writeValue", A, &M::Run<&Registry::WriteValue>},
     {13002, "vkr.registry.readValue", A, &M::Run<&Registry::ReadValue>},
     {13003, "vkr.registry.valueExist", A, &M::Run<&Registry::ValueExist>},
     {13004, "vkr.registry.deleteValue", A, &M::Run<&Registry::DeleteValue>},
     {13005, "vkr.registry.keyExist", A, &M::Run<&Registry::KeyExist>},
     {13006, "vkr.registry.deleteKey", A, &M::Run<&Registry::DeleteKey>},
-    {14001, "vkr.trayMenu.showIcon", R, nullptr},
-    {14002, "vkr.trayMenu.hideIcon", R, nullptr},
-    {14003, "vkr.trayMenu.setItems", R, nullptr},
-    {14004, "vkr.trayMenu.updateItem", R, nullptr},
+    {14001, "vkr.trayMenu.showIcon", R, &M::Run<&TrayMenu::ShowIcon>},
+    {14002, "vkr.trayMenu.hideIcon", R, &M::Run<&TrayMenu::HideIcon>},
+    {14003, "vkr.trayMenu.setItems", R, &M::Run<&TrayMenu::SetItems>},
+    {14004, "vkr.trayMenu.updateItem", R, &M::Run<&TrayMenu::UpdateItem>},
     {20001, "vkr.dialogs.openFile", A, &M::Run<&Dialogs::OpenFile>},
     {20002, "vkr.dialogs.saveFile", A, &M::Run<&Dialogs::SaveFile>},
     {20003, "vkr.dialogs.selFolder", A, &M::Run<&Dialogs::SelFolder>},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopNotifications.h"
 #include "platform/DesktopShell.h"
 #include "platform/SessionControl.h"
 #include "runtime/BridgeFileDialogs.h"
@@ -137,6 +138,19 @@ public:
   }
   QStringList Opened, Shown;
   bool Accept = true;
+};
+
+// Shows nothing: keeps what it was asked and the click handlers.
+class TFakeNotifications final : public platform::TDesktopNotifications {
+public:
+  bool Notify(const QString &title, const QString &body, TOnClick onClick) override {
+    Shown << title + '|' + body;
+    Clicks.push_back(std::move(onClick));
+    return Available;
+  }
+  QStringList Shown;
+  std::vector<TOnClick> Clicks;
+  bool Available = true;
 };
 
 } // namespace test

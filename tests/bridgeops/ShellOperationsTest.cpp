@@ -22,8 +22,10 @@ protected:
   // Runs the event loop until every reply asked for has come, or a few seconds passed.
   void WaitFor(const std::optional<TBridgeReply> &reply) {
     const QDeadlineTimer deadline(10000);
-    while (!reply && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!reply && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
   }
   std::optional<TBridgeReply> Command(const QJsonObject &data) {
     std::optional<TBridgeReply> reply;
@@ -63,8 +65,10 @@ TEST_F(ShellOperationsTest, ACommandDoesNotBlockOtherCallsAndEndsWithTheBridge) 
   EXPECT_FALSE(slow);
   const QDeadlineTimer deadline(5000);
   const auto pid = [&pidFile] { return QFileInfo::exists(pidFile) ? ReadAll(pidFile).trimmed().toInt() : 0; };
-  while (pid() == 0 && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (pid() == 0 && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
   const pid_t sleeper = pid();
   ASSERT_GT(sleeper, 0);
   EXPECT_EQ(::kill(sleeper, 0), 0);
