@@ -1,8 +1,8 @@
 #include "runtime/AppFileResolver.h"
+#include "shared/StrUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace vantorel {
@@ -28,8 +28,7 @@ QString TAppFileResolver::MimeTypeOf(const QString &path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("js") || suffix == QLatin1String("mjs"))
     return QStringLiteral("text/javascript");
-  static const QMimeDatabase database;
-  return database.mimeTypeForFile(QFileInfo(path).fileName().toLower(), QMimeDatabase::MatchExtension).name();
+  return TStrUtils::GetFileMIMEType(QFileInfo(path).fileName());
 }
 
 std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {

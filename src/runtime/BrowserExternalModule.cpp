@@ -1,4 +1,6 @@
 #include "runtime/BrowserExternalModule.h"
+#include "runtime/JsonValue.h"
+#include "shared/StrUtils.h"
 
 #include "runtime/BridgeAppOperations.h"
 #include "runtime/BridgeBase64Operations.h"
@@ -17,8 +19,6 @@
 #include "runtime/BridgeWindowOperations.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMenu>
@@ -36,20 +36,6 @@ namespace {
 using M = TBrowserExternalModule;
 constexpr bool R = true;  // runtime-only
 constexpr bool A = false; // answered in the IDE preview too
-
-// The value of a JSON text of any kind (a bare string or number included); nothing when it does not parse.
-std::optional<QJsonValue> ParseJsonValue(const QString &json) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson('[' + json.toUtf8() + ']', &error);
-  if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-    return std::nullopt;
-  return document.array().first();
-}
-
-QString JsonSpelling(const QJsonValue &value) {
-  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 template <class TPointer>
 struct TMemberOf;
@@ -236,7 +222,7 @@ void TBrowserExternalModule::BrowserWebMessageReceived(const QString &messageJso
 }
 
 void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
-  const std::optional<QJsonValue> message = ParseJsonValue(messageJson);
+  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
   if (!message)
     return;
   if (!ExeZip && message->isString() && message->toString() == QLatin1String("vkr-webbrowser-clicked")) {
@@ -271,7 +257,7 @@ void TBrowserExternalModule::SendFailure(const QString &uuid, const QString &res
 void TBrowserExternalModule::SendResult(const QString &uuid, const QString &result, bool success) {
   // The correlation id comes from the page: quoted, so it can neither break nor forge the reply.
   if (IBrowserForm *form = BrowserForm())
-    form->PostWebMessageAsJson(QStringLiteral("{\"uuid\": ") + QuoteJson(uuid) + QStringLiteral(", \"success\": ") +
+    form->PostWebMessageAsJson(QStringLiteral("{\"uuid\": ") + TStrUtils::StringToJsonString(uuid) + QStringLiteral(", \"success\": ") +
                                (success ? QStringLiteral("true") : QStringLiteral("false")) +
                                QStringLiteral(", \"result\": ") + result + QLatin1Char('}'));
 }
@@ -294,7 +280,7 @@ void TBrowserExternalModule::RaiseTrayMenuItemClick(int tag) {
 void TBrowserExternalModule::RaiseTrayIconClick() { ExecuteScript(QStringLiteral("vkr.events.onTrayIconClick();")); }
 
 void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
-  ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + QuoteJson(name) + QStringLiteral(");"));
+  ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + TStrUtils::StringToJsonString(name) + QStringLiteral(");"));
 }
 
 std::optional<QString> TBrowserExternalModule::MemberText(const QJsonObject &data, const QString &name) {
@@ -303,7 +289,7 @@ std::optional<QString> TBrowserExternalModule::MemberText(const QJsonObject &dat
   case QJsonValue::String:
     return value.toString();
   case QJsonValue::Double:
-    return JsonSpelling(value);
+    return TJsonValue::Spelling(value);
   case QJsonValue::Bool:
     return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
   default:
@@ -323,8 +309,6 @@ bool TBrowserExternalModule::ReadBooleanMember(const QJsonObject &data, const QS
 QString TBrowserExternalModule::AppRelativePath(const QString &appDirPath, const QString &path) {
   return path.startsWith(QLatin1Char('/')) ? path : appDirPath + path;
 }
-
-QString TBrowserExternalModule::QuoteJson(const QString &text) { return JsonSpelling(QJsonValue(text)); }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {
   SendSuccess(uuid, QStringLiteral("\"2026.8\""));

@@ -92,7 +92,6 @@ private:
   void ExecuteScript(const QString &script);
   void RaiseAppCloseRequest();
   static std::optional<QString> MemberText(const QJsonObject &data, const QString &name);
-  static QString QuoteJson(const QString &text);
 
   IBrowserForm *FBrowserForm = nullptr;
   QPointer<QWidget> FBrowserFormWidget; // FBrowserForm is used only while its form lives

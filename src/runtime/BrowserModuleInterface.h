@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vantorel {
+
+class IBrowserForm;
+
+// What the web engine needs before the application object exists.
+struct TWebEngineOptions {
+  QString UserDataFolder;             // the profile's storage, ends in "/"
+  QString AdditionalBrowserArguments; // handed to the engine's browser process
+};
+
+// The entry points of the browser-host module, resolved by name when the module is loaded at run time.
+using TBrowserPrepareFunction = bool (*)(const TWebEngineOptions *options, QString *errorText);
+using TBrowserCreateFormFunction = IBrowserForm *(*)(QWidget *parent);
+inline constexpr const char *BrowserPrepareSymbol = "VantorelBrowserPrepare";
+inline constexpr const char *BrowserCreateFormSymbol = "VantorelBrowserCreateForm";
+
+} // namespace vantorel

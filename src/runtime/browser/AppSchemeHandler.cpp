@@ -1,0 +1,51 @@
+#include "runtime/browser/AppSchemeHandler.h"
+#include "runtime/AppFileResolver.h"
+#include "runtime/browser/WebEngineEnvironment.h"
+
+#include <QBuffer>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+
+namespace vantorel {
+
+QString TAppSchemeHandler::Register(const TAppFileResolver *resolver) {
+  // The first form of a program (the runtime's only one) always gets "app", so its origin, and the
+  // storage that belongs to it, stays the same from run to run.
+  ++FRegistrations;
+  const QString key = FRegistrations == 1 ? QStringLiteral("app") : QStringLiteral("app%1").arg(FRegistrations);
+  FResolvers.insert(key, resolver);
+  return key;
+}
+
+void TAppSchemeHandler::Unregister(const QString &key) { FResolvers.remove(key); }
+
+QUrl TAppSchemeHandler::SchemeUrl(const QString &key, const QUrl &fileUrl) {
+  QString address = QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + key +
+                    fileUrl.path(QUrl::FullyEncoded);
+  if (fileUrl.hasQuery())
+    address += QLatin1Char('?') + fileUrl.query(QUrl::FullyEncoded);
+  return QUrl(address);
+}
+
+QString TAppSchemeHandler::FileAddress(const QUrl &schemeUrl) {
+  return QStringLiteral("file://") + schemeUrl.path(QUrl::FullyEncoded);
+}
+
+void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
+  const TAppFileResolver *resolver = FResolvers.value(job->requestUrl().host());
+  if (!resolver) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  std::optional<TAppFileResponse> response = resolver->Resolve(FileAddress(job->requestUrl()));
+  if (!response) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto *body = new QBuffer(job);
+  body->setData(std::move(response->Bytes));
+  body->open(QIODevice::ReadOnly);
+  job->reply((response->MimeType + QStringLiteral("; charset=utf-8")).toUtf8(), body);
+}
+
+} // namespace vantorel

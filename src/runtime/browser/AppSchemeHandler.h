@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWebEngineUrlSchemeHandler>
+
+class QUrl;
+
+namespace vantorel {
+
+class TAppFileResolver;
+
+// Serves the app scheme: "vkrapp://<key>/<path>" is the "file:///<path>" of the browser form that
+// registered <key>.
+class TAppSchemeHandler : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+
+public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+  // A key of the form's own, valid until Unregister; the resolver must live as long.
+  QString Register(const TAppFileResolver *resolver);
+  void Unregister(const QString &key);
+
+  static QUrl SchemeUrl(const QString &key, const QUrl &fileUrl);
+  static QString FileAddress(const QUrl &schemeUrl);
+
+  void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+  QHash<QString, const TAppFileResolver *> FResolvers;
+  int FRegistrations = 0;
+};
+
+} // namespace vantorel

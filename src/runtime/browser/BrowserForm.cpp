@@ -1,0 +1,317 @@
+#include "runtime/browser/BrowserForm.h"
+#include "runtime/JsonValue.h"
+#include "runtime/browser/AppRequestInterceptor.h"
+#include "runtime/browser/AppSchemeHandler.h"
+#include "runtime/browser/BrowserPage.h"
+#include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/browser/WebMessageTransport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNativeGestureEvent>
+#include <QProcess>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace vantorel {
+
+namespace {
+
+const QLatin1String ClickMessage("vkr-webbrowser-clicked");
+
+QString ReadScript(const QString &resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF)))
+    text.remove(0, 1);
+  return text;
+}
+
+QWebEngineScript DocumentCreationScript(const QString &name, const QString &source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(true);
+  return script;
+}
+
+// window.chrome.webview over the web channel, with the channel's client kept out of the page's names.
+QString WebviewScript() {
+  QString webview = ReadScript(QStringLiteral(":/vantorel/webview.js"));
+  webview.replace(QLatin1String("@APP_SCHEME@"), QLatin1String(TWebEngineEnvironment::AppScheme));
+  return QStringLiteral("(function () {\n") + ReadScript(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+         QStringLiteral("\n") + webview + QStringLiteral("\n})();");
+}
+
+} // namespace
+
+TBrowserForm::TBrowserForm(QWidget *parent) : QWidget(parent) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  FProperties.AppDirPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FProgressBar = new QProgressBar(this);
+  FProgressBar->setRange(0, 0);
+  FProgressBar->setTextVisible(false);
+  FProgressBar->setFixedHeight(4);
+  layout->addStretch();
+  layout->addWidget(FProgressBar);
+  resize(658, 484);
+}
+
+TBrowserForm::~TBrowserForm() {
+  if (!FSchemeKey.isEmpty())
+    TWebEngineEnvironment::SchemeHandler()->Unregister(FSchemeKey);
+  delete FDevTools.data();
+  delete FBrowserWindow; // before its page
+  delete FBrowser;
+}
+
+QWebEnginePage *TBrowserForm::Browser() const { return FBrowser; }
+
+void TBrowserForm::InitializeBrowser() {
+  if (FBrowser)
+    return;
+  if (const QString &error = TWebEngineEnvironment::InitializationError(); !error.isEmpty()) {
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);
+    return;
+  }
+  FBrowserWindow = new QWebEngineView(this);
+  FBrowser = new TBrowserPage(TWebEngineEnvironment::Profile(), this);
+  FBrowserWindow->setPage(FBrowser);
+  auto *layout = static_cast<QVBoxLayout *>(this->layout());
+  delete layout->takeAt(0); // the stretch that held the place
+  layout->insertWidget(0, FBrowserWindow, 1);
+  BrowserAfterCreated();
+}
+
+void TBrowserForm::BrowserAfterCreated() {
+  InstallDocumentScript();
+  if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
+    FBrowserWindow->setFocus();
+  ApplySettings();
+  ConnectBrowserEvents();
+  if (FProperties.HandleRequests) {
+    FResolver.ExeZip = FProperties.ExeZip;
+    FResolver.AppDirName = FProperties.AppDirName;
+    FResolver.AppDirPath = FProperties.AppDirPath;
+    FSchemeKey = TWebEngineEnvironment::SchemeHandler()->Register(&FResolver);
+    FInterceptor = new TAppRequestInterceptor(FSchemeKey, this);
+    FBrowser->setUrlRequestInterceptor(FInterceptor);
+    FBrowser->Resolver = &FResolver;
+  }
+  FTransport = new TWebMessageTransport(this);
+  FTransport->OnMessage = [this](const QString &messageJson) {
+    if (FOnWebMessageReceived)
+      FOnWebMessageReceived(messageJson);
+    else
+      BrowserWebMessageReceived(messageJson);
+  };
+  FChannel = new QWebChannel(this);
+  FChannel->registerObject(QStringLiteral("vkrBridge"), FTransport);
+  FBrowser->setWebChannel(FChannel);
+  if (!FProperties.StartPageURL.isEmpty())
+    Navigate(FProperties.StartPageURL);
+}
+
+QString TBrowserForm::BuildDocumentScript() const {
+  const QChar cr(13);
+  QString script;
+  if (FProperties.WithExternal)
+    script += cr + ReadScript(QStringLiteral(":/VKR_SHARED_JAVASCRIPT"));
+  script += cr + QStringLiteral("window.addEventListener(\"dragover\", function(e){e.preventDefault();},false);");
+  script += cr + QStringLiteral("window.addEventListener(\"drop\", function(e){e.preventDefault();}, false);");
+  if (FProperties.IsRuntime && !FProperties.WebviewJavascript.trimmed().isEmpty())
+    script += cr + FProperties.WebviewJavascript;
+  if (!FProperties.IsRuntime)
+    script += cr + QStringLiteral("window.addEventListener(\"click\", function () "
+                                  "{window.chrome.webview.postMessage(\"vkr-webbrowser-clicked\");});");
+  return script;
+}
+
+void TBrowserForm::InstallDocumentScript() {
+  QWebEngineScriptCollection &scripts = FBrowser->scripts();
+  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-webview"), WebviewScript()));
+  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-document"), BuildDocumentScript()));
+}
+
+void TBrowserForm::ApplySettings() {
+  QWebEngineSettings *settings = FBrowser->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+  settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  // Pages get every permission; the clipboard is one of them here.
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+  FBrowserWindow->setContextMenuPolicy(FProperties.AllowContextMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
+  WatchInputOf(FBrowserWindow);
+}
+
+void TBrowserForm::ConnectBrowserEvents() {
+  connect(FBrowser, &QWebEnginePage::loadStarted, FProgressBar, &QWidget::show);
+  connect(FBrowser, &QWebEnginePage::loadFinished, FProgressBar, &QWidget::hide);
+  connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
+  connect(FBrowser, &QWebEnginePage::featurePermissionRequested, this, &TBrowserForm::BrowserPermissionRequested);
+  connect(FBrowser, &QWebEnginePage::fileSystemAccessRequested,
+          [](QWebEngineFileSystemAccessRequest request) { request.accept(); });
+  connect(FBrowser, &QWebEnginePage::registerProtocolHandlerRequested,
+          [](QWebEngineRegisterProtocolHandlerRequest request) { request.accept(); });
+  connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
+}
+
+void TBrowserForm::Navigate(const QString &address) {
+  if (FBrowser)
+    FBrowser->load(QUrl(address));
+  else
+    FProperties.StartPageURL = address;
+}
+
+bool TBrowserForm::BrowserVisible() const { return FBrowserWindow && FBrowserWindow->isVisible(); }
+
+double TBrowserForm::ZoomFactor() const { return FBrowser ? FBrowser->zoomFactor() : 1.0; }
+
+void TBrowserForm::SetZoomFactor(double factor) {
+  if (FBrowser)
+    FBrowser->setZoomFactor(factor);
+}
+
+void TBrowserForm::PostWebMessageAsJson(const QString &json) {
+  // Like the page's own channel, take only valid JSON: anything else is lost, never half-delivered.
+  if (!FTransport || !TJsonValue::Parse(json))
+    return;
+  FTransport->Send(json);
+}
+
+void TBrowserForm::ExecuteScript(const QString &script) {
+  if (FBrowser)
+    FBrowser->runJavaScript(script);
+}
+
+void TBrowserForm::FocusBrowser() {
+  if (FBrowserWindow)
+    FBrowserWindow->setFocus();
+}
+
+void TBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) { FOnWebMessageReceived = std::move(handler); }
+
+void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
+  if (FProperties.IsRuntime)
+    return;
+  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
+  if (message && message->toString() == ClickMessage && parentWidget())
+    parentWidget()->setFocus();
+}
+
+void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request) {
+  const QUrl address = request.requestedUrl();
+  if (FProperties.IsRuntime && address.scheme() == QLatin1String("file")) {
+    // A new process of this app opens it; leaving the request unadopted opens no window here.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {FProperties.RuntimeAppID, address.toString(QUrl::FullyEncoded)});
+    return;
+  }
+  auto *window = new QWebEngineView;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto *page = new QWebEnginePage(FBrowser->profile(), window);
+  window->setPage(page);
+  connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
+  request.openIn(page);
+  window->resize(size());
+  window->show();
+}
+
+void TBrowserForm::BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature) {
+  FBrowser->setFeaturePermission(origin, feature, QWebEnginePage::PermissionGrantedByUser);
+}
+
+void TBrowserForm::ShowContextMenu(const QPoint &position) {
+  QMenu *menu = FBrowserWindow->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction *inspect = FBrowser->action(QWebEnginePage::InspectElement);
+  menu->removeAction(inspect);
+  if (FProperties.AllowDebug)
+    menu->addAction(inspect->text(), this, [this] {
+      OpenDevTools();
+      FBrowser->triggerAction(QWebEnginePage::InspectElement);
+    });
+  menu->popup(FBrowserWindow->mapToGlobal(position));
+}
+
+void TBrowserForm::OpenDevTools() {
+  if (!FDevTools) {
+    FDevTools = new QWebEngineView;
+    FDevTools->setAttribute(Qt::WA_DeleteOnClose);
+    auto *page = new QWebEnginePage(FBrowser->profile(), FDevTools);
+    FDevTools->setPage(page);
+    FBrowser->setDevToolsPage(page);
+    FDevTools->resize(800, 600);
+  }
+  FDevTools->show();
+  FDevTools->raise();
+}
+
+void TBrowserForm::WatchInputOf(QObject *object) {
+  object->installEventFilter(this);
+  for (QObject *child : object->children())
+    if (child->isWidgetType())
+      WatchInputOf(child);
+}
+
+bool TBrowserForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::ChildAdded) {
+    QObject *child = static_cast<QChildEvent *>(event)->child();
+    if (child->isWidgetType())
+      WatchInputOf(child);
+  }
+  if (!FProperties.AllowZoom && IsZoomEvent(event))
+    return true;
+  if (FProperties.AllowDebug && HandleDebugKey(event))
+    return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TBrowserForm::IsZoomEvent(QEvent *event) const {
+  if (event->type() == QEvent::Wheel)
+    return static_cast<QWheelEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
+  if (event->type() == QEvent::NativeGesture) {
+    const Qt::NativeGestureType gesture = static_cast<QNativeGestureEvent *>(event)->gestureType();
+    return gesture == Qt::ZoomNativeGesture || gesture == Qt::SmartZoomNativeGesture;
+  }
+  return false;
+}
+
+// The browser's own keys, given only to apps that allow debugging: developer tools and reload.
+bool TBrowserForm::HandleDebugKey(QEvent *event) {
+  if (event->type() != QEvent::KeyPress)
+    return false;
+  const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+  if (key == QKeyCombination(Qt::Key_F12) || key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I)) {
+    OpenDevTools();
+    return true;
+  }
+  if (key == QKeyCombination(Qt::Key_F5) || key == QKeyCombination(Qt::ControlModifier, Qt::Key_R)) {
+    FBrowser->triggerAction(QWebEnginePage::Reload);
+    return true;
+  }
+  return false;
+}
+
+} // namespace vantorel

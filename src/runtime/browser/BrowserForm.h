@@ -1,0 +1,77 @@
+#pragma once
+
+#include "runtime/AppFileResolver.h"
+#include "runtime/BrowserFormInterface.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWidget>
+
+class QProgressBar;
+class QWebChannel;
+class QWebEngineNewWindowRequest;
+class QWebEngineView;
+
+namespace vantorel {
+
+class TAppRequestInterceptor;
+class TBrowserPage;
+class TWebMessageTransport;
+
+// A borderless form that hosts one browser: its settings, the script that runs in every document, the
+// app's files for "file:///" addresses, new windows, permissions and a thin busy bar while a page loads.
+class TBrowserForm : public QWidget, public IBrowserForm {
+  Q_OBJECT
+
+public:
+  explicit TBrowserForm(QWidget *parent = nullptr);
+  ~TBrowserForm() override;
+
+  QWidget *AsWidget() override { return this; }
+  TBrowserFormProperties &Properties() override { return FProperties; }
+  void InitializeBrowser() override;
+  void Navigate(const QString &address) override;
+  bool BrowserVisible() const override;
+  double ZoomFactor() const override;
+  void SetZoomFactor(double factor) override;
+  void PostWebMessageAsJson(const QString &json) override;
+  void ExecuteScript(const QString &script) override;
+  void FocusBrowser() override;
+  void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
+
+  // The browser; nullptr until InitializeBrowser created it.
+  QWebEnginePage *Browser() const;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void BrowserAfterCreated();
+  QString BuildDocumentScript() const;
+  void ApplySettings();
+  void InstallDocumentScript();
+  void ConnectBrowserEvents();
+  void BrowserWebMessageReceived(const QString &messageJson);
+  void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
+  void BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+  void ShowContextMenu(const QPoint &position);
+  void OpenDevTools();
+  bool IsZoomEvent(QEvent *event) const;
+  bool HandleDebugKey(QEvent *event);
+  void WatchInputOf(QObject *object);
+
+  TBrowserFormProperties FProperties;
+  TAppFileResolver FResolver;
+  QProgressBar *FProgressBar = nullptr;
+  QWebEngineView *FBrowserWindow = nullptr;
+  TBrowserPage *FBrowser = nullptr;
+  TWebMessageTransport *FTransport = nullptr;
+  QWebChannel *FChannel = nullptr;
+  TAppRequestInterceptor *FInterceptor = nullptr;
+  QString FSchemeKey;
+  TOnWebMessageReceived FOnWebMessageReceived;
+  QPointer<QWebEngineView> FDevTools;
+};
+
+} // namespace vantorel

@@ -1,0 +1,45 @@
+#include "runtime/browser/BrowserPage.h"
+#include "runtime/AppFileResolver.h"
+
+namespace vantorel {
+
+namespace {
+// The engine takes content as one "data:" address, percent-encoded, of at most 2 MiB.
+constexpr qsizetype MaxContentAddressLength = 2 * 1024 * 1024;
+
+bool IsUnreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+} // namespace
+
+TBrowserPage::TBrowserPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+
+QString TBrowserPage::ContentType(const QString &mimeType) { return mimeType + QStringLiteral(";charset=utf-8"); }
+
+bool TBrowserPage::FitsAsContent(const QByteArray &bytes, const QString &contentType) {
+  qsizetype length = 5 + contentType.size() + 1; // "data:" type ","
+  if (length + bytes.size() > MaxContentAddressLength)
+    return false;
+  for (const char c : bytes)
+    length += IsUnreserved(c) ? 1 : 3;
+  return length <= MaxContentAddressLength;
+}
+
+bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
+  // History entries already hold their content; everything else but the app's files goes its own way.
+  if (!Resolver || !isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
+    return true;
+  std::optional<TAppFileResponse> response = Resolver->Resolve(url.toString(QUrl::FullyEncoded));
+  if (!response)
+    return true;
+  const QString contentType = ContentType(response->MimeType);
+  if (!FitsAsContent(response->Bytes, contentType))
+    return true; // the request interceptor sends it to the app scheme
+  QMetaObject::invokeMethod(
+      this, [this, bytes = std::move(response->Bytes), contentType, url] { setContent(bytes, contentType, url); },
+      Qt::QueuedConnection);
+  return false;
+}
+
+} // namespace vantorel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace vantorel {
+
+class TAppFileResolver;
+
+// The browser's page. With a resolver it opens the app's "file:///" pages in the main frame from their
+// bytes under their own "file:///" address, so that location, relative fetch() and storage behave as
+// for a file; pages too large for that go to the app scheme instead.
+class TBrowserPage : public QWebEnginePage {
+  Q_OBJECT
+
+public:
+  TBrowserPage(QWebEngineProfile *profile, QObject *parent);
+
+  const TAppFileResolver *Resolver = nullptr;
+
+  // Whether bytes of this MIME type fit the engine's limit for content given directly.
+  static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);
+  static QString ContentType(const QString &mimeType);
+
+protected:
+  bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+};
+
+} // namespace vantorel

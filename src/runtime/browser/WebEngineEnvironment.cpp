@@ -1,0 +1,98 @@
+#include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/browser/AppSchemeHandler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlScheme>
+#include <unistd.h>
+
+namespace vantorel {
+
+namespace {
+
+struct TEnvironmentState {
+  bool Prepared = false;
+  TWebEngineOptions Options;
+  QString Error;
+  QWebEngineProfile *Profile = nullptr;
+  TAppSchemeHandler *SchemeHandler = nullptr;
+};
+
+TEnvironmentState &State() {
+  static TEnvironmentState state;
+  return state;
+}
+
+void RegisterAppScheme() {
+  QWebEngineUrlScheme scheme(TWebEngineEnvironment::AppScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  // Local like "file:" so that the app's "file:" documents may load it and remote ones may not.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// The engine reads its browser arguments from this variable when its first profile starts. Arguments
+// the user's environment already holds are kept in front of ours.
+void SetBrowserArguments(const QString &arguments) {
+  if (arguments.trimmed().isEmpty())
+    return;
+  const QByteArray existing = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", existing.isEmpty() ? arguments.toLocal8Bit()
+                                                           : existing + ' ' + arguments.toLocal8Bit());
+}
+
+} // namespace
+
+bool TWebEngineEnvironment::Prepare(const TWebEngineOptions &options, QString &errorText) {
+  TEnvironmentState &state = State();
+  if (state.Prepared || QCoreApplication::instance()) {
+    errorText = QStringLiteral("The web engine must be prepared once, before the application starts.");
+    return false;
+  }
+  state.Prepared = true;
+  state.Options = options;
+  RegisterAppScheme();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  SetBrowserArguments(options.AdditionalBrowserArguments);
+  state.Error = CheckSandbox(options.AdditionalBrowserArguments);
+  errorText = state.Error;
+  return state.Error.isEmpty();
+}
+
+// The engine's sandbox refuses to start for root; say so instead of letting its processes die.
+QString TWebEngineEnvironment::CheckSandbox(const QString &browserArguments) {
+  if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+      browserArguments.contains(QLatin1String("--no-sandbox")) ||
+      qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+    return {};
+  return QStringLiteral("The web engine cannot run as root with its sandbox on. Start the program as an "
+                        "ordinary user.");
+}
+
+const QString &TWebEngineEnvironment::InitializationError() { return State().Error; }
+
+QWebEngineProfile *TWebEngineEnvironment::Profile() {
+  TEnvironmentState &state = State();
+  if (state.Profile)
+    return state.Profile;
+  QString folder = state.Options.UserDataFolder;
+  if (folder.isEmpty())
+    folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/WebEngine/");
+  QDir().mkpath(folder);
+  state.Profile = new QWebEngineProfile(QStringLiteral("Default"), QCoreApplication::instance());
+  state.Profile->setPersistentStoragePath(folder + QStringLiteral("Storage"));
+  state.Profile->setCachePath(folder + QStringLiteral("Cache"));
+  state.SchemeHandler = new TAppSchemeHandler(state.Profile);
+  state.Profile->installUrlSchemeHandler(AppScheme, state.SchemeHandler);
+  return state.Profile;
+}
+
+TAppSchemeHandler *TWebEngineEnvironment::SchemeHandler() {
+  Profile();
+  return State().SchemeHandler;
+}
+
+} // namespace vantorel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "runtime/BrowserModuleInterface.h"
+
+#include <QString>
+
+class QWebEngineProfile;
+
+namespace vantorel {
+
+class TAppSchemeHandler;
+
+// The web engine of the whole program: prepared once before the application object (the app scheme,
+// the engine's application attributes, the browser arguments), then one persistent profile.
+class TWebEngineEnvironment {
+public:
+  TWebEngineEnvironment() = delete;
+
+  // The scheme that serves the app's files to documents that cannot be given them as "file:".
+  static constexpr const char *AppScheme = "vkrapp";
+
+  static bool Prepare(const TWebEngineOptions &options, QString &errorText);
+  // Why the engine cannot run; empty when it can.
+  static const QString &InitializationError();
+  // Created on first use, with its storage in the user-data folder; lives as long as the application.
+  static QWebEngineProfile *Profile();
+  static TAppSchemeHandler *SchemeHandler();
+
+private:
+  static QString CheckSandbox(const QString &browserArguments);
+};
+
+} // namespace vantorel

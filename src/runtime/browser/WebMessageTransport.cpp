@@ -1,0 +1,35 @@
+#include "runtime/browser/WebMessageTransport.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace vantorel {
+
+TWebMessageTransport::TWebMessageTransport(QObject *parent) : QObject(parent) {}
+
+void TWebMessageTransport::Send(const QString &json) {
+  if (FAnswers.empty())
+    emit message(json);
+  else
+    FAnswers.back() << json;
+}
+
+QStringList TWebMessageTransport::post(const QString &messageJson) {
+  const QPointer<TWebMessageTransport> guard(this);
+  FAnswers.emplace_back();
+  try {
+    if (OnMessage)
+      OnMessage(messageJson);
+  } catch (const std::exception &error) {
+    qWarning("Web message failed: %s", error.what());
+  } catch (...) {
+    qWarning("Web message failed");
+  }
+  if (!guard)
+    return {};
+  QStringList answers = std::move(FAnswers.back());
+  FAnswers.pop_back();
+  return answers;
+}
+
+} // namespace vantorel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace vantorel {
+
+// The host end of the page's web messages, published on the page's web channel. Messages the host
+// sends while it handles a post go back as that post's answer (one trip instead of two); any other
+// message is sent as a signal.
+class TWebMessageTransport : public QObject {
+  Q_OBJECT
+
+public:
+  using TOnMessage = std::function<void(const QString &messageJson)>;
+
+  explicit TWebMessageTransport(QObject *parent = nullptr);
+
+  TOnMessage OnMessage;
+  void Send(const QString &json);
+
+  // Called by the page with one message as JSON text; answers the messages sent back meanwhile.
+  Q_INVOKABLE QStringList post(const QString &messageJson);
+
+signals:
+  void message(const QString &json);
+
+private:
+  std::vector<QStringList> FAnswers; // one list per post on the stack, innermost last
+};
+
+} // namespace vantorel

@@ -1,0 +1,118 @@
+﻿/*
+ * The page object vkr: every call becomes a web message to the host and returns a promise that the
+ * host's one reply settles. Calls are independent: each waits for the reply that carries its own
+ * correlation id. The host calls the handlers of vkr.events; a page replaces one by assigning its own.
+ */
+window.vkr = {
+  call: function (funcID, args) {
+    var uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, function (c) {
+      var r = Math.random() * 16 | 0;
+      return (c === 'x' ? r : (r & 0x3 | 0x8)).toString(16);
+    });
+    return new Promise(function (resolve, reject) {
+      var listener = function (event) {
+        if (!event.data || event.data.uuid !== uuid)
+          return;
+        window.chrome.webview.removeEventListener('message', listener);
+        if (event.data.success === true)
+          resolve(event.data.result);
+        else
+          reject(event.data.result);
+      };
+      window.chrome.webview.addEventListener('message', listener);
+      window.chrome.webview.postMessage({id: funcID, uuid: uuid, data: args});
+    });
+  },
+  hello: function () { return window.vkr.call(10001, {}); },
+  isRuntime: function () { return window.vkr.call(10002, {}); },
+  dialogs: {
+    openFile: function (args) { return window.vkr.call(20001, args); },
+    saveFile: function (args) { return window.vkr.call(20002, args); },
+    selFolder: function (args) { return window.vkr.call(20003, args); }
+  },
+  files: {
+    fileExists: function (args) { return window.vkr.call(30001, args); },
+    deleteFile: function (args) { return window.vkr.call(30002, args); },
+    writeTextFile: function (args) { return window.vkr.call(30003, args); },
+    extractFile: function (args) { return window.vkr.call(30004, args); }
+  },
+  folders: {
+    dirExists: function (args) { return window.vkr.call(40001, args); },
+    createDir: function (args) { return window.vkr.call(40002, args); },
+    deleteDir: function (args) { return window.vkr.call(40003, args); },
+    listFiles: function (args) { return window.vkr.call(40004, args); },
+    getTempDir: function () { return window.vkr.call(40005, {}); },
+    getUserDocumentsDir: function () { return window.vkr.call(40006, {}); },
+    getUserDesktopDir: function () { return window.vkr.call(40007, {}); },
+    getAppExecutableDir: function () { return window.vkr.call(40008, {}); },
+    getAppDataDir: function () { return window.vkr.call(40009, {}); }
+  },
+  app: {
+    close: function () { return window.vkr.call(50001, {}); },
+    inFullscreen: function () { return window.vkr.call(50002, {}); },
+    enterFullscreen: function () { return window.vkr.call(50003, {}); },
+    exitFullscreen: function () { return window.vkr.call(50004, {}); },
+    getArgs: function () { return window.vkr.call(50005, {}); },
+    navigate: function (args) { return window.vkr.call(50006, args); }
+  },
+  window: {
+    getStyle: function () { return window.vkr.call(60001, {}); },
+    setStyle: function (args) { return window.vkr.call(60002, args); },
+    getState: function () { return window.vkr.call(60003, {}); },
+    setState: function (args) { return window.vkr.call(60004, args); },
+    getTitle: function () { return window.vkr.call(60005, {}); },
+    setTitle: function (args) { return window.vkr.call(60006, args); },
+    getZoom: function () { return window.vkr.call(60007, {}); },
+    setZoom: function (args) { return window.vkr.call(60008, args); },
+    getSize: function () { return window.vkr.call(60009, {}); },
+    setSize: function (args) { return window.vkr.call(60010, args); },
+    getBorder: function () { return window.vkr.call(60011, {}); },
+    setBorder: function (args) { return window.vkr.call(60012, args); }
+  },
+  shell: {
+    execute: function (args) { return window.vkr.call(70001, args); },
+    explore: function (args) { return window.vkr.call(70002, args); },
+    command: function (args) { return window.vkr.call(70003, args); },
+    windows: function () { return window.vkr.call(70004, {}); }
+  },
+  themes: {
+    getTheme: function () { return window.vkr.call(80001, {}); },
+    getThemes: function () { return window.vkr.call(80002, {}); },
+    setTheme: function (args) { return window.vkr.call(80003, args); }
+  },
+  base64: {
+    decodeToFile: function (args) { return window.vkr.call(90001, args); }
+  },
+  system: {
+    logoff: function () { return window.vkr.call(11001, {}); },
+    reboot: function () { return window.vkr.call(11002, {}); },
+    shutdown: function () { return window.vkr.call(11003, {}); },
+    macAddresses: function () { return window.vkr.call(11004, {}); },
+    notification: function (args) { return window.vkr.call(11005, args); }
+  },
+  mainMenu: {
+    setItems: function (args) { return window.vkr.call(12001, args); },
+    updateItem: function (args) { return window.vkr.call(12002, args); }
+  },
+  registry: {
+    writeValue: function (args) { return window.vkr.call(13001, args); },
+    readValue: function (args) { return window.vkr.call(13002, args); },
+    valueExist: function (args) { return window.vkr.call(13003, args); },
+    deleteValue: function (args) { return window.vkr.call(13004, args); },
+    keyExist: function (args) { return window.vkr.call(13005, args); },
+    deleteKey: function (args) { return window.vkr.call(13006, args); }
+  },
+  trayMenu: {
+    showIcon: function () { return window.vkr.call(14001, {}); },
+    hideIcon: function () { return window.vkr.call(14002, {}); },
+    setItems: function (args) { return window.vkr.call(14003, args); },
+    updateItem: function (args) { return window.vkr.call(14004, args); }
+  },
+  events: {
+    onCloseQuery: function () { window.vkr.app.close(); },
+    onMainMenuItemClick: function (tag) {},
+    onTrayMenuItemClick: function (tag) {},
+    onTrayIconClick: function () {},
+    onNotificationClick: function (name) {}
+  }
+};

@@ -1,0 +1,55 @@
+#include "BrowserTestEnvironment.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace vantorel::test {
+
+namespace {
+
+struct TPreparedModule {
+  QTemporaryDir UserData{QDir::tempPath() + QStringLiteral("/vantorel-browser-test-XXXXXX")};
+  TBrowserModule Module;
+  QString Error;
+
+  TPreparedModule() {
+    const QString path = DistDir() + QStringLiteral("Binaries/Win64/WebView2Loader.dll");
+    if (!Module.Load(path)) {
+      Error = Module.ErrorText();
+      return;
+    }
+    TWebEngineOptions options;
+    options.UserDataFolder = UserData.path() + QLatin1Char('/');
+    options.AdditionalBrowserArguments =
+        QStringLiteral("--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+                       "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+    if (!Module.Prepare(options))
+      Error = Module.ErrorText();
+  }
+};
+
+// Built before main() creates the application object, which the engine requires.
+TPreparedModule Prepared;
+
+} // namespace
+
+TBrowserModule &PreparedBrowserModule() { return Prepared.Module; }
+
+const QString &BrowserModuleError() { return Prepared.Error; }
+
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    const qint64 left = timeoutMs - timer.elapsed();
+    if (left <= 0)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 100)));
+  }
+  return true;
+}
+
+} // namespace vantorel::test
