@@ -1,13 +1,17 @@
 // The browser host in the real engine (offscreen), driven through the module boundary as programs do.
 // The pages report what they saw over the bridge itself, in a message that carries "results".
 #include "BrowserTestEnvironment.h"
-#include "FakeAppFiles.h"
+#include "runtime/AppArchiveFiles.h"
 #include "runtime/BrowserExternalModule.h"
+#include "shared/AppArchiveReader.h"
+#include "shared/AppArchiveWriter.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -103,18 +107,21 @@ class BrowserFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
-    Archive.Add("myapp/index.html", IndexHtml);
-    Archive.Add("myapp/css/site.css", "body { color: rgb(1, 2, 3); }");
-    Archive.Add("myapp/js/main.mjs", "import dep from './dep.mjs';\nwindow.staticModule = dep;\n");
-    Archive.Add("myapp/js/dep.mjs", "export default 'static';\n");
-    Archive.Add("myapp/js/Dyn.MJS", "export default 'dynamic';\n");
-    Archive.Add("myapp/js/worker.js", "onmessage = function (e) { postMessage('pong ' + e.data); };\n");
-    Archive.Add("myapp/data/données.json", R"({"value": "é"})");
-    Archive.Add("myapp/data/plain.txt", "plain");
-    Archive.Add("myapp/img/logo.png", LogoPng);
-    Archive.Add("myapp/sub/frame page.html", FramePage);
-    Archive.Add("myapp/big.html", BigPage());
-    Archive.Add("myapp/nav/a.html", R"HTML(<!doctype html><html><body><script>
+    ArchivePath = Dir.path() + "/app.zip";
+    Writer = TAppArchiveWriter::Create(ArchivePath, "password");
+    ASSERT_TRUE(Writer);
+    Add("myapp/index.html", IndexHtml);
+    Add("myapp/css/site.css", "body { color: rgb(1, 2, 3); }");
+    Add("myapp/js/main.mjs", "import dep from './dep.mjs';\nwindow.staticModule = dep;\n");
+    Add("myapp/js/dep.mjs", "export default 'static';\n");
+    Add("myapp/js/Dyn.MJS", "export default 'dynamic';\n");
+    Add("myapp/js/worker.js", "onmessage = function (e) { postMessage('pong ' + e.data); };\n");
+    Add("myapp/data/données.json", R"({"value": "é"})");
+    Add("myapp/data/plain.txt", "plain");
+    Add("myapp/img/logo.png", LogoPng);
+    Add("myapp/sub/frame page.html", FramePage);
+    Add("myapp/big.html", BigPage());
+    Add("myapp/nav/a.html", R"HTML(<!doctype html><html><body><script>
 const visits = Number(sessionStorage.getItem('visits') || 0) + 1;
 sessionStorage.setItem('visits', visits);
 if (visits === 1)
@@ -122,16 +129,20 @@ if (visits === 1)
 else
   window.chrome.webview.postMessage({results: {visits: visits, href: location.href, b: sessionStorage.getItem('b')}});
 </script></body></html>)HTML");
-    Archive.Add("myapp/nav/b page.html", R"HTML(<!doctype html><html><body><script>
+    Add("myapp/nav/b page.html", R"HTML(<!doctype html><html><body><script>
 sessionStorage.setItem('b', location.href);
 history.back();
 </script></body></html>)HTML");
+
+    ASSERT_TRUE((*Writer)->Close());
+    ASSERT_TRUE(Reader.Open(test::ReadAll(ArchivePath), "password"));
+    Archive = std::make_unique<TAppArchiveFiles>(Reader);
 
     Host = std::make_unique<QWidget>();
     Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
     ASSERT_NE(Form, nullptr);
     TBrowserFormProperties &properties = Form->Properties();
-    properties.ExeZip = &Archive;
+    properties.ExeZip = Archive.get();
     properties.IsRuntime = true;
     properties.RuntimeAppID = "test.app";
     properties.WithExternal = true;
@@ -140,7 +151,7 @@ history.back();
     // The app's own script runs first in every document, before the web channel can be ready.
     properties.WebviewJavascript = "window.early = window.vkr && vkr.hello();";
     Bridge = new TBrowserExternalModule(Host.get());
-    Bridge->ExeZip = &Archive;
+    Bridge->ExeZip = Archive.get();
     Bridge->SetBrowserForm(Form);
     Form->SetOnWebMessageReceived([this](const QString &json) { Received(json); });
     Host->resize(800, 600);
@@ -174,7 +185,13 @@ history.back();
     return test::WaitUntil([this] { return !Results.isEmpty(); }, 30000);
   }
 
-  test::TFakeAppFiles Archive;
+  void Add(const QString &name, const QByteArray &bytes) { ASSERT_TRUE((*Writer)->AddBytes(bytes, name)); }
+
+  QTemporaryDir Dir;
+  QString ArchivePath;
+  tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> Writer;
+  TAppArchiveReader Reader;
+  std::unique_ptr<TAppArchiveFiles> Archive;
   std::unique_ptr<QWidget> Host;
   IBrowserForm *Form = nullptr;
   QPointer<TBrowserExternalModule> Bridge;
