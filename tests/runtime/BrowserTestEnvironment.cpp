@@ -31,14 +31,19 @@ struct TPreparedModule {
   }
 };
 
-// Built before main() creates the application object, which the engine requires.
-TPreparedModule Prepared;
+TPreparedModule &Prepared() {
+  static TPreparedModule prepared;
+  return prepared;
+}
 
 } // namespace
 
-TBrowserModule &PreparedBrowserModule() { return Prepared.Module; }
+// The engine must be prepared before the application object exists.
+void BeforeApplication() { Prepared(); }
 
-const QString &BrowserModuleError() { return Prepared.Error; }
+TBrowserModule &PreparedBrowserModule() { return Prepared().Module; }
+
+const QString &BrowserModuleError() { return Prepared().Error; }
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
   QElapsedTimer timer;

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+#include "support/TestSupport.h"
+
+// A program that defines its own runs it; the others run this one.
+__attribute__((weak)) void vantorel::test::BeforeApplication() {}
+
 int main(int argc, char **argv) {
   QTemporaryDir home;
   if (!home.isValid())
@@ -21,7 +26,11 @@ int main(int argc, char **argv) {
   qputenv("XDG_RUNTIME_DIR", runtimeDir.toLocal8Bit());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The web engine's sandbox refuses root, which CI runs as; only tests turn it off.
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ::testing::InitGoogleTest(&argc, argv);
+  vantorel::test::BeforeApplication();
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

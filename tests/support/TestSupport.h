@@ -12,6 +12,10 @@ QString FixturesDir();
 // The installation folder the build laid out, ending in "/".
 QString DistDir();
 
+// Runs in main() before the application object exists, for what must come first (the web engine's
+// preparation). A test program may define it; by default it does nothing.
+void BeforeApplication();
+
 QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);
 
