@@ -268,6 +268,23 @@ TEST_F(BrowserFormTest, CloseQueryClosesTheAppThroughTheDefaultHandler) {
   EXPECT_TRUE(test::WaitUntil([&] { return closes == 1; }, 30000));
 }
 
+TEST_F(BrowserFormTest, OnlyAppDocumentsReportThePageObject) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  const auto pageObject = [this] {
+    std::optional<bool> answer;
+    Form->QueryPageObject([&](bool present) { answer = present; });
+    EXPECT_TRUE(test::WaitUntil([&] { return answer.has_value(); }, 30000));
+    return answer.value_or(true);
+  };
+  EXPECT_TRUE(pageObject());
+  std::optional<bool> loaded;
+  Form->SetOnNavigationCompleted([&](bool success) { loaded = success; });
+  Form->Navigate("file:///missing.html");
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+  EXPECT_FALSE(*loaded);
+  EXPECT_FALSE(pageObject()) << "the engine's error page";
+}
+
 TEST_F(BrowserFormTest, LinksAndHistoryStayOnTheAppsFileAddresses) {
   ASSERT_TRUE(Open("file:///nav/a.html")) << "the page never came back";
   EXPECT_EQ(Results.value("visits").toInt(), 2);

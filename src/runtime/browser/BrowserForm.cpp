@@ -78,6 +78,7 @@ TBrowserForm::TBrowserForm(QWidget *parent) : QWidget(parent) {
 }
 
 TBrowserForm::~TBrowserForm() {
+  FDestroying = true; // the page's last callbacks come while it is freed below
   if (!FSchemeKey.isEmpty())
     TWebEngineEnvironment::SchemeHandler()->Unregister(FSchemeKey);
   delete FDevTools.data();
@@ -167,7 +168,12 @@ void TBrowserForm::ApplySettings() {
 
 void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::loadStarted, FProgressBar, &QWidget::show);
-  connect(FBrowser, &QWebEnginePage::loadFinished, FProgressBar, &QWidget::hide);
+  connect(FBrowser, &QWebEnginePage::loadFinished, this, &TBrowserForm::BrowserNavigationCompleted);
+  connect(FBrowser, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+    if (FOnDocumentTitleChanged)
+      FOnDocumentTitleChanged(title);
+  });
+  connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   connect(FBrowser, &QWebEnginePage::featurePermissionRequested, this, &TBrowserForm::BrowserPermissionRequested);
   connect(FBrowser, &QWebEnginePage::fileSystemAccessRequested,
@@ -211,6 +217,52 @@ void TBrowserForm::FocusBrowser() {
 }
 
 void TBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) { FOnWebMessageReceived = std::move(handler); }
+
+QString TBrowserForm::DocumentTitle() const { return FBrowser ? FBrowser->title() : QString(); }
+
+void TBrowserForm::SetOnDocumentTitleChanged(TOnDocumentTitleChanged handler) {
+  FOnDocumentTitleChanged = std::move(handler);
+}
+
+void TBrowserForm::SetOnNavigationCompleted(TOnNavigationCompleted handler) {
+  FOnNavigationCompleted = std::move(handler);
+}
+
+void TBrowserForm::BrowserNavigationCompleted(bool success) {
+  FProgressBar->hide();
+  if (FOnNavigationCompleted)
+    FOnNavigationCompleted(success);
+}
+
+// The engine's error page runs the document script too, but holds no page of the app.
+void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
+  if (!FBrowser) {
+    onAnswer(false);
+    return;
+  }
+  const int query = ++FPageObjectQueryCount;
+  FPageObjectQueries.emplace(query, std::move(onAnswer));
+  FBrowser->runJavaScript(
+      QStringLiteral("typeof window.vkr === 'object' && location.protocol !== 'chrome-error:'"),
+      [this, query](const QVariant &present) {
+        if (FDestroying)
+          return;
+        const auto waiting = FPageObjectQueries.find(query);
+        if (waiting == FPageObjectQueries.end())
+          return;
+        TOnPageObjectAnswer answer = std::move(waiting->second);
+        FPageObjectQueries.erase(waiting);
+        answer(present.toBool());
+      });
+}
+
+// A renderer that is gone answers nothing more: what waits for it gets "no page object".
+void TBrowserForm::BrowserProcessFailed() {
+  std::map<int, TOnPageObjectAnswer> waiting;
+  waiting.swap(FPageObjectQueries);
+  for (auto &query : waiting)
+    query.second(false);
+}
 
 void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   if (FProperties.IsRuntime)

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <map>
 
 class QProgressBar;
 class QWebChannel;
@@ -39,6 +40,10 @@ public:
   void ExecuteScript(const QString &script) override;
   void FocusBrowser() override;
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
+  QString DocumentTitle() const override;
+  void SetOnDocumentTitleChanged(TOnDocumentTitleChanged handler) override;
+  void SetOnNavigationCompleted(TOnNavigationCompleted handler) override;
+  void QueryPageObject(TOnPageObjectAnswer onAnswer) override;
 
   // The browser; nullptr until InitializeBrowser created it.
   QWebEnginePage *Browser() const;
@@ -53,6 +58,8 @@ private:
   void InstallDocumentScript();
   void ConnectBrowserEvents();
   void BrowserWebMessageReceived(const QString &messageJson);
+  void BrowserNavigationCompleted(bool success);
+  void BrowserProcessFailed();
   void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
   void BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
   void ShowContextMenu(const QPoint &position);
@@ -71,6 +78,12 @@ private:
   TAppRequestInterceptor *FInterceptor = nullptr;
   QString FSchemeKey;
   TOnWebMessageReceived FOnWebMessageReceived;
+  TOnDocumentTitleChanged FOnDocumentTitleChanged;
+  TOnNavigationCompleted FOnNavigationCompleted;
+  // Page-object questions waiting for the document; answered false when its renderer goes.
+  std::map<int, TOnPageObjectAnswer> FPageObjectQueries;
+  int FPageObjectQueryCount = 0;
+  bool FDestroying = false;
   QPointer<QWebEngineView> FDevTools;
 };
 
