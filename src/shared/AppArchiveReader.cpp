@@ -1,6 +1,7 @@
 #include "AppArchiveReader.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <zip.h>
 
 namespace vantorel {
@@ -13,6 +14,7 @@ constexpr qsizetype kZip64LocatorSize = 20;
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t(1) << 31;
 // Deflate expands at most about 1032 to 1: a member that claims more than that of its stored bytes is damaged.
 constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+constexpr qsizetype kChunkSize = 65536;
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
@@ -130,18 +132,18 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   zip_file_t *file = zip_fopen_index_encrypted(d->Zip, zip_uint64_t(index), 0, d->Password.constData());
   if (!file)
     return failure(QString::fromUtf8(zip_strerror(d->Zip)));
-  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-  qsizetype done = 0;
+  // Even a plausible claimed size is not trusted with an allocation (a deflated member may claim a thousand times
+  // its stored bytes): the bytes grow with what the member really holds. A stored one holds no more than the archive.
+  QByteArray bytes;
+  bytes.reserve(qsizetype(std::min(stat.size, zip_uint64_t(d->Length))));
+  char chunk[kChunkSize];
   zip_int64_t got = 0;
-  while (done < bytes.size() && (got = zip_fread(file, bytes.data() + done, zip_uint64_t(bytes.size() - done))) > 0)
-    done += qsizetype(got);
   // Reading to the end lets the library check the member's checksum.
-  char probe = 0;
-  if (got >= 0)
-    got = zip_fread(file, &probe, 1);
+  while ((got = zip_fread(file, chunk, sizeof chunk)) > 0 && zip_uint64_t(bytes.size() + got) <= stat.size)
+    bytes.append(chunk, qsizetype(got));
   const QString reason = QString::fromUtf8(zip_file_strerror(file));
   zip_fclose(file);
-  if (got != 0 || done != bytes.size())
+  if (got != 0 || zip_uint64_t(bytes.size()) != stat.size)
     return failure(got < 0 ? reason : QStringLiteral("the member's size is wrong"));
   return bytes;
 }

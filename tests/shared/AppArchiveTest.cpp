@@ -5,8 +5,10 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -142,6 +144,41 @@ TEST_F(AppArchive, HostileOrForeignDataGivesAnError) {
   ASSERT_TRUE(reader.Open(archive, QStringLiteral("wrong password")).has_value());
   EXPECT_FALSE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
   EXPECT_FALSE(reader.Extract(QStringLiteral("no/such/member")).has_value());
+}
+
+// Lowers this process's address space limit to what it uses now plus a margin, for the life of the object.
+class TAddressSpaceLimit {
+public:
+  explicit TAddressSpaceLimit(qint64 margin) {
+    getrlimit(RLIMIT_AS, &FOld);
+    const QList<QByteArray> fields = ReadAll(QStringLiteral("/proc/self/statm")).split(' ');
+    rlimit limit = FOld;
+    limit.rlim_cur = rlim_t(fields.value(0).toLongLong() * sysconf(_SC_PAGESIZE) + margin);
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &FOld); }
+
+private:
+  rlimit FOld;
+};
+
+// The size a member's headers claim does not decide what is allocated, even a size that deflate could make of its
+// stored bytes: only the bytes really there do.
+TEST_F(AppArchive, AMemberClaimingAHugeSizeAllocatesNothingLikeIt) {
+  Members = {{QStringLiteral("myapp/index.html"), RandomBytes(3 * 1024 * 1024, 5)}};
+  WriteArchive();
+  QByteArray archive = ReadAll(ArchivePath);
+  const qsizetype directory = archive.indexOf("PK\x01\x02");
+  ASSERT_GT(directory, 0);
+  // In the local and the central header: deflated, and almost 2 GiB long.
+  for (const auto &[method, size] : {std::pair<qsizetype, qsizetype>{8, 22}, {directory + 10, directory + 24}}) {
+    qToLittleEndian<quint16>(8, archive.data() + method);
+    qToLittleEndian<quint32>(0x7FFF0000u, archive.data() + size);
+  }
+  TAppArchiveReader reader;
+  ASSERT_TRUE(reader.Open(archive, Password).has_value());
+  const TAddressSpaceLimit limit(512 * 1024 * 1024);
+  EXPECT_FALSE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
 }
 
 TEST_F(AppArchive, CancelLeavesNoArchive) {
