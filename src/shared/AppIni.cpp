@@ -61,7 +61,7 @@ TAppIni TAppIni::FromBytes(const QByteArray &bytes) {
       continue;
     const QString key = line.left(equals).trimmed().toString();
     if (!key.isEmpty() && ini.IndexOf(key) < 0)
-      ini.FValues.append({key, line.mid(equals + 1).toString()});
+      ini.Append(key, line.mid(equals + 1).toString());
   }
   return ini;
 }
@@ -96,7 +96,7 @@ bool TAppIni::ReadBool(const QString &key, bool defaultValue) const {
 void TAppIni::WriteString(const QString &key, const QString &value) {
   const qsizetype index = IndexOf(key);
   if (index < 0)
-    FValues.append({key, value});
+    Append(key, value);
   else
     FValues[index].second = value;
 }
@@ -105,11 +105,11 @@ void TAppIni::WriteInteger(const QString &key, int value) { WriteString(key, QSt
 
 void TAppIni::WriteBool(const QString &key, bool value) { WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
 
-qsizetype TAppIni::IndexOf(const QString &key) const {
-  for (qsizetype i = 0; i < FValues.size(); ++i)
-    if (FValues[i].first.compare(key, Qt::CaseInsensitive) == 0)
-      return i;
-  return -1;
+qsizetype TAppIni::IndexOf(const QString &key) const { return FIndexByFoldedKey.value(key.toCaseFolded(), -1); }
+
+void TAppIni::Append(const QString &key, const QString &value) {
+  FIndexByFoldedKey.insert(key.toCaseFolded(), FValues.size());
+  FValues.append({key, value});
 }
 
 } // namespace vantorel

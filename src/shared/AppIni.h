@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -30,8 +31,10 @@ public:
 
 private:
   qsizetype IndexOf(const QString &key) const;
+  void Append(const QString &key, const QString &value);
 
   QList<std::pair<QString, QString>> FValues;
+  QHash<QString, qsizetype> FIndexByFoldedKey;
 };
 
 } // namespace vantorel

@@ -90,3 +90,13 @@ TEST(AppIni, NumbersAndBooleansFallBackToTheDefault) {
   EXPECT_TRUE(ini.ReadBool(QStringLiteral("E"), true));
   EXPECT_FALSE(ini.ReadBool(QStringLiteral("E"), false));
 }
+
+// Keys are found through an index, not by a pass over all earlier lines: this file would otherwise take minutes.
+TEST(AppIni, AFileOfManyKeysIsReadWhole) {
+  QByteArray text = "[App]\r\n";
+  for (int i = 0; i < 200000; ++i)
+    text += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
+  const TAppIni ini = TAppIni::FromBytes(text);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("key199999"), -1), 199999);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("KEY0"), -1), 0);
+}
