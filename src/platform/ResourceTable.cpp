@@ -1,6 +1,7 @@
 #include "ResourceTable.h"
 
 #include "ElfImage.h"
+#include "LittleEndian.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -49,16 +50,9 @@ private:
   qsizetype FAt = 0;
 };
 
-template <class T> void AppendNumber(QByteArray &out, T value) {
-  char bytes[sizeof(T)];
-  qToLittleEndian(value, bytes);
-  out.append(bytes, sizeof(T));
-}
-
 void AppendText(QByteArray &out, const QString &text) {
-  AppendNumber(out, quint16(text.size()));
-  for (const QChar c : text)
-    AppendNumber(out, quint16(c.unicode()));
+  TLittleEndian::Append(out, quint16(text.size()));
+  TLittleEndian::AppendUtf16(out, text);
 }
 
 QString Damaged() { return QStringLiteral("The program's resources are damaged"); }
@@ -95,12 +89,12 @@ tl::expected<TResourceTable, QString> TResourceTable::FromSectionData(const QByt
 
 QByteArray TResourceTable::ToSectionData() const {
   QByteArray out = kMagic;
-  AppendNumber(out, quint32(FEntries.size()));
+  TLittleEndian::Append(out, quint32(FEntries.size()));
   for (const auto &[key, bytes] : FEntries) {
     AppendText(out, key.Type);
     AppendText(out, key.Name);
-    AppendNumber(out, key.Language);
-    AppendNumber(out, quint32(bytes.size()));
+    TLittleEndian::Append(out, key.Language);
+    TLittleEndian::Append(out, quint32(bytes.size()));
     out.append(bytes);
   }
   return out;

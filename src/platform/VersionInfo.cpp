@@ -1,5 +1,7 @@
 #include "VersionInfo.h"
 
+#include "LittleEndian.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <QtEndian>
@@ -18,25 +20,18 @@ qsizetype Align4(qsizetype at) { return (at + 3) & ~qsizetype(3); }
 
 void PadTo4(QByteArray &out) { out.append(QByteArray(Align4(out.size()) - out.size(), '\0')); }
 
-template <class T> void Append(QByteArray &out, T value) {
-  char bytes[sizeof(T)];
-  qToLittleEndian(value, bytes);
-  out.append(bytes, sizeof(T));
-}
-
 void AppendText(QByteArray &out, const QString &text) {
-  for (const QChar c : text)
-    Append(out, quint16(c.unicode()));
-  Append(out, quint16(0));
+  TLittleEndian::AppendUtf16(out, text);
+  TLittleEndian::Append(out, quint16(0));
 }
 
 // A node with its value and children; its length field is filled in once the children are known.
 QByteArray Node(const QString &key, quint16 type, quint16 valueLength, const QByteArray &value,
                 const QList<QByteArray> &children) {
   QByteArray out;
-  Append(out, quint16(0));
-  Append(out, valueLength);
-  Append(out, type);
+  TLittleEndian::Append(out, quint16(0));
+  TLittleEndian::Append(out, valueLength);
+  TLittleEndian::Append(out, type);
   AppendText(out, key);
   PadTo4(out);
   out.append(value);
@@ -72,14 +67,14 @@ QByteArray TVersionInfo::Build(const TFixedInfo &fixed, quint16 language, quint1
   for (const quint32 field : {kFixedSignature, kFixedStructVersion, fixed.FileVersionMS, fixed.FileVersionLS,
                               fixed.ProductVersionMS, fixed.ProductVersionLS, fixed.FileFlagsMask, fixed.FileFlags,
                               fixed.FileOS, fixed.FileType, fixed.FileSubtype, quint32(0), quint32(0)})
-    Append(fixedValue, field);
+    TLittleEndian::Append(fixedValue, field);
   QList<QByteArray> stringNodes;
   for (const TString &string : strings)
     stringNodes.append(Node(string.Name, kText, quint16(string.Value.size() + 1), TextValue(string.Value), {}));
   const QByteArray table = Node(TableName(language, codePage), kText, 0, {}, stringNodes);
   QByteArray translation;
-  Append(translation, language);
-  Append(translation, codePage);
+  TLittleEndian::Append(translation, language);
+  TLittleEndian::Append(translation, codePage);
   const QByteArray var = Node(QStringLiteral("Translation"), kBinary, 4, translation, {});
   return Node(QStringLiteral("VS_VERSION_INFO"), kBinary, quint16(fixedValue.size()), fixedValue,
               {Node(QStringLiteral("StringFileInfo"), kText, 0, {}, {table}),

@@ -1,5 +1,7 @@
 #include "AppIni.h"
 
+#include "platform/LittleEndian.h"
+
 #include <QStringDecoder>
 
 namespace vantorel {
@@ -35,13 +37,6 @@ QList<QStringView> SplitLines(QStringView text) {
   return lines;
 }
 
-void AppendUtf16Le(QByteArray &bytes, const QString &text) {
-  for (const QChar c : text) {
-    bytes.append(char(c.unicode() & 0xFF));
-    bytes.append(char(c.unicode() >> 8));
-  }
-}
-
 } // namespace
 
 TAppIni TAppIni::FromBytes(const QByteArray &bytes) {
@@ -72,7 +67,7 @@ QByteArray TAppIni::ToBytes() const {
     text += key + QLatin1Char('=') + value + kLineEnd;
   text += kLineEnd;
   QByteArray bytes("\xFF\xFE");
-  AppendUtf16Le(bytes, text);
+  platform::TLittleEndian::AppendUtf16(bytes, text);
   return bytes;
 }
 

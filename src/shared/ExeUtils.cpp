@@ -102,30 +102,36 @@ tl::expected<void, QString> TExeUtils::CopyStream(QIODevice &from, QIODevice &to
   return {};
 }
 
-tl::expected<void, QString> TExeUtils::GetZipFromExe(QByteArray &stream) {
+tl::expected<qint64, QString> TExeUtils::OpenAttachedRegion(QFile &file) const {
   const auto region = AttachedRegion();
   if (!region)
     ShowNotValidAndExit();
-  QFile file(FRunningExePath);
+  file.setFileName(FRunningExePath);
   if (!file.open(QIODevice::ReadOnly) || !file.seek(region->Start))
     return tl::make_unexpected(CannotOpen(FRunningExePath));
+  return region->Length;
+}
+
+tl::expected<void, QString> TExeUtils::GetZipFromExe(QByteArray &stream) {
+  QFile file;
+  const auto length = OpenAttachedRegion(file);
+  if (!length)
+    return tl::make_unexpected(length.error());
   stream.clear();
   QBuffer buffer(&stream);
   buffer.open(QIODevice::WriteOnly);
-  return CopyStream(file, buffer, region->Length, true);
+  return CopyStream(file, buffer, *length, true);
 }
 
 tl::expected<void, QString> TExeUtils::ExtractZipFromExe(const QString &zipPath) {
-  const auto region = AttachedRegion();
-  if (!region)
-    ShowNotValidAndExit();
-  QFile file(FRunningExePath);
-  if (!file.open(QIODevice::ReadOnly) || !file.seek(region->Start))
-    return tl::make_unexpected(CannotOpen(FRunningExePath));
+  QFile file;
+  const auto length = OpenAttachedRegion(file);
+  if (!length)
+    return tl::make_unexpected(length.error());
   QSaveFile out(zipPath);
   if (!out.open(QIODevice::WriteOnly))
     return tl::make_unexpected(CannotOpen(zipPath));
-  if (const auto copied = CopyStream(file, out, region->Length, true); !copied)
+  if (const auto copied = CopyStream(file, out, *length, true); !copied)
     return copied;
   if (!out.commit())
     return tl::make_unexpected(QStringLiteral("Cannot write \"%1\"").arg(zipPath));

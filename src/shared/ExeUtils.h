@@ -6,6 +6,7 @@
 #include <optional>
 #include <tl/expected.hpp>
 
+class QFile;
 class QIODevice;
 
 namespace vantorel {
@@ -55,6 +56,9 @@ private:
   };
   // The bytes after the running program's image; none when there are none.
   std::optional<TRegion> AttachedRegion() const;
+  // Opens the running program's file at its appended bytes and gives their length. Without any: the message and
+  // the end of the program.
+  tl::expected<qint64, QString> OpenAttachedRegion(QFile &file) const;
   tl::expected<void, QString> CopyStream(QIODevice &from, QIODevice &to, qint64 count, bool reportProgress);
 
   QString FRunningExePath;

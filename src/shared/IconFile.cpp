@@ -1,5 +1,7 @@
 #include "IconFile.h"
 
+#include "platform/LittleEndian.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -13,12 +15,6 @@ constexpr qsizetype kGroupEntrySize = 14;
 constexpr qsizetype kEntryFieldsSize = 12;
 
 QString Invalid() { return QStringLiteral("Icon file is invalid"); }
-
-template <class T> void Append(QByteArray &out, T value) {
-  char bytes[sizeof(T)];
-  qToLittleEndian(value, bytes);
-  out.append(bytes, sizeof(T));
-}
 
 } // namespace
 
@@ -54,12 +50,12 @@ tl::expected<TIconFile, QString> TIconFile::Parse(const QByteArray &bytes) {
 
 QByteArray TIconFile::GroupBytes(quint16 reserved, quint16 type, quint16 firstId) const {
   QByteArray group;
-  Append(group, reserved);
-  Append(group, type);
-  Append(group, quint16(FImages.size()));
+  platform::TLittleEndian::Append(group, reserved);
+  platform::TLittleEndian::Append(group, type);
+  platform::TLittleEndian::Append(group, quint16(FImages.size()));
   for (qsizetype i = 0; i < FImages.size(); ++i) {
     group.append(FImages[i].Entry);
-    Append(group, quint16(firstId + i));
+    platform::TLittleEndian::Append(group, quint16(firstId + i));
   }
   return group;
 }
