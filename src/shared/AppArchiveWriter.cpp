@@ -169,6 +169,12 @@ tl::expected<void, QString> TAppArchiveWriter::AddBytes(const QByteArray &bytes,
 tl::expected<void, QString> TAppArchiveWriter::Close() {
   if (!d->Zip)
     return tl::make_unexpected(QStringLiteral("The archive is already closed"));
+  // The library writes no archive without members: it removes the file instead.
+  if (zip_get_num_entries(d->Zip, 0) == 0) {
+    zip_discard(d->Zip);
+    d->Zip = nullptr;
+    return tl::make_unexpected(QStringLiteral("Cannot write the archive: it has no members"));
+  }
   if (zip_close(d->Zip) == 0) {
     d->Zip = nullptr;
     return {};

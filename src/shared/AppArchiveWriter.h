@@ -26,6 +26,7 @@ public:
   // The file is read when Close writes it; its size is taken now.
   tl::expected<void, QString> AddFile(const QString &filePath, const QString &memberName);
   tl::expected<void, QString> AddBytes(const QByteArray &bytes, const QString &memberName);
+  // Writes the archive; one without members is refused and the file left as it was.
   tl::expected<void, QString> Close();
   bool Cancelled() const;
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -191,6 +192,16 @@ TEST_F(AppArchive, CancelLeavesNoArchive) {
   EXPECT_FALSE((*writer)->Close().has_value());
   EXPECT_TRUE((*writer)->Cancelled());
   EXPECT_FALSE(QFile::exists(ArchivePath));
+}
+
+// Nothing to write is a failure, not a success that leaves no file (the library writes no empty archive and
+// removes the file instead); an archive already there is kept.
+TEST_F(AppArchive, AnArchiveWithoutMembersFailsAndKeepsTheFileThere) {
+  WriteAll(ArchivePath, "earlier archive");
+  auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(writer.has_value());
+  EXPECT_FALSE((*writer)->Close().has_value());
+  EXPECT_EQ(ReadAll(ArchivePath), QByteArray("earlier archive"));
 }
 
 // A file that shrinks between being added and being written ends the archive with an error.
