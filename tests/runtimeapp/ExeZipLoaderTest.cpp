@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -160,6 +161,17 @@ TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) 
   EXPECT_EQ(Loader->Arguments(), QStringList{"x"});
   EXPECT_TRUE(Loader->LoaderZip().Contains(QStringLiteral("testapp/index.html")));
   EXPECT_FALSE(Loader->StartedByAppID());
+
+  // The module extracted from the archive is the one loaded, and it was prepared once, for the app's own folder.
+  QLibrary module(Loader->LoaderFilePath());
+  const auto preparedOptions =
+      reinterpret_cast<const TWebEngineOptions *(*)(int *)>(module.resolve("VantorelFakePreparedOptions"));
+  ASSERT_NE(preparedOptions, nullptr);
+  int count = 0;
+  const TWebEngineOptions *options = preparedOptions(&count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(options->UserDataFolder, Loader->LoaderWebView2Dir());
+  EXPECT_EQ(options->AdditionalBrowserArguments, Loader->BrowserArguments());
 }
 
 TEST_F(ExeZipLoaderTest, TheX86BuildUsesItsOwnFolderAndModule) {

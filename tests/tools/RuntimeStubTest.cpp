@@ -89,8 +89,9 @@ TEST(VantorelIcon, ReplacesTheIconOrSaysWhyNot) {
   EXPECT_NE(RunProgram(tool, {exe}).ExitCode, 0);
 }
 
-// A whole compiled app made of the placeholder stub: version strings, icon, archive. It still runs.
-TEST(RuntimeStub, PlaceholderStillRunsAsACompiledApp) {
+// A whole compiled app made of the stub: version strings, icon, archive. It still runs (and, its settings
+// naming no app, ends silently).
+TEST(RuntimeStub, StillRunsAsACompiledApp) {
   QTemporaryDir dir;
   const QString exe = dir.filePath(QStringLiteral("App_Win64.exe"));
   ASSERT_TRUE(QFile::copy(DistDir() + kStubs[0], exe));
@@ -107,7 +108,7 @@ TEST(RuntimeStub, PlaceholderStillRunsAsACompiledApp) {
   EXPECT_TRUE(TExeUtils(exe).ExeHasAttachedStub());
   const TProgramRun run = RunProgram(exe, {});
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.Output, QStringLiteral("Vantorel runtime placeholder\n"));
+  EXPECT_EQ(run.Output, QString());
   const TProgramRun readelf = RunProgram(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), exe});
   EXPECT_EQ(readelf.ExitCode, 0);
   EXPECT_FALSE(readelf.Output.contains(QStringLiteral("Warning"))) << readelf.Output.toStdString();

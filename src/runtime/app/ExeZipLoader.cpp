@@ -73,10 +73,22 @@ void TExeZipLoader::LoadExeZip() {
   // The style needs the application object, which comes later: it is applied the moment that exists.
   FTheme = FLoaderIni.ReadString(QStringLiteral("Theme"), kWindowsTheme);
   PrepareDataDir();
-  if (!TSysUtils::CheckEdgeIsInstalled(FLoaderFilePath))
+  // Loading the module is the web engine check: it links the engine's libraries.
+  if (!FBrowserModule.Load(FLoaderFilePath))
     RunInstallerFlow();
+  StartBrowserModule();
   EnsureApplication();
   AskPassword();
+}
+
+void TExeZipLoader::StartBrowserModule() {
+  // The engine's settings must precede the application object, which the password prompt already needs. A
+  // failure is not reported here: the browser form says why it cannot show a page.
+  TWebEngineOptions options;
+  options.UserDataFolder = FLoaderWebView2Dir;
+  options.AdditionalBrowserArguments = BrowserArguments();
+  if (!FBrowserModule.Prepare(options))
+    qWarning("The web engine cannot start: %s", qUtf8Printable(FBrowserModule.ErrorText()));
 }
 
 void TExeZipLoader::OpenArchive() {
@@ -138,7 +150,7 @@ void TExeZipLoader::RunInstallerFlow() {
                                 FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorColor"), 1),
                                 FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorType"), 0));
   TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(kInstallerArguments), std::end(kInstallerArguments)});
-  if (TSysUtils::CheckEdgeIsInstalled(FLoaderFilePath)) {
+  if (FBrowserModule.Load(FLoaderFilePath)) {
     QFile::remove(installerPath);
     FServices.RestartProgram(FRunningExePath);
     End();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/BrowserModule.h"
 #include "shared/AppArchiveReader.h"
 #include "shared/AppIni.h"
 #include "shared/ExeUtils.h"
@@ -12,9 +13,10 @@ namespace vantorel::runtime {
 class IStartupServices;
 
 // The start-up of a compiled app up to its main window: finds the app archive appended to the running program,
-// opens it in memory, reads "vkr.ini", prepares the app's data folder with the browser-host module, checks the
-// web engine (installing it on request), asks for the app's password. Every end on the way is exit code 0
-// (TProgramExit), with a message where the user has to be told.
+// opens it in memory, reads "vkr.ini", prepares the app's data folder with the browser-host module, loads that
+// module (installing the web engine on request when it cannot load) and prepares the engine before the application
+// object exists, asks for the app's password. Every end on the way is exit code 0 (TProgramExit), with a message
+// where the user has to be told.
 class TExeZipLoader {
 public:
   // Folder and file names that tell the two builds of the runtime apart.
@@ -40,6 +42,8 @@ public:
   const QString &LoaderFilePath() const { return FLoaderFilePath; }
   const QStringList &Arguments() const { return FArguments; }
   const QString &RunningExePath() const { return FRunningExePath; }
+  // Loaded, and the engine prepared, once LoadExeZip has returned.
+  const TBrowserModule &BrowserModule() const { return FBrowserModule; }
 
   // The extra browser arguments: the app's own when they are not blank (as written), else the default text.
   QString BrowserArguments() const;
@@ -61,6 +65,7 @@ private:
   void PrepareDataDir();
   bool ExtractMember(const QString &memberName, const QString &filePath, bool replaceWhenDifferent) const;
   void RunInstallerFlow();
+  void StartBrowserModule();
   void AskPassword();
 
   IStartupServices &FServices;
@@ -80,6 +85,7 @@ private:
   QString FLoaderWebView2Dir;
   QString FLoaderDataDir;
   QString FLoaderFilePath;
+  TBrowserModule FBrowserModule;
 };
 
 } // namespace vantorel::runtime

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the web engine that the runtime's browser-host module needs, from the distribution's packages. A
+# compiled app carries this script and runs it elevated, with the arguments "/silent /install", when the module
+# cannot load; the app checks the engine again afterwards, so the exit code only tells the log.
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+packages="libqt6webenginecore6 libqt6webenginecore6-bin libqt6webengine6-data libqt6webenginewidgets6 libqt6webchannel6"
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "No apt-get here: install these packages by hand: $packages" >&2
+  exit 1
+fi
+apt-get update -q
+# shellcheck disable=SC2086
+apt-get install -y -q --no-install-recommends $packages

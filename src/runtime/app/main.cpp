@@ -1,0 +1,69 @@
+// The runtime stub: every compiled app is this program with its app archive appended.
+#include "platform/NamedMutex.h"
+#include "runtime/BrowserModule.h"
+#include "runtime/app/DesktopStartupServices.h"
+#include "runtime/app/ExeZipLoader.h"
+#include "runtime/app/MainForm.h"
+#include "shared/ProgramExit.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+using namespace vantorel;
+using namespace vantorel::runtime;
+
+namespace {
+
+QStringList ArgumentsOf(int argc, char **argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// With VANTOREL_STARTUP_TRACE set, the moment the start page has loaded goes to standard error, so that start-up
+// can be timed from outside.
+void TraceStartPageLoaded(TMainForm &form) {
+  if (!qEnvironmentVariableIsSet("VANTOREL_STARTUP_TRACE"))
+    return;
+  QObject::connect(&form, &TMainForm::NavigationCompleted, &form, [&form](bool ok) {
+    std::fprintf(stderr, "vantorel-startup load-finished %lld %s %s\n", QDateTime::currentMSecsSinceEpoch(),
+                 ok ? "ok" : "failed", qUtf8Printable(form.StartPageURL()));
+    std::fflush(stderr);
+  }, Qt::SingleShotConnection);
+}
+
+int Run(int &argc, char **argv) {
+  const QString programPath = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  TDesktopStartupServices services(argc, argv, programPath);
+  TExeZipLoader loader(services, TExeZipLoader::TTarget{VANTOREL_RUNTIME_WIN64}, programPath, ArgumentsOf(argc, argv));
+  loader.LoadExeZip();
+
+  // One instance per user and app, unless the app allows several or this start opens a window of the running one.
+  std::optional<platform::TNamedMutex> mutex;
+  if (!loader.LoaderIni().ReadBool(QStringLiteral("AllowInstances"), false)) {
+    mutex.emplace(loader.LoaderAppID());
+    const QStringList &arguments = loader.Arguments();
+    if (mutex->AlreadyExisted() && !(arguments.size() == 2 && arguments.first() == loader.LoaderAppID()))
+      return 0;
+  }
+
+  TMainForm form(loader, [&loader](QWidget *parent) { return loader.BrowserModule().CreateBrowserForm(parent); });
+  TraceStartPageLoaded(form);
+  form.show();
+  QApplication::exec();
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const TProgramExit &exit) {
+    return exit.ExitCode;
+  }
+}
