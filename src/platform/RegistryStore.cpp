@@ -106,7 +106,7 @@ TKey KeyFromJson(const QJsonObject &object) {
   for (const QJsonValue item : object.value(QStringLiteral("Values")).toArray()) {
     const QJsonObject value = item.toObject();
     if (const auto read = ValueFromJson(value))
-      key.Values.emplace_back(value.value(QStringLiteral("Name")).toString(), *read);
+      key.Values.push_back({value.value(QStringLiteral("Name")).toString(), *read});
   }
   return key;
 }
@@ -194,7 +194,7 @@ bool TRegistryStore::WriteValue(const QString &key, const QString &name, const T
     if (existing != target->Values.end())
       existing->Value = value;
     else
-      target->Values.emplace_back(name, value);
+      target->Values.push_back({name, value});
     return true;
   });
 }

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
 
 namespace vantorel {
 
@@ -69,8 +71,11 @@ TBridgeWindowBounds TBridgeMainWindow::Bounds() const {
 void TBridgeMainWindow::SetBounds(const TBridgeWindowBounds &bounds) {
   if (!FForm)
     return;
+  // No window grows past the desktop (a page's huge size would ask for a huge backing store); the window's
+  // own size limits still apply.
+  const QSize desktop = FForm->screen() ? FForm->screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   FForm->move(bounds.Left, bounds.Top);
-  FForm->resize(bounds.Width, bounds.Height); // the window's own size limits still apply
+  FForm->resize(std::min(bounds.Width, desktop.width()), std::min(bounds.Height, desktop.height()));
 }
 
 TFormBorderStyle TBridgeMainWindow::Border() const {

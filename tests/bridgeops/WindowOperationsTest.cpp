@@ -4,6 +4,7 @@
 #include "runtime/ui/FormBorder.h"
 
 #include <QLocale>
+#include <QScreen>
 #include <QWidget>
 
 using namespace vantorel;
@@ -144,6 +145,9 @@ TEST(BridgeMainWindow, BorderStylesRoundTripAndFixedStylesKeepTheSizeLimits) {
   window.SetBounds({10, 20, 300, 50});
   EXPECT_EQ(window.Bounds().Width, 300);
   EXPECT_EQ(window.Bounds().Height, 100); // the minimum height still holds
+  window.SetBounds({0, 0, 2147483647, 99999999});
+  EXPECT_LE(window.Bounds().Width, form.screen()->virtualSize().width());
+  EXPECT_LE(window.Bounds().Height, form.screen()->virtualSize().height());
   window.SetState(TBridgeWindowState::Maximized);
   EXPECT_EQ(window.State(), TBridgeWindowState::Maximized);
 }
