@@ -168,6 +168,7 @@ void TBrowserForm::ApplySettings() {
 
 void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::loadStarted, FProgressBar, &QWidget::show);
+  connect(FBrowser, &QWebEnginePage::loadStarted, this, [this] { FRendererGone = false; });
   connect(FBrowser, &QWebEnginePage::loadFinished, this, &TBrowserForm::BrowserNavigationCompleted);
   connect(FBrowser, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
     if (FOnDocumentTitleChanged)
@@ -236,7 +237,8 @@ void TBrowserForm::BrowserNavigationCompleted(bool success) {
 
 // The engine's error page runs the document script too, but holds no page of the app.
 void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
-  if (!FBrowser) {
+  // Scripts given to a renderer that is gone never report back.
+  if (!FBrowser || FRendererGone) {
     onAnswer(false);
     return;
   }
@@ -258,6 +260,7 @@ void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
 
 // A renderer that is gone answers nothing more: what waits for it gets "no page object".
 void TBrowserForm::BrowserProcessFailed() {
+  FRendererGone = true;
   std::map<int, TOnPageObjectAnswer> waiting;
   waiting.swap(FPageObjectQueries);
   for (auto &query : waiting)

@@ -84,6 +84,7 @@ private:
   std::map<int, TOnPageObjectAnswer> FPageObjectQueries;
   int FPageObjectQueryCount = 0;
   bool FDestroying = false;
+  bool FRendererGone = false; // until the next load starts a renderer again
   QPointer<QWebEngineView> FDevTools;
 };
 
