@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace vantorel;
+using vantorel::test::DistDir;
 using vantorel::test::ReadAll;
 using vantorel::test::WriteAll;
 
@@ -91,6 +92,16 @@ TEST_F(RequisitesModuleTest, SamplesThatCannotBeCopiedFailTheCheck) {
   QDir(Program + "Samples").removeRecursively();
   EXPECT_EQ(Check(), 1);
   EXPECT_EQ(ErrorEvents, 1);
+}
+
+// The installation folder the build lays out holds everything the check asks for.
+TEST(RequisitesModule, BuiltInstallationIsComplete) {
+  TProgramPaths::SetProgramDirPath(DistDir());
+  const auto missing = TRequisitesModule::FindMissingRequisite();
+  EXPECT_EQ(missing, std::nullopt) << missing.value_or(QString()).toStdString();
+  EXPECT_TRUE(QFileInfo::exists(TProgramPaths::GetUserSamplesDirPath() + "Gallery/Gallery.vkr"));
+  QDir(TProgramPaths::GetUserSamplesDirPath()).removeRecursively();
+  TProgramPaths::SetProgramDirPath(QString());
 }
 
 } // namespace
