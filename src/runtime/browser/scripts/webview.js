@@ -26,13 +26,15 @@ var webview = {
   }
 };
 
-function deliver(text) {
-  var data;
+function parse(text) {
   try {
-    data = JSON.parse(text);
+    return {value: JSON.parse(text)};
   } catch (e) {
-    return;
+    return null;
   }
+}
+
+function deliver(data) {
   listeners.slice().forEach(function (listener) {
     try {
       listener.call(webview, {data: data});
@@ -42,13 +44,8 @@ function deliver(text) {
   });
 }
 
-function correlationId(text) {
-  try {
-    var uuid = JSON.parse(text).uuid;
-    return typeof uuid === 'string' ? uuid : null;
-  } catch (e) {
-    return null;
-  }
+function correlationId(data) {
+  return data !== null && typeof data === 'object' && typeof data.uuid === 'string' ? data.uuid : null;
 }
 
 if (window.top === window) {
@@ -56,10 +53,13 @@ if (window.top === window) {
   var callers = new Map(); // correlation id -> the own frame that made the call
   var post = function (text) { queue.push(text); };
   var route = function (text) {
-    var uuid = correlationId(text);
+    var parsed = parse(text);
+    if (parsed === null)
+      return;
+    var uuid = correlationId(parsed.value);
     var caller = uuid === null ? undefined : callers.get(uuid);
     if (caller === undefined)
-      return deliver(text);
+      return deliver(parsed.value);
     callers.delete(uuid);
     caller.source.postMessage({vkrMessage: text}, caller.origin);
   };
@@ -87,7 +87,8 @@ if (window.top === window) {
     if (event.source === window || !event.source || event.origin.indexOf(appScheme + '//') !== 0 ||
         !data || typeof data.vkrPost !== 'string')
       return;
-    var uuid = correlationId(data.vkrPost);
+    var parsed = parse(data.vkrPost);
+    var uuid = parsed === null ? null : correlationId(parsed.value);
     if (uuid !== null)
       callers.set(uuid, {source: event.source, origin: event.origin});
     send(data.vkrPost);
@@ -95,8 +96,11 @@ if (window.top === window) {
 } else {
   send = function (text) { window.top.postMessage({vkrPost: text}, '*'); };
   window.addEventListener('message', function (event) {
-    if (event.source === window.top && event.data && typeof event.data.vkrMessage === 'string')
-      deliver(event.data.vkrMessage);
+    if (event.source !== window.top || !event.data || typeof event.data.vkrMessage !== 'string')
+      return;
+    var parsed = parse(event.data.vkrMessage);
+    if (parsed !== null)
+      deliver(parsed.value);
   });
 }
 

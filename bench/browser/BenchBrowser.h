@@ -1,0 +1,50 @@
+#pragma once
+
+#include "runtime/AppArchiveFiles.h"
+#include "runtime/BrowserExternalModule.h"
+#include "runtime/BrowserModule.h"
+#include "shared/AppArchiveReader.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace vantorel::bench {
+
+// Loads and prepares the browser-host module of the build; call before the application object exists.
+// False (with the reason printed) when the engine cannot run here.
+bool PrepareBrowserModule();
+
+// Processes events until the condition holds; false when timeoutMs passed first.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
+
+// A compiled app's browser: the module's form over an app archive written by our own writer, with the bridge
+// answering the page. A page reports by posting {results: {...}}.
+class TAppBrowser {
+public:
+  // members: name below the app folder -> bytes.
+  explicit TAppBrowser(const QMap<QString, QByteArray> &members);
+  // The IDE preview's way: no archive, the files of a folder (ends in "/").
+  explicit TAppBrowser(const QString &appDirPath);
+  ~TAppBrowser();
+
+  const IAppFiles &Files() const { return *FFiles; }
+
+  // Opens the address and waits for the page's results; empty when none came in time.
+  QJsonObject Run(const QString &address, int timeoutMs);
+
+private:
+  void CreateForm(const IAppFiles *files, const QString &appDirPath);
+
+  QTemporaryDir FDir;
+  TAppArchiveReader FReader;
+  std::unique_ptr<TAppArchiveFiles> FFiles;
+  std::unique_ptr<QWidget> FHost;
+  IBrowserForm *FForm = nullptr;
+  TBrowserExternalModule *FBridge = nullptr;
+  QJsonObject FResults;
+};
+
+} // namespace vantorel::bench

@@ -1,0 +1,92 @@
+// Sequential vkr.hello() round trips from a page served from an app archive, next to the same loop over a
+// bare web channel echo in the same run; prints calls per second of both and their ratio (medians of the
+// rounds). It prints figures only.
+#include "BarePage.h"
+#include "BenchBrowser.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace vantorel::bench;
+
+namespace {
+
+constexpr int Calls = 10000;
+constexpr int Warmup = 500;
+constexpr int Rounds = 3;
+
+const char *AppPage = R"HTML(<!doctype html><html><body><script>
+async function loop(n) {
+  const start = performance.now();
+  for (let i = 0; i < n; ++i)
+    await vkr.hello();
+  return performance.now() - start;
+}
+window.addEventListener('load', async function () {
+  await loop(%WARMUP%);
+  const ms = await loop(%CALLS%);
+  window.chrome.webview.postMessage({results: {ms: ms}});
+});
+</script></body></html>)HTML";
+
+// The same loop; the echoed text is as long as a call of the page object.
+const char *BarePageHtml = R"HTML(<!doctype html><html><head>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script></head><body><script>
+new QWebChannel(qt.webChannelTransport, async function (channel) {
+  const bench = channel.objects.bench;
+  const text = JSON.stringify({id: 10001, uuid: 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx', data: {}});
+  const echo = function () { return new Promise(function (resolve) { bench.echo(text, resolve); }); };
+  async function loop(n) {
+    const start = performance.now();
+    for (let i = 0; i < n; ++i)
+      await echo();
+    return performance.now() - start;
+  }
+  await loop(%WARMUP%);
+  const ms = await loop(%CALLS%);
+  bench.report(JSON.stringify({ms: ms}));
+});
+</script></body></html>)HTML";
+
+QString Fill(const char *page) {
+  return QString::fromUtf8(page)
+      .replace(QLatin1String("%WARMUP%"), QString::number(Warmup))
+      .replace(QLatin1String("%CALLS%"), QString::number(Calls));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double CallsPerSecond(const QJsonObject &results) {
+  const double ms = results.value(QLatin1String("ms")).toDouble();
+  return ms > 0 ? Calls * 1000.0 / ms : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!PrepareBrowserModule())
+    return 1;
+  QApplication application(argc, argv);
+  TAppBrowser app({{QStringLiteral("index.html"), Fill(AppPage).toUtf8()}});
+  TBarePage bare;
+  std::vector<double> ours, channel;
+  for (int round = 0; round < Rounds; ++round) {
+    ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000)));
+    channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000)));
+    std::printf("round %d: vkr.hello %.0f calls/s, bare channel echo %.0f calls/s\n", round + 1, ours.back(),
+                channel.back());
+  }
+  const double oursMedian = Median(ours), channelMedian = Median(channel);
+  std::printf("vkr.hello round trips:     %.0f calls/s (median of %d rounds of %d calls)\n", oursMedian, Rounds, Calls);
+  std::printf("bare web channel echo:     %.0f calls/s\n", channelMedian);
+  std::printf("ratio (ours / bare):       %.2f\n", channelMedian > 0 ? oursMedian / channelMedian : 0.0);
+  return 0;
+}
