@@ -115,6 +115,16 @@ bool TAppArchiveReader::Contains(const QString &memberName) const {
   return d->Zip && zip_name_locate(d->Zip, memberName.toUtf8().constData(), 0) >= 0;
 }
 
+std::optional<TAppArchiveReader::TMemberStat> TAppArchiveReader::Stat(const QString &memberName) const {
+  if (!d->Zip)
+    return std::nullopt;
+  zip_stat_t stat;
+  if (zip_stat(d->Zip, memberName.toUtf8().constData(), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      !(stat.valid & ZIP_STAT_CRC))
+    return std::nullopt;
+  return TMemberStat{stat.size, stat.crc};
+}
+
 tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memberName) const {
   const auto failure = [&](const QString &reason) {
     return tl::make_unexpected(QStringLiteral("Cannot extract \"%1\": %2").arg(memberName, reason));

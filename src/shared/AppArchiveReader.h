@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <tl/expected.hpp>
 
 namespace vantorel {
@@ -26,6 +27,13 @@ public:
   QStringList MemberNames() const;
   bool Contains(const QString &memberName) const;
   tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
+  // A member's size and CRC-32 as the archive's directory records them (extracting checks the bytes against
+  // them), without reading the member; nothing for a member that is not there.
+  struct TMemberStat {
+    quint64 Size = 0;
+    quint32 Crc32 = 0;
+  };
+  std::optional<TMemberStat> Stat(const QString &memberName) const;
 
   // Length of the ZIP archive at the start of region, up to the end of its end record and comment, the record
   // being searched from the end as for an archive with a trailing comment; -1 when there is none.

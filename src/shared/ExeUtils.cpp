@@ -123,6 +123,22 @@ tl::expected<void, QString> TExeUtils::GetZipFromExe(QByteArray &stream) {
   return CopyStream(file, buffer, *length, true);
 }
 
+tl::expected<QByteArray, QString> TExeUtils::MapZipFromExe(QFile &file) {
+  const auto length = OpenAttachedRegion(file);
+  if (!length)
+    return tl::make_unexpected(length.error());
+  // A running program's file cannot be written (the system refuses with "text file busy"), so the mapping stays
+  // valid; a file that is not running is only ever replaced whole by this system's own writers.
+  if (const uchar *bytes = file.map(file.pos(), *length))
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(*length));
+  QByteArray stream;
+  QBuffer buffer(&stream);
+  buffer.open(QIODevice::WriteOnly);
+  if (const auto copied = CopyStream(file, buffer, *length, true); !copied)
+    return tl::make_unexpected(copied.error());
+  return stream;
+}
+
 tl::expected<void, QString> TExeUtils::ExtractZipFromExe(const QString &zipPath) {
   QFile file;
   const auto length = OpenAttachedRegion(file);

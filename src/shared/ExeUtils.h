@@ -7,6 +7,7 @@
 #include <tl/expected.hpp>
 
 class QFile;
+class QFile;
 class QIODevice;
 
 namespace vantorel {
@@ -34,6 +35,9 @@ public:
   tl::expected<void, QString> ChangeExeIcon(const QString &exePath, const QString &icoPath);
   // The bytes after the running program's image, whole. Without any: a message and the end of the program.
   tl::expected<void, QString> GetZipFromExe(QByteArray &stream);
+  // The same bytes mapped from the file instead of read, so that only what is used of them takes memory; read
+  // where the file cannot be mapped. The file is opened in `file`, which must outlive the bytes.
+  tl::expected<QByteArray, QString> MapZipFromExe(QFile &file);
   // Appends the archive file's bytes unchanged; the program file is rewritten whole or left as it was.
   tl::expected<void, QString> AppendZipToExe(const QString &zipPath, const QString &exePath);
   // Writes the bytes after the running program's image to a file, as GetZipFromExe reads them.

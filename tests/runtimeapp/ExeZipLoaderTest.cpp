@@ -187,9 +187,15 @@ TEST_F(ExeZipLoaderTest, TheX86BuildUsesItsOwnFolderAndModule) {
 TEST_F(ExeZipLoaderTest, ExtractedModuleIsReplacedOnlyWhenItDiffers) {
   const QString appID = QStringLiteral("com.example.module");
   TCompiledApp::Minimal(appID, LoadableModule()).Write(AppPath());
-  WriteAll(ModulePath(appID), "module of another release");
-  EXPECT_FALSE(Load(AppPath()));
-  EXPECT_EQ(ReadAll(ModulePath(appID)), LoadableModule());
+  QByteArray sameSize = LoadableModule();
+  sameSize[sameSize.size() / 2] = char(sameSize[sameSize.size() / 2] ^ 1);
+  for (const QByteArray &other : {QByteArray("module of another release"), sameSize}) {
+    // A new file, as a release would leave it: the loaded one must not be written over in place.
+    QFile::remove(ModulePath(appID));
+    WriteAll(ModulePath(appID), other);
+    EXPECT_FALSE(Load(AppPath()));
+    EXPECT_EQ(ReadAll(ModulePath(appID)), LoadableModule());
+  }
 
   const QDateTime old = QDateTime::currentDateTime().addDays(-3);
   QFile module(ModulePath(appID));

@@ -91,6 +91,8 @@ TEST_F(ExeUtils, AnAppendedArchiveIsFoundAndReadBack) {
   QByteArray region;
   ASSERT_TRUE(app.GetZipFromExe(region).has_value());
   EXPECT_EQ(region, archive);
+  QFile mapped;
+  EXPECT_EQ(app.MapZipFromExe(mapped).value_or(QByteArray()), archive);
   ASSERT_TRUE(app.ExtractZipFromExe(Dir.filePath(QStringLiteral("extracted"))).has_value());
   EXPECT_EQ(ReadAll(Dir.filePath(QStringLiteral("extracted"))), archive);
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <zlib.h>
 
 namespace vantorel::runtime {
 
@@ -20,9 +21,16 @@ namespace {
 const QString kWindowsTheme = QStringLiteral("Windows");
 const QString kInstallerArguments[] = {QStringLiteral("/silent"), QStringLiteral("/install")};
 
-bool SameBytes(const QString &filePath, const QByteArray &bytes) {
+// Whether the file holds the member's bytes, told by size and CRC-32 without decrypting the member.
+bool SameBytes(const QString &filePath, const TAppArchiveReader::TMemberStat &member) {
   QFile file(filePath);
-  return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+  if (!file.open(QIODevice::ReadOnly) || quint64(file.size()) != member.Size)
+    return false;
+  uLong crc = crc32(0, nullptr, 0);
+  char chunk[65536];
+  for (qint64 got = 0; (got = file.read(chunk, sizeof chunk)) > 0;)
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk), uInt(got));
+  return file.atEnd() && crc == member.Crc32;
 }
 
 } // namespace
@@ -92,10 +100,12 @@ void TExeZipLoader::StartBrowserModule() {
 }
 
 void TExeZipLoader::OpenArchive() {
-  QByteArray stream;
-  if (const auto read = FLoaderExeUtils.GetZipFromExe(stream); !read)
-    ShowErrorAndEnd(read.error());
-  if (const auto opened = FLoaderZip.Open(stream, TArchivePassword::Get()); !opened)
+  // Mapped, not read: a large app costs memory only for the files its pages use.
+  auto stream = FLoaderExeUtils.MapZipFromExe(FLoaderZipFile);
+  if (!stream)
+    ShowErrorAndEnd(stream.error());
+  FLoaderZipStream = std::move(*stream);
+  if (const auto opened = FLoaderZip.Open(FLoaderZipStream, TArchivePassword::Get()); !opened)
     ShowErrorAndEnd(opened.error());
 }
 
@@ -126,11 +136,11 @@ bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &file
                                   bool replaceWhenDifferent) const {
   if (QFile::exists(filePath) && !replaceWhenDifferent)
     return true;
+  if (const auto member = FLoaderZip.Stat(memberName); member && SameBytes(filePath, *member))
+    return true;
   const auto bytes = FLoaderZip.Extract(memberName);
   if (!bytes)
     return false;
-  if (SameBytes(filePath, *bytes))
-    return true;
   QSaveFile file(filePath);
   return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
 }

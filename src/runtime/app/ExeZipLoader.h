@@ -5,6 +5,7 @@
 #include "shared/AppIni.h"
 #include "shared/ExeUtils.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,8 @@ private:
   QString FTheme; // applied when the application object is created
 
   TExeUtils FLoaderExeUtils;
+  QFile FLoaderZipFile;         // holds the mapping of the archive bytes; outlives the reader
+  QByteArray FLoaderZipStream;  // the archive bytes, mapped from the program's file
   TAppArchiveReader FLoaderZip;
   TAppIni FLoaderIni;
   QString FLoaderAppID;

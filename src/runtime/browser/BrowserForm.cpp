@@ -185,7 +185,11 @@ void TBrowserForm::ConnectBrowserEvents() {
 }
 
 void TBrowserForm::Navigate(const QString &address) {
-  if (FBrowser)
+  // An app file goes straight in as content: a navigation begun and then turned away would start a renderer
+  // process for nothing, which costs the start page time and memory.
+  if (const auto content = FBrowser ? FBrowser->AppFileContent(QUrl(address)) : std::nullopt)
+    FBrowser->setContent(content->first, content->second, QUrl(address));
+  else if (FBrowser)
     FBrowser->load(QUrl(address));
   else
     FProperties.StartPageURL = address;

@@ -26,18 +26,27 @@ bool TBrowserPage::FitsAsContent(const QByteArray &bytes, const QString &content
   return length <= MaxContentAddressLength;
 }
 
-bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
-  // History entries already hold their content; everything else but the app's files goes its own way.
-  if (!Resolver || !isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
-    return true;
+std::optional<std::pair<QByteArray, QString>> TBrowserPage::AppFileContent(const QUrl &url) const {
+  if (!Resolver)
+    return std::nullopt;
   std::optional<TAppFileResponse> response = Resolver->Resolve(url.toString(QUrl::FullyEncoded));
   if (!response)
-    return true;
-  const QString contentType = ContentType(response->MimeType);
+    return std::nullopt;
+  QString contentType = ContentType(response->MimeType);
   if (!FitsAsContent(response->Bytes, contentType))
-    return true; // the request interceptor sends it to the app scheme
+    return std::nullopt;
+  return std::pair{std::move(response->Bytes), std::move(contentType)};
+}
+
+bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
+  // History entries already hold their content; everything else but the app's files goes its own way.
+  if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
+    return true;
+  auto content = AppFileContent(url);
+  if (!content)
+    return true;
   QMetaObject::invokeMethod(
-      this, [this, bytes = std::move(response->Bytes), contentType, url] { setContent(bytes, contentType, url); },
+      this, [this, content = std::move(*content), url] { setContent(content.first, content.second, url); },
       Qt::QueuedConnection);
   return false;
 }

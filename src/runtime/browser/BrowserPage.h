@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <optional>
+#include <utility>
 
 namespace vantorel {
 
@@ -20,6 +22,9 @@ public:
   // Whether bytes of this MIME type fit the engine's limit for content given directly.
   static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);
   static QString ContentType(const QString &mimeType);
+  // An app file of the main frame as content and its type; nothing when the address is no app file or the file is
+  // too large to be given as content (the request interceptor then sends it to the app scheme).
+  std::optional<std::pair<QByteArray, QString>> AppFileContent(const QUrl &url) const;
 
 protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
