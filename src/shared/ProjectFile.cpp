@@ -92,10 +92,13 @@ QString TextLine(const QString &indent, const QString &name, const QString &valu
   return indent + u'<' + name + u'>' + TConfigXmlWriter::EscapeText(value) + QStringLiteral("</") + name + u'>' + CRLF;
 }
 
-QString CDataLines(const QString &name, const QString &value) {
-  return SettingIndent + u'<' + name + u'>' + CRLF + SettingIndent + QStringLiteral("  <![CDATA[") +
-         CDataText(value) + QStringLiteral("]]>") + CRLF + SettingIndent + QStringLiteral("</") + name + u'>' +
-         CRLF;
+// The end marker is looked for in the text as written: a character left out may join "]]" and ">".
+tl::expected<QString, QString> CDataLines(const QString &name, const QString &value) {
+  const QString text = CDataText(value);
+  if (text.contains(QStringLiteral("]]>")))
+    return tl::make_unexpected(QStringLiteral("The literal string \"]]>\" is not allowed in element content."));
+  return SettingIndent + u'<' + name + u'>' + CRLF + SettingIndent + QStringLiteral("  <![CDATA[") + text +
+         QStringLiteral("]]>") + CRLF + SettingIndent + QStringLiteral("</") + name + u'>' + CRLF;
 }
 
 // The index page as written: relative to the project file's folder, or absolute without a project file.
@@ -129,8 +132,6 @@ tl::expected<QString, QString> SettingLines(const TSetting &setting, const TAppP
       return TextLine(SettingIndent, setting.Name, IndexHtmlValue(project));
     if (setting.Kind == TKind::Text)
       return TextLine(SettingIndent, setting.Name, value);
-    if (value.contains(QStringLiteral("]]>")))
-      return tl::make_unexpected(QStringLiteral("The literal string \"]]>\" is not allowed in element content."));
     return CDataLines(setting.Name, value);
   }
   if (const auto member = std::get_if<qint32 TAppProject::*>(&setting.Member)) {

@@ -1,3 +1,6 @@
+#include "shared/AppArchiveReader.h"
+#include "shared/AppIni.h"
+#include "shared/ArchivePassword.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -7,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace vantorel;
 using vantorel::test::DistDir;
 using vantorel::test::ReadAll;
 using vantorel::test::WriteAll;
@@ -35,15 +39,14 @@ protected:
     App = FWork.path() + "/App/";
     WriteAll(App + "index.html", "<html></html>");
     WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>");
+    Environment.insert("HOME", FHome.path());
+    Environment.remove("DISPLAY");
+    Environment.remove("WAYLAND_DISPLAY");
   }
 
   TRun Run(const QStringList &arguments) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", FHome.path());
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(Environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(Program + "VantorelCLI", arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -56,6 +59,7 @@ protected:
 
   QTemporaryDir FProgram, FWork, FHome;
   QString Program, App;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 };
 
 const QRegularExpression TimedLine(R"(^ \d\d:\d\d:\d\d\.\d\d\d :: (.*)$)");
@@ -95,8 +99,14 @@ TEST_F(CliProcessTest, GoodBuildPrintsItsRoadAndSucceeds) {
   EXPECT_TRUE(texts.contains("Adding \"app/index.html\""));
   EXPECT_EQ(texts.last(), "Success.");
   EXPECT_TRUE(run.Lines.filter(QRegularExpression(R"(^ Elapsed time: \d\d:\d\d:\d\d\.\d\d\d$)")).size() == 1);
-  EXPECT_TRUE(QFileInfo(App + "App_Win64.exe").isExecutable());
-  EXPECT_TRUE(QFileInfo(App + "App_Win32.exe").isExecutable());
+  for (const char *output : {"App_Win64.exe", "App_Win32.exe"}) {
+    SCOPED_TRACE(output);
+    EXPECT_TRUE(QFileInfo(App + output).isExecutable());
+    TAppArchiveReader archive; // behind the one-byte stand-in stub
+    ASSERT_TRUE(archive.Open(ReadAll(App + output).mid(1), TArchivePassword::Get()));
+    EXPECT_TRUE(TAppIni::FromBytes(archive.Extract("vkr.ini").value()).ReadBool("AllowDebug", false))
+        << "the debug switch reaches the app";
+  }
 }
 
 TEST_F(CliProcessTest, FailingProjectEndsWithFailedAndExitCode1) {
@@ -115,6 +125,24 @@ TEST_F(CliProcessTest, MissingInstallationFileEndsBeforeTheBanner) {
   EXPECT_TRUE(run.Errors.contains("Fatal error: Keldane Vantorel detect a problem with the program requisites"))
       << run.Errors.toStdString();
   EXPECT_FALSE(QFileInfo::exists(App + "App_Win64.exe"));
+}
+
+// A display that cannot be opened (a stale DISPLAY in a remote shell) must not end the run in a crash: the
+// messages go to standard error as without a display.
+TEST_F(CliProcessTest, AnUnreachableDisplayIsLikeNoDisplay) {
+  Environment.insert("DISPLAY", ":4242");
+  Environment.remove("QT_QPA_PLATFORM");
+  const TRun usage = Run({});
+  EXPECT_EQ(usage.ExitCode, 0) << usage.Errors.toStdString();
+  EXPECT_EQ(usage.Lines.value(6), " Usage:");
+  const TRun build = Run({App + "App.vkr"});
+  EXPECT_EQ(build.ExitCode, 0) << build.Errors.toStdString();
+  EXPECT_EQ(TimedTexts(build.Lines).value(1), "Loading app project file");
+  EXPECT_TRUE(QFileInfo(App + "App_Win64.exe").isExecutable());
+  QFile::remove(Program + "Images/Apps.ico");
+  const TRun broken = Run({App + "App.vkr"});
+  EXPECT_EQ(broken.ExitCode, 1);
+  EXPECT_TRUE(broken.Errors.contains("Fatal error: Keldane Vantorel detect a problem")) << broken.Errors.toStdString();
 }
 
 // The settings file as the run leaves it; the user folder lies under the documents folder of the test's HOME.

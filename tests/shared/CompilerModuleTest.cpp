@@ -244,6 +244,33 @@ TEST_F(CompilerModuleTest, TargetsAndInstaller) {
   EXPECT_TRUE(Statuses.contains("Compiling the optional Edge WebView2 installer"));
 }
 
+// The switch of the command-line compiler only fills in for a project that does not say it itself.
+TEST_F(CompilerModuleTest, ProjectDebugSettingWinsOverTheDefault) {
+  const struct {
+    QByteArray Element;
+    bool Default;
+    QByteArray Written;
+  } cases[] = {
+      {"", true, "AllowDebug=1"},
+      {"", false, "AllowDebug=0"},
+      {"<AllowDebug>0</AllowDebug>", true, "AllowDebug=0"},
+      {"<AllowDebug>false</AllowDebug>", true, "AllowDebug=0"},
+      {"<AllowDebug>1</AllowDebug>", false, "AllowDebug=1"},
+      {"<AllowDebug>True</AllowDebug>", true, "AllowDebug=1"},
+      {"<AllowDebug>True</AllowDebug>", false, "AllowDebug=0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE((c.Element + (c.Default ? " with the switch" : " without the switch")).constData());
+    WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>" + c.Element);
+    TCompilerModule compiler;
+    compiler.AllowDebug = c.Default;
+    compiler.CompileFromFile(ProjectPath);
+    ASSERT_TRUE(compiler.Success());
+    const QByteArray ini = ArchiveOf(App + "My App_Win64.exe", Stub64)->Extract("vkr.ini").value();
+    EXPECT_TRUE(ini.contains(Utf16Ini(c.Written + "\r\n").mid(2)));
+  }
+}
+
 TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   const QString name = "It's \"my\" app; $(x) `y`";
   const QString signer = Root + "sign tool.sh";

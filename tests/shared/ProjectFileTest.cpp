@@ -170,16 +170,29 @@ TEST(ProjectFile, IndexHtmlReadsBackAbsoluteWithEitherSeparator) {
   }
 }
 
+// Also when the marker only forms once a character XML cannot carry is left out: written, it would end the
+// section early and make the whole file unreadable.
 TEST(ProjectFile, CDataEndMarkerRefusesToSaveAndKeepsTheFile) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/p.vkr";
   WriteAll(path, "previous");
-  TAppProject project;
-  project.WebviewJavascript = "a]]>b";
-  const auto saved = TProjectFile::SaveToFile(project, path);
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(), "The literal string \"]]>\" is not allowed in element content.");
-  EXPECT_EQ(ReadAll(path), "previous");
+  const struct {
+    QString TAppProject::*Member;
+    QString Value;
+  } cases[] = {
+      {&TAppProject::WebviewJavascript, "a]]>b"},
+      {&TAppProject::WebviewJavascript, QStringLiteral("a]]\x01>b")},
+      {&TAppProject::WebviewArguments, QStringLiteral("--x ]\x02]\x0B> --y")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Value.toStdString());
+    TAppProject project;
+    project.*c.Member = c.Value;
+    const auto saved = TProjectFile::SaveToFile(project, path);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "The literal string \"]]>\" is not allowed in element content.");
+    EXPECT_EQ(ReadAll(path), "previous");
+  }
 }
 
 TEST(ProjectFile, UnreadableFileIsAnErrorAndMissingAppChangesNothing) {
