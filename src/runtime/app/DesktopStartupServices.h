@@ -28,8 +28,6 @@ public:
   bool AskPassword(const QString &caption, const QString &password) override;
   void RestartProgram(const QString &programPath) override;
 
-  QApplication *Application() const { return FApplication.get(); }
-
 private:
   int &FArgc;
   char **FArgv;

@@ -50,6 +50,8 @@ bool TExeZipLoader::IsSafeAppID(const QString &appID) {
 
 bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == FLoaderAppID; }
 
+bool TExeZipLoader::StartedAsNewWindow() const { return FArguments.size() == 2 && StartedByAppID(); }
+
 QString TExeZipLoader::BrowserArguments() const {
   const QString arguments = FLoaderIni.ReadString(QStringLiteral("WebviewArguments"), QString());
   return arguments.trimmed().isEmpty() ? TAppSettings::DefaultWebviewArguments() : arguments;

@@ -42,14 +42,15 @@ public:
   const QString &LoaderDataDir() const { return FLoaderDataDir; }
   const QString &LoaderFilePath() const { return FLoaderFilePath; }
   const QStringList &Arguments() const { return FArguments; }
-  const QString &RunningExePath() const { return FRunningExePath; }
   // Loaded, and the engine prepared, once LoadExeZip has returned.
   const TBrowserModule &BrowserModule() const { return FBrowserModule; }
 
   // The extra browser arguments: the app's own when they are not blank (as written), else the default text.
   QString BrowserArguments() const;
-  // True when the command line opens a window of a running app: the App ID as its first argument.
+  // The App ID as the first argument: a start by the app itself, which asks for no password.
   bool StartedByAppID() const;
+  // Exactly the App ID and an address: a page of the running app opens a window of its own.
+  bool StartedAsNewWindow() const;
 
   // An App ID names a folder: one that is empty, absolute or holds a "." or ".." part would name another
   // folder than the app's own.

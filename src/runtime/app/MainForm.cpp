@@ -31,9 +31,8 @@ TBrowserExternalModule *TMainForm::BrowserExternalModule() const { return FBrows
 
 QString TMainForm::StartPageURL() const {
   // A window opened from a page of the running app: its address as given.
-  const QStringList &arguments = FLoader.Arguments();
-  if (arguments.size() == 2 && arguments.first() == FLoader.LoaderAppID())
-    return arguments[1];
+  if (FLoader.StartedAsNewWindow())
+    return FLoader.Arguments()[1];
   return QStringLiteral("file:///%1").arg(FLoader.LoaderIndexHtml());
 }
 

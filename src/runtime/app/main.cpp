@@ -46,8 +46,7 @@ int Run(int &argc, char **argv) {
   std::optional<platform::TNamedMutex> mutex;
   if (!loader.LoaderIni().ReadBool(QStringLiteral("AllowInstances"), false)) {
     mutex.emplace(loader.LoaderAppID());
-    const QStringList &arguments = loader.Arguments();
-    if (mutex->AlreadyExisted() && !(arguments.size() == 2 && arguments.first() == loader.LoaderAppID()))
+    if (mutex->AlreadyExisted() && !loader.StartedAsNewWindow())
       return 0;
   }
 
