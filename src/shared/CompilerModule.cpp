@@ -108,6 +108,10 @@ private:
   TStep Road();
   TStep Check();
   TStep ReadProject();
+  void ReadAppSettings();
+  void Read(const char *name, QString &value) const;
+  void Read(const char *name, int &value) const;
+  void Read(const char *name, bool &value) const;
   TStep PrepareBuildFolder();
   TStep PrepareExecutable(TTarget &target);
   TStep CreateWriters();
@@ -188,16 +192,16 @@ TStep TCompilerModule::TBuild::ReadProject() {
     return Stop(TStop::Fault, loaded.error());
   if (!FReader.HasApp())
     return Error(QStringLiteral("Missing \"App\" node in the app project file"));
-  FSettings.ID = FReader.Text(QStringLiteral("ID")).value_or(QString());
+  FSettings.ID = FReader.Text("ID").value_or(QString());
   if (FSettings.ID.isEmpty())
     return Error(QStringLiteral("The App ID cannot be an empty string."));
   const QString projectDir = QFileInfo(FOwner.FAppFilePath).absolutePath() + u'/';
-  const QString indexHtml = FReader.Text(QStringLiteral("IndexHtml")).value_or(QString());
-  FIndexHtmlFilePath = FReader.Path(QStringLiteral("IndexHtml"), projectDir).value_or(QString());
+  const QString indexHtml = FReader.Text("IndexHtml").value_or(QString());
+  FIndexHtmlFilePath = FReader.Path("IndexHtml", projectDir).value_or(QString());
   if (indexHtml.isEmpty() || !QFileInfo(FIndexHtmlFilePath).isFile())
     return Error(QStringLiteral("This app do not have any existing index.html file."));
 
-  FSettings.Name = FReader.Text(QStringLiteral("Name")).value_or(FSettings.Name);
+  FSettings.Name = FReader.Text("Name").value_or(FSettings.Name);
   if (FSettings.Name.isEmpty())
     return Error(QStringLiteral("The app name cannot be an empty string."));
   // The name makes the output file names: it must not lead out of the app folder.
@@ -210,51 +214,61 @@ TStep TCompilerModule::TBuild::ReadProject() {
     return Error(QStringLiteral("The folder of the index.html file has no name."));
   FSettings.IndexHtml = index.fileName();
 
-  X86().On = FReader.Boolean(QStringLiteral("OutputWin32")).value_or(true);
+  X86().On = FReader.Boolean("OutputWin32").value_or(true);
   // At least the x64 app is always built.
-  X64().On = FReader.Boolean(QStringLiteral("OutputWin64")).value_or(true) || !X86().On;
-  FSigningToolName = FReader.Text(QStringLiteral("SigningToolName")).value_or(QString());
-  FWebviewJavascript = FReader.CData(QStringLiteral("WebviewJavascript")).value_or(QString());
-  if (!FReader.Text(QStringLiteral("IcoPath")).value_or(QString()).isEmpty())
-    FIcoPath = FReader.Path(QStringLiteral("IcoPath"), projectDir).value_or(QString());
-
-  const auto text = [&](const char *name, const QString &fallback) {
-    return FReader.Text(QString::fromLatin1(name)).value_or(fallback);
-  };
-  const auto integer = [&](const char *name, int fallback) {
-    return FReader.Integer(QString::fromLatin1(name)).value_or(fallback);
-  };
-  const auto boolean = [&](const char *name, bool fallback) {
-    return FReader.Boolean(QString::fromLatin1(name)).value_or(fallback);
-  };
-  TAppSettings &s = FSettings;
-  s.Theme = text("Theme", s.Theme);
-  s.Password = text("Password", s.Password);
-  s.WebviewArguments = FReader.CData(QStringLiteral("WebviewArguments")).value_or(s.WebviewArguments);
-  s.AllowDebug = boolean("AllowDebug", FOwner.AllowDebug);
-  s.AllowZoom = boolean("AllowZoom", FOwner.AllowZoom);
-  s.AllowContextMenu = boolean("AllowContextMenu", s.AllowContextMenu);
-  s.AllowInstances = boolean("AllowInstances", s.AllowInstances);
-  s.DynamicAppTitle = boolean("DynamicAppTitle", s.DynamicAppTitle);
-  s.EdgeInstaller = boolean("EdgeInstaller", s.EdgeInstaller);
-  s.ExcludeMasks = text("ExcludeMasks", s.ExcludeMasks);
-  s.Top = integer("Top", s.Top);
-  s.Left = integer("Left", s.Left);
-  s.Width = integer("Width", s.Width);
-  s.Height = integer("Height", s.Height);
-  s.MaxWidth = integer("MaxWidth", s.MaxWidth);
-  s.MaxHeight = integer("MaxHeight", s.MaxHeight);
-  s.MinWidth = integer("MinWidth", s.MinWidth);
-  s.MinHeight = integer("MinHeight", s.MinHeight);
-  s.WindowStyle = integer("WindowStyle", s.WindowStyle);
-  s.WindowOrder = integer("WindowOrder", s.WindowOrder);
-  s.WindowBorder = integer("WindowBorder", s.WindowBorder);
-  s.WindowState = integer("WindowState", s.WindowState);
-  s.WindowPosition = integer("WindowPosition", s.WindowPosition);
-  s.InstallFormColor = integer("InstallFormColor", s.InstallFormColor);
-  s.InstallIndicatorColor = integer("InstallIndicatorColor", s.InstallIndicatorColor);
-  s.InstallIndicatorType = integer("InstallIndicatorType", s.InstallIndicatorType);
+  X64().On = FReader.Boolean("OutputWin64").value_or(true) || !X86().On;
+  FSigningToolName = FReader.Text("SigningToolName").value_or(QString());
+  FWebviewJavascript = FReader.CData("WebviewJavascript").value_or(QString());
+  if (!FReader.Text("IcoPath").value_or(QString()).isEmpty())
+    FIcoPath = FReader.Path("IcoPath", projectDir).value_or(QString());
+  ReadAppSettings();
   return {};
+}
+
+// The settings the compiled app carries; a setting the project lacks, or one that does not convert, keeps
+// its default.
+void TCompilerModule::TBuild::ReadAppSettings() {
+  TAppSettings &s = FSettings;
+  s.AllowDebug = FOwner.AllowDebug;
+  s.AllowZoom = FOwner.AllowZoom;
+  s.WebviewArguments = FReader.CData("WebviewArguments").value_or(s.WebviewArguments);
+  Read("Theme", s.Theme);
+  Read("Password", s.Password);
+  Read("AllowDebug", s.AllowDebug);
+  Read("AllowZoom", s.AllowZoom);
+  Read("AllowContextMenu", s.AllowContextMenu);
+  Read("AllowInstances", s.AllowInstances);
+  Read("DynamicAppTitle", s.DynamicAppTitle);
+  Read("EdgeInstaller", s.EdgeInstaller);
+  Read("ExcludeMasks", s.ExcludeMasks);
+  Read("Top", s.Top);
+  Read("Left", s.Left);
+  Read("Width", s.Width);
+  Read("Height", s.Height);
+  Read("MaxWidth", s.MaxWidth);
+  Read("MaxHeight", s.MaxHeight);
+  Read("MinWidth", s.MinWidth);
+  Read("MinHeight", s.MinHeight);
+  Read("WindowStyle", s.WindowStyle);
+  Read("WindowOrder", s.WindowOrder);
+  Read("WindowBorder", s.WindowBorder);
+  Read("WindowState", s.WindowState);
+  Read("WindowPosition", s.WindowPosition);
+  Read("InstallFormColor", s.InstallFormColor);
+  Read("InstallIndicatorColor", s.InstallIndicatorColor);
+  Read("InstallIndicatorType", s.InstallIndicatorType);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, QString &value) const {
+  value = FReader.Text(name).value_or(value);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, int &value) const {
+  value = FReader.Integer(name).value_or(value);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, bool &value) const {
+  value = FReader.Boolean(name).value_or(value);
 }
 
 TStep TCompilerModule::TBuild::PrepareBuildFolder() {
@@ -332,7 +346,7 @@ TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
 void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
   const QString versionDefault = target.Win64 ? QString() : QStringLiteral("1.0.0.0");
   const auto text = [&](const char *name, const QString &fallback = QString()) {
-    return FReader.Text(QString::fromLatin1(name)).value_or(fallback);
+    return FReader.Text(name).value_or(fallback);
   };
   TExeUtils().UpdateExeInfo(
       target.OutputPath,

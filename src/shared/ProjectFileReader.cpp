@@ -114,31 +114,31 @@ void TProjectFileReader::Parse(const QString &text) {
   }
 }
 
-const TProjectFileReader::TElement *TProjectFileReader::Find(const QString &name) const {
-  const auto it = FSettings.constFind(name);
+const TProjectFileReader::TElement *TProjectFileReader::Find(QAnyStringView name) const {
+  const auto it = FSettings.constFind(name.toString());
   return it == FSettings.constEnd() ? nullptr : &it.value();
 }
 
-std::optional<QString> TProjectFileReader::Text(const QString &name) const {
+std::optional<QString> TProjectFileReader::Text(QAnyStringView name) const {
   const TElement *element = Find(name);
   if (element == nullptr)
     return std::nullopt;
   return TrimControl(element->FirstText.value_or(QString()));
 }
 
-std::optional<QString> TProjectFileReader::CData(const QString &name) const {
+std::optional<QString> TProjectFileReader::CData(QAnyStringView name) const {
   const TElement *element = Find(name);
   return element == nullptr ? std::nullopt : element->FirstCData;
 }
 
-std::optional<qint32> TProjectFileReader::Integer(const QString &name) const {
+std::optional<qint32> TProjectFileReader::Integer(QAnyStringView name) const {
   const TElement *element = Find(name);
   if (element == nullptr || !element->FirstText)
     return std::nullopt;
   return ToInt32(*element->FirstText);
 }
 
-std::optional<bool> TProjectFileReader::Boolean(const QString &name) const {
+std::optional<bool> TProjectFileReader::Boolean(QAnyStringView name) const {
   const TElement *element = Find(name);
   if (element == nullptr || !element->FirstText)
     return std::nullopt;
@@ -150,7 +150,7 @@ std::optional<bool> TProjectFileReader::Boolean(const QString &name) const {
   return std::nullopt;
 }
 
-std::optional<QString> TProjectFileReader::Path(const QString &name, const QString &baseDir) const {
+std::optional<QString> TProjectFileReader::Path(QAnyStringView name, const QString &baseDir) const {
   const std::optional<QString> text = Text(name);
   if (!text)
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -21,23 +22,23 @@ public:
   bool HasApp() const { return FHasApp; }
 
   // The first text node of the element, trimmed of characters up to U+0020; "" for an element without text.
-  std::optional<QString> Text(const QString &name) const;
+  std::optional<QString> Text(QAnyStringView name) const;
   // The first CDATA section of the element, untrimmed; none when the element holds no CDATA section.
-  std::optional<QString> CData(const QString &name) const;
+  std::optional<QString> CData(QAnyStringView name) const;
   // The first text node, untrimmed, as a signed 32-bit decimal number; none when it does not convert.
-  std::optional<qint32> Integer(const QString &name) const;
+  std::optional<qint32> Integer(QAnyStringView name) const;
   // Exactly "1"/"true" or "0"/"false", letter case counting; none for anything else.
-  std::optional<bool> Boolean(const QString &name) const;
+  std::optional<bool> Boolean(QAnyStringView name) const;
   // A text value as a path: "\" taken as a folder separator, a relative path joined to baseDir and made
   // canonical. An element without text yields baseDir itself.
-  std::optional<QString> Path(const QString &name, const QString &baseDir) const;
+  std::optional<QString> Path(QAnyStringView name, const QString &baseDir) const;
 
 private:
   struct TElement {
     std::optional<QString> FirstText;
     std::optional<QString> FirstCData;
   };
-  const TElement *Find(const QString &name) const;
+  const TElement *Find(QAnyStringView name) const;
   void Parse(const QString &text);
 
   bool FHasApp = false;

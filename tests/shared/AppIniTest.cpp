@@ -1,22 +1,11 @@
 #include "shared/AppIni.h"
 #include "shared/AppSettings.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace vantorel;
-
-namespace {
-
-QByteArray Utf16LeWithBom(const QString &text) {
-  QByteArray bytes("\xFF\xFE");
-  for (const QChar c : text) {
-    bytes.append(char(c.unicode() & 0xFF));
-    bytes.append(char(c.unicode() >> 8));
-  }
-  return bytes;
-}
-
-} // namespace
+using vantorel::test::Utf16LeWithBom;
 
 TEST(AppIni, WritesTheSettingsFileByteForByte) {
   TAppSettings settings;

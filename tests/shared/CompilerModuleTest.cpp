@@ -20,21 +20,13 @@
 using namespace vantorel;
 using vantorel::test::DistDir;
 using vantorel::test::ReadAll;
+using vantorel::test::Utf16LeWithBom;
 using vantorel::test::WriteAll;
 
 namespace {
 
 const QByteArray Stub64 = "STUB-X64-IMAGE";
 const QByteArray Stub32 = "STUB-X86-IMAGE";
-
-QByteArray Utf16Ini(const QString &text) {
-  QByteArray bytes("\xFF\xFE");
-  for (const QChar c : text) {
-    bytes.append(char(c.unicode() & 0xFF));
-    bytes.append(char(c.unicode() >> 8));
-  }
-  return bytes;
-}
 
 void WriteScript(const QString &path, const QByteArray &body) {
   WriteAll(path, "#!/bin/sh\n" + body);
@@ -130,7 +122,7 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
     EXPECT_EQ(archive->Extract(loader).value(), loader.contains("64") ? "LOADER-X64" : "LOADER-X86");
     EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QByteArray());
     EXPECT_EQ(archive->Extract("vkr.ini").value(),
-              Utf16Ini("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
+              Utf16LeWithBom("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
                        "IndexHtml=index.html\r\nTheme=Windows\r\nPassword=\r\nWebviewArguments=--disable-logging "
                        "--disable-web-security --disable-features=RendererCodeIntegrity "
                        "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required\r\n"
@@ -239,8 +231,8 @@ TEST_F(CompilerModuleTest, TargetsAndInstaller) {
   EXPECT_EQ(archive->Extract("WebView2Installer.exe").value(), "INSTALLER");
   EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QString(" console.log('é'); ").toUtf8());
   const QByteArray ini = archive->Extract("vkr.ini").value();
-  EXPECT_TRUE(ini.contains(Utf16Ini("AllowDebug=1\r\nAllowZoom=0\r\n").mid(2))) << "a word in capitals is no boolean";
-  EXPECT_TRUE(ini.contains(Utf16Ini("EdgeInstaller=1\r\n").mid(2)));
+  EXPECT_TRUE(ini.contains(Utf16LeWithBom("AllowDebug=1\r\nAllowZoom=0\r\n").mid(2))) << "a word in capitals is no boolean";
+  EXPECT_TRUE(ini.contains(Utf16LeWithBom("EdgeInstaller=1\r\n").mid(2)));
   EXPECT_TRUE(Statuses.contains("Compiling the optional Edge WebView2 installer"));
 }
 
@@ -267,7 +259,7 @@ TEST_F(CompilerModuleTest, ProjectDebugSettingWinsOverTheDefault) {
     compiler.CompileFromFile(ProjectPath);
     ASSERT_TRUE(compiler.Success());
     const QByteArray ini = ArchiveOf(App + "My App_Win64.exe", Stub64)->Extract("vkr.ini").value();
-    EXPECT_TRUE(ini.contains(Utf16Ini(c.Written + "\r\n").mid(2)));
+    EXPECT_TRUE(ini.contains(Utf16LeWithBom(c.Written + "\r\n").mid(2)));
   }
 }
 

@@ -26,6 +26,15 @@ void WriteAll(const QString &path, const QByteArray &bytes) {
     throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray Utf16LeWithBom(const QString &text) {
+  QByteArray bytes("\xFF\xFE");
+  for (const QChar c : text) {
+    bytes.append(char(c.unicode() & 0xFF));
+    bytes.append(char(c.unicode() >> 8));
+  }
+  return bytes;
+}
+
 TProgramRun RunProgram(const QString &program, const QStringList &arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);

@@ -18,6 +18,8 @@ void BeforeApplication();
 
 QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);
+// The text as UTF-16 little-endian bytes after the byte-order mark FF FE, as the app settings file is written.
+QByteArray Utf16LeWithBom(const QString &text);
 
 // Runs a program to its end (at most a minute); standard output and error together.
 struct TProgramRun {
