@@ -14,7 +14,6 @@ class TExcludeMasks {
 public:
   explicit TExcludeMasks(const QString &maskList);
 
-  bool IsEmpty() const { return FMasks.isEmpty(); }
   // relativePath: "/"-separated, relative to the folder the masks apply to.
   bool Matches(const QString &relativePath) const;
   static bool MatchesName(const QString &name, const QString &mask);

@@ -47,6 +47,6 @@ TEST(ExcludeMasks, WildcardRules) {
 
 TEST(ExcludeMasks, EmptyListExcludesNothing) {
   const TExcludeMasks masks(" ; ;");
-  EXPECT_TRUE(masks.IsEmpty());
-  EXPECT_FALSE(masks.Matches("myapp/index.html"));
+  for (const char *path : {"myapp/index.html", "myapp/ ", "myapp/;"})
+    EXPECT_FALSE(masks.Matches(path)) << path;
 }
