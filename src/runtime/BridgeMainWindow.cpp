@@ -72,9 +72,12 @@ void TBridgeMainWindow::SetBounds(const TBridgeWindowBounds &bounds) {
   if (!FForm)
     return;
   // No window grows past the desktop (a page's huge size would ask for a huge backing store); the window's
-  // own size limits still apply.
+  // own size limits still apply. The position stays far enough from the integer limits that the toolkit's
+  // edge arithmetic (left + width) cannot overflow.
   const QSize desktop = FForm->screen() ? FForm->screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  FForm->move(bounds.Left, bounds.Top);
+  constexpr int farOffDesktop = 1 << 20;
+  FForm->move(std::clamp(bounds.Left, -farOffDesktop, farOffDesktop),
+              std::clamp(bounds.Top, -farOffDesktop, farOffDesktop));
   FForm->resize(std::min(bounds.Width, desktop.width()), std::min(bounds.Height, desktop.height()));
 }
 

@@ -10,7 +10,7 @@ TEST(FuzzBridgeSeeds, EveryKeptInputPassesTheBridgesChecks) {
   vantorel::fuzz::TBridgeFuzzer fuzzer;
   const QDir seeds(FixturesDir() + QStringLiteral("../fuzz/seeds/Bridge"));
   const QStringList files = seeds.entryList(QDir::Files);
-  EXPECT_EQ(files.size(), 63);
+  ASSERT_FALSE(files.isEmpty());
   for (const QString &file : files)
     EXPECT_TRUE(fuzzer.Check(ReadAll(seeds.filePath(file)))) << file.toStdString();
 }

@@ -145,6 +145,9 @@ TEST(BridgeMainWindow, BorderStylesRoundTripAndFixedStylesKeepTheSizeLimits) {
   window.SetBounds({10, 20, 300, 50});
   EXPECT_EQ(window.Bounds().Width, 300);
   EXPECT_EQ(window.Bounds().Height, 100); // the minimum height still holds
+  window.SetBounds({2147483647, -2147483647 - 1, 300, 200});
+  EXPECT_LE(window.Bounds().Left, 1 << 20);
+  EXPECT_GE(window.Bounds().Top, -(1 << 20));
   window.SetBounds({0, 0, 2147483647, 99999999});
   EXPECT_LE(window.Bounds().Width, form.screen()->virtualSize().width());
   EXPECT_LE(window.Bounds().Height, form.screen()->virtualSize().height());
