@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWheelEvent>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -285,6 +287,26 @@ TEST_F(BrowserFormTest, OnlyAppDocumentsReportThePageObject) {
   EXPECT_FALSE(pageObject()) << "the engine's error page";
 }
 
+// Ctrl and the wheel zoom the page in this engine; an app zooms only when it allows it.
+TEST_F(BrowserFormTest, WheelZoomsOnlyWhenTheAppAllowsIt) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  QWidget *view = nullptr; // the widget that takes the browser's input: the innermost one
+  for (QWidget *child : Form->AsWidget()->findChildren<QWidget *>())
+    if (child->findChildren<QWidget *>().isEmpty() && child->isVisible() && child->height() > 4)
+      view = child;
+  ASSERT_NE(view, nullptr);
+  const auto zoomWithWheel = [&] {
+    QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+  };
+  zoomWithWheel();
+  EXPECT_FALSE(test::WaitUntil([&] { return Form->ZoomFactor() != 1.0; }, 1000));
+  Form->Properties().AllowZoom = true;
+  zoomWithWheel();
+  EXPECT_TRUE(test::WaitUntil([&] { return Form->ZoomFactor() != 1.0; }, 30000));
+}
+
 TEST_F(BrowserFormTest, LinksAndHistoryStayOnTheAppsFileAddresses) {
   ASSERT_TRUE(Open("file:///nav/a.html")) << "the page never came back";
   EXPECT_EQ(Results.value("visits").toInt(), 2);
@@ -300,3 +322,4 @@ TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
 }
 
 } // namespace
+
