@@ -104,8 +104,9 @@ QStringList TAppArchiveReader::MemberNames() const {
     return names;
   const zip_int64_t count = zip_get_num_entries(d->Zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
+    // A name that is not UTF-8 could not be asked for again by its decoded text: such a member is not ours.
     const char *name = zip_get_name(d->Zip, zip_uint64_t(i), 0);
-    if (name && !QByteArrayView(name).endsWith('/'))
+    if (name && !QByteArrayView(name).endsWith('/') && QByteArrayView(name).isValidUtf8())
       names.append(QString::fromUtf8(name));
   }
   return names;

@@ -23,7 +23,7 @@ public:
   void Close();
   bool IsOpen() const;
 
-  // Member names as stored, folders left out.
+  // Member names as stored, folders and names that are not UTF-8 left out.
   QStringList MemberNames() const;
   bool Contains(const QString &memberName) const;
   tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
