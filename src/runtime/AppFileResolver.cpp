@@ -47,7 +47,7 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
   return TAppFileResponse{*std::move(bytes), MimeTypeOf(path)};
 }
 
-std::optional<QByteArray> TAppFileResolver::ReadFile(const QString &path) const {
+std::optional<QByteArray> TAppFileResolver::ReadFile(const QString &path) {
   if (!QFileInfo(path).isFile())
     return std::nullopt;
   QFile file(path);

@@ -28,12 +28,11 @@ public:
   static QString PathOfAddress(const QString &address);
   // "text/javascript" for ".js" and ".mjs" in any case, else the type the extension gives.
   static QString MimeTypeOf(const QString &path);
+  // The bytes of a file; nothing for a folder or a file that cannot be read.
+  static std::optional<QByteArray> ReadFile(const QString &path);
 
   // Nothing when the address is not a file address or no source holds the file.
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
-
-private:
-  std::optional<QByteArray> ReadFile(const QString &path) const;
 };
 
 } // namespace vantorel

@@ -1,11 +1,10 @@
 #include "runtime/BridgeMenu.h"
 
+#include "runtime/AppFileResolver.h"
 #include "runtime/BrowserExternalModule.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,15 +20,6 @@ const QString WrongItemsJson = QStringLiteral("Wrong menu items JSON");
 const QString WrongItemJson = QStringLiteral("Wrong menu item JSON");
 
 bool IsText(const QJsonValue &value) { return value.isString() || value.isDouble() || value.isBool(); }
-
-std::optional<QByteArray> ReadFile(const QString &path) {
-  if (!QFileInfo(path).isFile())
-    return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
-  return file.readAll();
-}
 
 } // namespace
 
@@ -201,9 +191,10 @@ std::optional<QByteArray> TBridgeMenu::FindImageBytes(const QString &image, cons
   if (archive)
     if (std::optional<QByteArray> member = archive->ReadMember(image))
       return member;
-  if (std::optional<QByteArray> beside = ReadFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + image))
+  const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + image;
+  if (std::optional<QByteArray> beside = TAppFileResolver::ReadFile(besideProgram))
     return beside;
-  return ReadFile(image);
+  return TAppFileResolver::ReadFile(image);
 }
 
 } // namespace vantorel

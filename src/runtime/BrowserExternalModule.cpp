@@ -58,6 +58,18 @@ using MainMenu = TBridgeMainMenuOperations;
 using TrayMenu = TBridgeTrayMenuOperations;
 using Notifications = TBridgeNotificationOperations;
 
+// Runs work from the event loop: an error is logged, never let through to the loop.
+template <class TWork>
+void RunGuarded(const char *failure, TWork &&work) {
+  try {
+    work();
+  } catch (const std::exception &error) {
+    qWarning("%s: %s", failure, error.what());
+  } catch (...) {
+    qWarning("%s", failure);
+  }
+}
+
 } // namespace
 
 // The operation groups and what they act on; created with the module, freed with it (the menus, the tray
@@ -212,13 +224,7 @@ const TBrowserExternalModule::TOperation *TBrowserExternalModule::FindOperation(
 
 void TBrowserExternalModule::BrowserWebMessageReceived(const QString &messageJson) {
   // An error ends the handling of this one message; it never reaches the browser's event.
-  try {
-    HandleWebMessage(messageJson);
-  } catch (const std::exception &error) {
-    qWarning("Bridge call failed: %s", error.what());
-  } catch (...) {
-    qWarning("Bridge call failed");
-  }
+  RunGuarded("Bridge call failed", [&] { HandleWebMessage(messageJson); });
 }
 
 void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
@@ -246,8 +252,7 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
       ShowMessage(QStringLiteral("Calls to %1() works only at runtime.").arg(QLatin1String(operation->Call)));
     return;
   }
-  if (operation->Method)
-    (this->*operation->Method)(*uuid, data.toObject());
+  (this->*operation->Method)(*uuid, data.toObject());
 }
 
 void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &result) { SendResult(uuid, result, true); }
@@ -307,7 +312,12 @@ bool TBrowserExternalModule::ReadBooleanMember(const QJsonObject &data, const QS
 }
 
 QString TBrowserExternalModule::AppRelativePath(const QString &appDirPath, const QString &path) {
-  return path.startsWith(QLatin1Char('/')) ? path : appDirPath + path;
+  if (path.startsWith(QLatin1Char('/')))
+    return path;
+  // Joined as a folder: a base given without its final "/" would otherwise name a sibling of the app's folder.
+  if (appDirPath.isEmpty() || appDirPath.endsWith(QLatin1Char('/')))
+    return appDirPath + path;
+  return appDirPath + QLatin1Char('/') + path;
 }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {
@@ -324,14 +334,10 @@ void TBrowserExternalModule::AppClose(const QString &, const QJsonObject &) {
 }
 
 void TBrowserExternalModule::RaiseAppCloseRequest() {
-  try {
+  RunGuarded("Closing the app failed", [this] {
     if (OnAppCloseRequest)
       OnAppCloseRequest(this);
-  } catch (const std::exception &error) {
-    qWarning("Closing the app failed: %s", error.what());
-  } catch (...) {
-    qWarning("Closing the app failed");
-  }
+  });
 }
 
 } // namespace vantorel

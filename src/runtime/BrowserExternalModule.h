@@ -32,7 +32,7 @@ public:
     int Id;
     const char *Call;     // "vkr.window.getState"
     bool RuntimeOnly;     // refused without an app archive
-    TOperationMethod Method; // nullptr: not served by this build, the call gets no reply
+    TOperationMethod Method;
   };
   using TOnAppCloseRequest = std::function<void(TBrowserExternalModule *sender)>;
   using TShowMessage = std::function<void(const QString &text)>;

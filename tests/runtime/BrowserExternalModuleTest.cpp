@@ -180,6 +180,7 @@ TEST(BrowserExternalModuleRules, PathsOutsideTheAppAreKeptOthersGoBelowIt) {
   EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app/", "/etc/hosts"), "/etc/hosts");
   EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app/", "data/a.txt"), "/app/data/a.txt");
   EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app/", "../x"), "/app/../x");
+  EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app", "data/a.txt"), "/app/data/a.txt");
 }
 
 TEST(BrowserExternalModuleRules, OperationTableHoldsSixtyOneDistinctCalls) {
