@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace vantorel::bench {
@@ -31,6 +32,11 @@ bool PrepareBrowserModule() {
     return false;
   }
   return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {

@@ -10,12 +10,16 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vantorel::bench {
 
 // Loads and prepares the browser-host module of the build; call before the application object exists.
 // False (with the reason printed) when the engine cannot run here.
 bool PrepareBrowserModule();
+
+// The middle value of a run's rounds (the upper one of an even count); values must not be empty.
+double Median(std::vector<double> values);
 
 // Processes events until the condition holds; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);

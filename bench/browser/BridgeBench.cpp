@@ -57,11 +57,6 @@ QString Fill(const char *page) {
       .replace(QLatin1String("%CALLS%"), QString::number(Calls));
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 double CallsPerSecond(const QJsonObject &results) {
   const double ms = results.value(QLatin1String("ms")).toDouble();
   return ms > 0 ? Calls * 1000.0 / ms : 0;

@@ -97,11 +97,6 @@ TFigures FiguresOf(const QJsonObject &r) {
           SmallFiles / (smallMs / 1000), r.value(QLatin1String("way")).toString()};
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
