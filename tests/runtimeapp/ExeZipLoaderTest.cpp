@@ -320,6 +320,16 @@ TEST_F(InstallerFlowTest, FailedInstallDeletesTheDataFolder) {
   EXPECT_FALSE(QFileInfo::exists(DataDir(AppID)));
 }
 
+// The installer runs as the administrator: a file that an earlier run (or anyone else) left in its place is not it.
+TEST_F(InstallerFlowTest, OnlyTheAppsOwnInstallerRuns) {
+  const QString program = WriteApp(true, false);
+  const QString installerPath = DataDir(AppID) + QStringLiteral("WebView2Installer.exe");
+  WriteAll(installerPath, "#!/bin/sh\necho left-behind > \"$(dirname \"$0\")/../installer-arguments\"\n");
+  ASSERT_TRUE(QFile::setPermissions(installerPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  EXPECT_TRUE(Load(program));
+  EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
+}
+
 TEST_F(InstallerFlowTest, SuccessfulInstallRemovesTheInstallerAndStartsTheAppAgain) {
   EXPECT_TRUE(Load(WriteApp(true, true)));
   EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ConfirmInstall",

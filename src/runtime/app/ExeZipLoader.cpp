@@ -131,13 +131,10 @@ void TExeZipLoader::PrepareDataDir() {
   FLoaderFilePath = FLoaderWebView2Dir + TAppArchiveNames::WebView2Loader(FTarget.Win64);
   QDir().mkpath(FLoaderWebView2Dir);
   // The module belongs to the runtime release that made the app: a copy from another release is replaced.
-  ExtractMember(TAppArchiveNames::WebView2Loader(FTarget.Win64), FLoaderFilePath, true);
+  ExtractMember(TAppArchiveNames::WebView2Loader(FTarget.Win64), FLoaderFilePath);
 }
 
-bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &filePath,
-                                  bool replaceWhenDifferent) const {
-  if (QFile::exists(filePath) && !replaceWhenDifferent)
-    return true;
+bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &filePath) const {
   if (const auto member = FLoaderZip.Stat(memberName); member && SameBytes(filePath, *member))
     return true;
   const auto bytes = FLoaderZip.Extract(memberName);
@@ -155,8 +152,10 @@ void TExeZipLoader::RunInstallerFlow() {
     TSysUtils::DeleteDirectory(FLoaderDataDir);
     ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallDeclined));
   }
+  // Run as the administrator: only the app's own installer, never a file an earlier run or anyone else left there.
   const QString installerPath = FLoaderDataDir + TAppArchiveNames::WebView2Installer();
-  if (ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath, false))
+  QFile::remove(installerPath);
+  if (ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath))
     QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
   FServices.ShowInstallerSplash(FLoaderIni.ReadInteger(QStringLiteral("InstallFormColor"), -16777190),
                                 FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorColor"), 1),

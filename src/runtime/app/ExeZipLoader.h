@@ -65,7 +65,8 @@ private:
   void LoadAppIni();
   void ReadAppIdentity();
   void PrepareDataDir();
-  bool ExtractMember(const QString &memberName, const QString &filePath, bool replaceWhenDifferent) const;
+  // Writes the member to the file unless the file already holds its bytes.
+  bool ExtractMember(const QString &memberName, const QString &filePath) const;
   void RunInstallerFlow();
   void StartBrowserModule();
   void AskPassword();

@@ -9,6 +9,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
   echo "No apt-get here: install these packages by hand: $packages" >&2
   exit 1
 fi
-apt-get update -q
+# One unreachable source fails the update as a whole; the lists already on disk may still hold the packages.
+apt-get update -q || echo "The package lists could not all be updated; installing from those at hand." >&2
 # shellcheck disable=SC2086
 apt-get install -y -q --no-install-recommends $packages
