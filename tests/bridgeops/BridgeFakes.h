@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -102,11 +103,14 @@ public:
   std::optional<QString> Answer;
   TBridgeFileDialogOptions Asked;
   int Count = 0;
+  std::function<void()> WhileOpen; // what happens while the modal dialog runs
 
 private:
   std::optional<QString> Ask(const TBridgeFileDialogOptions &options) {
     Asked = options;
     ++Count;
+    if (WhileOpen)
+      WhileOpen();
     return Answer;
   }
 };

@@ -89,6 +89,19 @@ TEST_F(BridgeModuleTest, CommandsDoNotHoldUpOtherCalls) {
   EXPECT_EQ(QJsonDocument::fromJson(Host.Form->Posted.last().toUtf8()).object().value("result"), "done\n");
 }
 
+// The page may close the app while a dialog is open: the dialog's answer then goes nowhere.
+TEST_F(BridgeModuleTest, ABridgeFreedWhileItsDialogIsOpenSendsNoReply) {
+  for (const int id : {20001, 20002, 20003}) {
+    delete Module.data();
+    SetUp();
+    Dialogs->Answer = "/chosen";
+    Dialogs->WhileOpen = [this] { delete Module.data(); };
+    Call(id, {});
+    EXPECT_TRUE(Module.isNull()) << id;
+    EXPECT_TRUE(Host.Form->Posted.isEmpty()) << id;
+  }
+}
+
 TEST_F(BridgeModuleTest, MenuClicksAndNotificationClicksRunTheirEventScripts) {
   Call(12001, QJsonObject{{"items", R"([{"caption": "Go", "id": "007"}, {"caption": "Word", "id": "w"}])"}});
   ASSERT_EQ(Window.menuBar()->actions().size(), 2);
