@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -190,6 +192,19 @@ TEST_F(MainFormTest, ClosesWhenThePageClosesTheApp) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
   // The bridge and the browser form go once their code has returned.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !bridge && !Browser; }, 5000));
+}
+
+// A page may hide the window (an app that lives in the tray) and close the app later: the program still ends.
+TEST_F(MainFormTest, ClosingAHiddenWindowEndsTheProgram) {
+  TMainForm &form = Open();
+  form.show();
+  QTest::qWait(20);
+  form.hide();
+  QTimer::singleShot(0, &form, [this] {
+    Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 50001, "uuid": "c", "data": {}})"));
+  });
+  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST_F(MainFormTest, PageThatNeverClosesTheAppKeepsTheWindow) {

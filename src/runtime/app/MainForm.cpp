@@ -7,11 +7,11 @@
 #include "shared/AppArchiveNames.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace vantorel::runtime {
-
 
 TMainForm::TMainForm(const TExeZipLoader &loader, const TCreateBrowserForm &createBrowserForm)
     : FLoader(loader), FExeZip(loader.LoaderZip()) {
@@ -163,6 +163,9 @@ void TMainForm::FormClose() {
     FBrowserExternalModule->deleteLater();
   if (FBrowserFormWidget)
     FBrowserFormWidget->deleteLater();
+  // The app ends with its main window, also one the page had hidden (an app that lives in the tray), which the
+  // toolkit does not count as a last window closing.
+  QCoreApplication::exit(0);
 }
 
 void TMainForm::DocumentTitleChanged(const QString &title) {
