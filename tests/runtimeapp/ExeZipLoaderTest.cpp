@@ -120,7 +120,8 @@ TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
   ASSERT_TRUE(QDir().mkpath(outside));
   for (const QString &appID : {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."),
                                QStringLiteral("a/../Keep"), QStringLiteral("..\\Keep"), QStringLiteral("./"),
-                               DataHome.path() + QStringLiteral("/Keep"), QStringLiteral("\\Keep")}) {
+                               DataHome.path() + QStringLiteral("/Keep"), QStringLiteral("\\Keep"),
+                               QStringLiteral("..") + QChar(0) + QStringLiteral("x")}) {
     SCOPED_TRACE(appID.toStdString());
     Services.Calls.clear();
     TCompiledApp app = TCompiledApp::Minimal(appID, "not a module");

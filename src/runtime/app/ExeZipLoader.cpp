@@ -41,7 +41,9 @@ TExeZipLoader::TExeZipLoader(IStartupServices &services, TTarget target, const Q
       FLoaderExeUtils(runningExePath) {}
 
 bool TExeZipLoader::IsSafeAppID(const QString &appID) {
-  if (appID.isEmpty() || appID.startsWith(QLatin1Char('/')) || appID.startsWith(QLatin1Char('\\')))
+  // A NUL ends the name for the system, so it names no folder of its own either.
+  if (appID.isEmpty() || appID.startsWith(QLatin1Char('/')) || appID.startsWith(QLatin1Char('\\')) ||
+      appID.contains(QChar(0)))
     return false;
   // Both separators count: a name made for the other platform must not climb out either.
   const QStringList parts = appID.split(QRegularExpression(QStringLiteral("[/\\\\]")));
