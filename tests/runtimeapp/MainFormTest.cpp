@@ -96,6 +96,18 @@ TEST_F(MainFormTest, WindowSettingsOfTheApp) {
          EXPECT_EQ(form.minimumSize(), QSize(300, 200));
          EXPECT_EQ(form.maximumSize(), QSize(1000, QWIDGETSIZE_MAX));
        }},
+      {"tampered size and position",
+       [](TCompiledApp &app) {
+         Set(app, "Width", 2000000000), Set(app, "Height", 2000000000), Set(app, "WindowPosition", 1);
+         Set(app, "Left", 2147483647), Set(app, "Top", -2147483647 - 1);
+       },
+       [](TMainForm &form) {
+         const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+         EXPECT_LE(form.width(), desktop.width());
+         EXPECT_LE(form.height(), desktop.height());
+         EXPECT_LT(qint64(form.x()) + form.width(), qint64(INT_MAX));
+         EXPECT_GT(form.y(), INT_MIN / 2);
+       }},
       {"position chosen by the window manager",
        [](TCompiledApp &app) { Set(app, "WindowPosition", 1), Set(app, "Left", 7), Set(app, "Top", 9); },
        [](TMainForm &form) { EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)); }},

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace vantorel::runtime {
 
@@ -82,8 +83,14 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
 
 void TMainForm::ApplyWindowSettings() {
   const TAppIni &ini = FLoader.LoaderIni();
-  move(ini.ReadInteger(QStringLiteral("Left"), 50), ini.ReadInteger(QStringLiteral("Top"), 50));
-  resize(ini.ReadInteger(QStringLiteral("Width"), 800), ini.ReadInteger(QStringLiteral("Height"), 600));
+  // A tampered file must not make a window past the desktop (a huge backing store) or a position whose edge
+  // arithmetic (left + width) overflows.
+  constexpr int farOffDesktop = 1 << 20;
+  move(std::clamp(ini.ReadInteger(QStringLiteral("Left"), 50), -farOffDesktop, farOffDesktop),
+       std::clamp(ini.ReadInteger(QStringLiteral("Top"), 50), -farOffDesktop, farOffDesktop));
+  const QSize desktop = screen() ? screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(std::min(ini.ReadInteger(QStringLiteral("Width"), 800), desktop.width()),
+         std::min(ini.ReadInteger(QStringLiteral("Height"), 600), desktop.height()));
   // 0 is no limit.
   if (const int value = ini.ReadInteger(QStringLiteral("MaxWidth"), 0); value > 0)
     setMaximumWidth(value);
