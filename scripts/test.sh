@@ -12,3 +12,7 @@ CC=clang CXX=clang++ cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_FUZZ_BUILD" -G Ninj
   -DVANTOREL_FUZZ=ON
 cmake --build "$VANTOREL_FUZZ_BUILD" --target vantorel_fuzzers --parallel "$(nproc)"
 ctest --test-dir "$VANTOREL_FUZZ_BUILD" --output-on-failure --parallel 4
+
+# Both runs passed (set -e ends the script on a failure): one closing line for the whole suite.
+vantorel_count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
+echo "Total: $(( $(vantorel_count_tests "$VANTOREL_BUILD") + $(vantorel_count_tests "$VANTOREL_FUZZ_BUILD") )) passed, 0 failed"
