@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -40,15 +42,21 @@ double Median(std::vector<double> values) {
 }
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
+  // The thread sleeps in its event loop as an app's does: a loop of processEvents() never waits and keeps
+  // a core busy, which slows the engine's threads that post to this one and makes the figures wander.
   QElapsedTimer timer;
   timer.start();
-  while (!condition()) {
-    const qint64 left = timeoutMs - timer.elapsed();
-    if (left <= 0)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 100)));
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (condition() || timer.elapsed() >= timeoutMs)
+      loop.quit();
+  });
+  if (!condition()) {
+    check.start(10);
+    loop.exec();
   }
-  return true;
+  return condition();
 }
 
 TAppBrowser::TAppBrowser(const QMap<QString, QByteArray> &members) {
@@ -82,10 +90,11 @@ void TAppBrowser::CreateForm(const IAppFiles *files, const QString &appDirPath) 
   FBridge = new TBrowserExternalModule(FHost.get());
   FBridge->ExeZip = files;
   FBridge->SetBrowserForm(FForm);
+  // The app's own host hands every message straight to the bridge: the bench adds only a prefix test, no
+  // parse, to pick out its page's report ({results: ...} as the page's JSON.stringify spells it).
   FForm->SetOnWebMessageReceived([this](const QString &json) {
-    const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
-    if (message.contains(QLatin1String("results")))
-      FResults = message.value(QLatin1String("results")).toObject();
+    if (json.startsWith(QLatin1String("{\"results\":")))
+      FResults = QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String("results")).toObject();
     else
       FBridge->BrowserWebMessageReceived(json);
   });

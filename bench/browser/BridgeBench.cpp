@@ -16,7 +16,7 @@ namespace {
 
 constexpr int Calls = 10000;
 constexpr int Warmup = 500;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 const char *AppPage = R"HTML(<!doctype html><html><body><script>
 async function loop(n) {
@@ -74,8 +74,16 @@ int main(int argc, char **argv) {
   TBarePage bare;
   std::vector<double> ours, channel;
   for (int round = 0; round < Rounds; ++round) {
-    ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000)));
-    channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000)));
+    // Each side goes first in every other round: neither gets the machine's quieter moments by its place.
+    const auto runOurs = [&] { ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000))); };
+    const auto runBare = [&] { channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000))); };
+    if (round % 2 == 0) {
+      runOurs();
+      runBare();
+    } else {
+      runBare();
+      runOurs();
+    }
     std::printf("round %d: vkr.hello %.0f calls/s, bare channel echo %.0f calls/s\n", round + 1, ours.back(),
                 channel.back());
   }
