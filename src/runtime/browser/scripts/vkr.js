@@ -4,25 +4,43 @@
  * correlation id. The host calls the handlers of vkr.events; a page replaces one by assigning its own.
  */
 window.vkr = {
-  call: function (funcID, args) {
-    var uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, function (c) {
-      var r = Math.random() * 16 | 0;
-      return (c === 'x' ? r : (r & 0x3 | 0x8)).toString(16);
-    });
-    return new Promise(function (resolve, reject) {
-      var listener = function (event) {
-        if (!event.data || event.data.uuid !== uuid)
-          return;
-        window.chrome.webview.removeEventListener('message', listener);
-        if (event.data.success === true)
-          resolve(event.data.result);
-        else
-          reject(event.data.result);
-      };
-      window.chrome.webview.addEventListener('message', listener);
-      window.chrome.webview.postMessage({id: funcID, uuid: uuid, data: args});
-    });
-  },
+  call: (function () {
+    // The calls waiting for their reply, by correlation id: one listener settles each by its id, so a reply
+    // costs the same however many calls wait.
+    var waiting = new Map();
+    var heard = null; // the webview whose messages the listener hears
+    var settle = function (event) {
+      var call = event.data ? waiting.get(event.data.uuid) : undefined;
+      if (call === undefined)
+        return;
+      waiting.delete(event.data.uuid);
+      if (event.data.success === true)
+        call.resolve(event.data.result);
+      else
+        call.reject(event.data.result);
+    };
+    return function (funcID, args) {
+      var uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, function (c) {
+        var r = Math.random() * 16 | 0;
+        return (c === 'x' ? r : (r & 0x3 | 0x8)).toString(16);
+      });
+      return new Promise(function (resolve, reject) {
+        // Inside the promise: a page without the bridge gets a rejected call, not an exception.
+        var webview = window.chrome.webview;
+        if (heard !== webview) {
+          webview.addEventListener('message', settle);
+          heard = webview;
+        }
+        waiting.set(uuid, {resolve: resolve, reject: reject});
+        try {
+          webview.postMessage({id: funcID, uuid: uuid, data: args});
+        } catch (e) {
+          waiting.delete(uuid);
+          throw e;
+        }
+      });
+    };
+  })(),
   hello: function () { return window.vkr.call(10001, {}); },
   isRuntime: function () { return window.vkr.call(10002, {}); },
   dialogs: {
