@@ -1,5 +1,5 @@
 #include "BenchBrowser.h"
-#include "shared/AppArchiveWriter.h"
+#include "shared/archive/AppArchiveWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/AppArchiveFiles.h"
-#include "runtime/BrowserExternalModule.h"
-#include "runtime/BrowserModule.h"
-#include "shared/AppArchiveReader.h"
+#include "runtime/host/AppArchiveFiles.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/BrowserModule.h"
+#include "shared/archive/AppArchiveReader.h"
 
 #include <QJsonObject>
 #include <QMap>

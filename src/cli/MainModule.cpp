@@ -1,9 +1,9 @@
 #include "cli/MainModule.h"
 
-#include "shared/CompilerModule.h"
-#include "shared/I18nModule.h"
-#include "shared/RequisitesModule.h"
-#include "shared/StrUtils.h"
+#include "shared/compiler/CompilerModule.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/compiler/RequisitesModule.h"
+#include "shared/core/StrUtils.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

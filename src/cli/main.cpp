@@ -1,7 +1,7 @@
 #include "cli/MainModule.h"
-#include "shared/I18nModule.h"
-#include "shared/ProgramConfig.h"
-#include "shared/ProgramExit.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramExit.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "shared/AppArchiveReader.h"
-#include "shared/AppIni.h"
-#include "shared/ArchivePassword.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/project/AppIni.h"
+#include "shared/archive/ArchivePassword.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopShell.h"
 #include "platform/SessionControl.h"
-#include "runtime/BrowserExternalModule.h"
-#include "runtime/FakeAppFiles.h"
-#include "runtime/FakeBrowserForm.h"
-#include "shared/AppIni.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/FakeAppFiles.h"
+#include "runtime/host/FakeBrowserForm.h"
+#include "shared/project/AppIni.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,12 +4,12 @@
 // targets and, over the kept inputs, by the ordinary tests. Each returns false when a property fails.
 #include "platform/ElfImage.h"
 #include "platform/ResourceTable.h"
-#include "shared/AppArchiveReader.h"
-#include "shared/ArchivePassword.h"
-#include "shared/AppIni.h"
-#include "shared/AppSettings.h"
-#include "shared/ExeImage.h"
-#include "shared/IconFile.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
+#include "shared/exe/ExeImage.h"
+#include "shared/exe/IconFile.h"
 
 #include <QBuffer>
 

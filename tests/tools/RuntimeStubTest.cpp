@@ -1,9 +1,9 @@
 #include "platform/ResourceTable.h"
 #include "platform/VersionInfo.h"
-#include "shared/AppArchiveWriter.h"
-#include "shared/ArchivePassword.h"
-#include "shared/ExeUtils.h"
-#include "shared/IconFile.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/exe/ExeUtils.h"
+#include "shared/exe/IconFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "runtime/ui/EdgeInstallerForm.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "runtime/ui/RequirePasswordForm.h"
-#include "runtime/ui/StylesUtils.h"
-#include "shared/SysUtils.h"
+#include "ui/StylesUtils.h"
+#include "shared/core/SysUtils.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "runtime/app/ExeIcon.h"
 
 #include "platform/ResourceTable.h"
-#include "shared/IconFile.h"
+#include "shared/exe/IconFile.h"
 
 #include <QImage>
 #include <QPixmap>

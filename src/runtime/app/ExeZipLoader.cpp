@@ -2,11 +2,11 @@
 
 #include "runtime/app/StartupServices.h"
 #include "runtime/ui/LocalizedMessages.h"
-#include "shared/AppArchiveNames.h"
-#include "shared/AppSettings.h"
-#include "shared/ArchivePassword.h"
-#include "shared/ProgramExit.h"
-#include "shared/SysUtils.h"
+#include "shared/archive/AppArchiveNames.h"
+#include "shared/project/AppSettings.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/core/ProgramExit.h"
+#include "shared/core/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/BrowserModule.h"
-#include "shared/AppArchiveReader.h"
-#include "shared/AppIni.h"
-#include "shared/ExeUtils.h"
+#include "runtime/host/BrowserModule.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/project/AppIni.h"
+#include "shared/exe/ExeUtils.h"
 
 #include <QFile>
 #include <QString>

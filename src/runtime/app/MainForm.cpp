@@ -1,10 +1,10 @@
 #include "runtime/app/MainForm.h"
 
-#include "runtime/BrowserExternalModule.h"
-#include "runtime/BrowserFormInterface.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/BrowserFormInterface.h"
 #include "runtime/app/ExeZipLoader.h"
-#include "runtime/ui/FormBorder.h"
-#include "shared/AppArchiveNames.h"
+#include "ui/FormBorder.h"
+#include "shared/archive/AppArchiveNames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

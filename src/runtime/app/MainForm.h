@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/AppArchiveFiles.h"
-#include "runtime/ui/Form.h"
+#include "runtime/host/AppArchiveFiles.h"
+#include "ui/Form.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // The runtime stub: every compiled app is this program with its app archive appended.
 #include "platform/NamedMutex.h"
-#include "runtime/BrowserModule.h"
+#include "runtime/host/BrowserModule.h"
 #include "runtime/app/DesktopStartupServices.h"
 #include "runtime/app/ExeZipLoader.h"
 #include "runtime/app/MainForm.h"
-#include "shared/ProgramExit.h"
+#include "shared/core/ProgramExit.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "runtime/browser/AppSchemeHandler.h"
-#include "runtime/AppFileResolver.h"
+#include "runtime/host/AppFileResolver.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "runtime/browser/BrowserForm.h"
-#include "runtime/JsonValue.h"
+#include "shared/core/JsonValue.h"
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/browser/BrowserPage.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/AppFileResolver.h"
-#include "runtime/BrowserFormInterface.h"
+#include "runtime/host/AppFileResolver.h"
+#include "runtime/host/BrowserFormInterface.h"
 
 #include <QPointer>
 #include <QUrl>

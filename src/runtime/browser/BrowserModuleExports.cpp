@@ -1,5 +1,5 @@
 // The entry points of the browser-host module: all that crosses the boundary to the programs that load it.
-#include "runtime/BrowserModuleInterface.h"
+#include "runtime/host/BrowserModuleInterface.h"
 #include "runtime/browser/BrowserForm.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 

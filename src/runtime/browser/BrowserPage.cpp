@@ -1,5 +1,5 @@
 #include "runtime/browser/BrowserPage.h"
-#include "runtime/AppFileResolver.h"
+#include "runtime/host/AppFileResolver.h"
 
 namespace vantorel {
 

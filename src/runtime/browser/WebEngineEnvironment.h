@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/BrowserModuleInterface.h"
+#include "runtime/host/BrowserModuleInterface.h"
 
 #include <QString>
 

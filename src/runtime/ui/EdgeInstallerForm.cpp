@@ -1,7 +1,7 @@
 #include "runtime/ui/EdgeInstallerForm.h"
 
-#include "runtime/ui/ActivityIndicator.h"
-#include "runtime/ui/ColorUtils.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/ColorUtils.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/ui/Form.h"
+#include "ui/Form.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // VantorelIcon "<program>" "<icon file>": replaces the program's main icon with the icon file's images.
 // Exit code 0 on success; otherwise a message on standard error and another code.
-#include "shared/ExeUtils.h"
+#include "shared/exe/ExeUtils.h"
 
 #include <QCoreApplication>
 #include <QStringList>

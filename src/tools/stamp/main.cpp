@@ -2,7 +2,7 @@
 // slots the compiler later fills in place, and the icon group "MAINICON" with the images of an icon file.
 #include "platform/ResourceUpdate.h"
 #include "platform/VersionInfo.h"
-#include "shared/IconFile.h"
+#include "shared/exe/IconFile.h"
 
 #include <QCoreApplication>
 #include <QStringList>

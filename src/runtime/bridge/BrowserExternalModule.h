@@ -1,0 +1,102 @@
+#pragma once
+
+#include "runtime/host/AppFiles.h"
+#include "runtime/bridge/BridgeHost.h"
+#include "runtime/bridge/BridgeReply.h"
+#include "runtime/bridge/BridgeServices.h"
+#include "runtime/host/BrowserFormInterface.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+class QJsonObject;
+
+namespace vantorel {
+
+class TAppIni;
+
+// The script bridge: receives the page object's web messages, runs the operation each one names and
+// posts one reply per call back into the page; it also raises the page's events.
+class TBrowserExternalModule : public QObject, public IBridgeHost {
+  Q_OBJECT
+
+public:
+  using TOperationMethod = void (TBrowserExternalModule::*)(const QString &uuid, const QJsonObject &data);
+  struct TOperation {
+    int Id;
+    const char *Call;     // "vkr.window.getState"
+    bool RuntimeOnly;     // refused without an app archive
+    TOperationMethod Method;
+  };
+  using TOnAppCloseRequest = std::function<void(TBrowserExternalModule *sender)>;
+  using TShowMessage = std::function<void(const QString &text)>;
+
+  explicit TBrowserExternalModule(QObject *parent = nullptr);
+  explicit TBrowserExternalModule(TBridgeServices services, QObject *parent = nullptr);
+  ~TBrowserExternalModule() override;
+
+  QPointer<QWidget> MainForm;
+  const IAppFiles *ExeZip = nullptr; // set only in a compiled app
+  bool InFullscreen = false;
+  const TAppIni *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
+  TOnAppCloseRequest OnAppCloseRequest;
+  // The modal message of a runtime-only call outside a compiled app.
+  TShowMessage ShowMessage;
+
+  IBrowserForm *BrowserForm() const override;
+  void SetBrowserForm(IBrowserForm *form);
+  const IAppFiles *AppArchive() const override { return ExeZip; }
+  const TAppIni *AppSettings() const override { return ProjectINI; }
+
+  // The dispatcher: one web message of the page, as JSON text. Nothing escapes from it.
+  void BrowserWebMessageReceived(const QString &messageJson);
+
+  void SendSuccess(const QString &uuid, const QString &result);
+  void SendFailure(const QString &uuid, const QString &result);
+
+  // Events raised in the page.
+  void RaiseCloseQuery();
+  void RaiseMainMenuItemClick(int tag);
+  void RaiseTrayMenuItemClick(int tag);
+  void RaiseTrayIconClick();
+  void RaiseNotificationClick(const QString &name);
+
+  // Reading a call's data: absent or null gives the default, strings their text, numbers their JSON
+  // spelling, Booleans "true" or "false".
+  static QString ReadMember(const QJsonObject &data, const QString &name, const QString &defaultValue = {});
+  static bool ReadBooleanMember(const QJsonObject &data, const QString &name, bool defaultValue);
+  // Absolute paths as they are; any other path below the app's folder (ends in "/").
+  static QString AppRelativePath(const QString &appDirPath, const QString &path);
+
+  static std::span<const TOperation> Operations();
+  static const TOperation *FindOperation(int id);
+
+  // Operations: each takes the call's correlation id and its data object.
+  void Hello(const QString &uuid, const QJsonObject &data);
+  void IsRuntime(const QString &uuid, const QJsonObject &data);
+  void AppClose(const QString &uuid, const QJsonObject &data);
+  // An operation of a group, replying what it answers (now, or later for those that take a responder).
+  template <auto Operation>
+  void Run(const QString &uuid, const QJsonObject &data);
+
+private:
+  void HandleWebMessage(const QString &messageJson);
+  void SendResult(const QString &uuid, const QString &result, bool success);
+  void Send(const QString &uuid, const TBridgeReply &reply) { SendResult(uuid, reply.Result, reply.Success); }
+  void ExecuteScript(const QString &script);
+  void RaiseAppCloseRequest();
+  static std::optional<QString> MemberText(const QJsonObject &data, const QString &name);
+
+  IBrowserForm *FBrowserForm = nullptr;
+  QPointer<QWidget> FBrowserFormWidget; // FBrowserForm is used only while its form lives
+  struct TGroups;
+  std::unique_ptr<TGroups> FGroups;
+};
+
+} // namespace vantorel

@@ -1,0 +1,107 @@
+#include "runtime/bridge/desktop/BridgeMainWindow.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+
+namespace vantorel {
+
+bool TBridgeMainWindow::StaysOnTop() const {
+  return FForm && FForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TBridgeMainWindow::SetStaysOnTop(bool onTop) {
+  if (!FForm || StaysOnTop() == onTop)
+    return;
+  const bool visible = FForm->isVisible();
+  FForm->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (visible)
+    FForm->show();
+}
+
+TBridgeWindowState TBridgeMainWindow::State() const {
+  if (!FForm)
+    return TBridgeWindowState::Normal;
+  const Qt::WindowStates states = FForm->windowState();
+  if (states.testFlag(Qt::WindowMinimized))
+    return TBridgeWindowState::Minimized;
+  if (states.testFlag(Qt::WindowMaximized))
+    return TBridgeWindowState::Maximized;
+  return TBridgeWindowState::Normal;
+}
+
+void TBridgeMainWindow::SetState(TBridgeWindowState state) {
+  if (!FForm)
+    return;
+  switch (state) {
+  case TBridgeWindowState::Normal: FForm->setWindowState(Qt::WindowNoState); break;
+  case TBridgeWindowState::Minimized: FForm->setWindowState(Qt::WindowMinimized); break;
+  case TBridgeWindowState::Maximized: FForm->setWindowState(Qt::WindowMaximized); break;
+  }
+}
+
+void TBridgeMainWindow::ShowAndBringToFront() {
+  if (!FForm)
+    return;
+  FForm->show();
+  FForm->raise();
+  FForm->activateWindow();
+}
+
+void TBridgeMainWindow::Hide() {
+  if (FForm)
+    FForm->hide();
+}
+
+QString TBridgeMainWindow::Title() const { return FForm ? FForm->windowTitle() : QString(); }
+
+void TBridgeMainWindow::SetTitle(const QString &title) {
+  if (FForm)
+    FForm->setWindowTitle(title);
+}
+
+TBridgeWindowBounds TBridgeMainWindow::Bounds() const {
+  if (!FForm)
+    return {};
+  return {FForm->x(), FForm->y(), FForm->width(), FForm->height()};
+}
+
+void TBridgeMainWindow::SetBounds(const TBridgeWindowBounds &bounds) {
+  if (!FForm)
+    return;
+  // No window grows past the desktop (a page's huge size would ask for a huge backing store); the window's
+  // own size limits still apply. The position stays far enough from the integer limits that the toolkit's
+  // edge arithmetic (left + width) cannot overflow.
+  const QSize desktop = FForm->screen() ? FForm->screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  constexpr int farOffDesktop = 1 << 20;
+  FForm->move(std::clamp(bounds.Left, -farOffDesktop, farOffDesktop),
+              std::clamp(bounds.Top, -farOffDesktop, farOffDesktop));
+  FForm->resize(std::min(bounds.Width, desktop.width()), std::min(bounds.Height, desktop.height()));
+}
+
+TFormBorderStyle TBridgeMainWindow::Border() const {
+  return FForm ? TFormBorder::Of(FForm) : TFormBorderStyle::bsSizeable;
+}
+
+void TBridgeMainWindow::SetBorder(TFormBorderStyle style) {
+  if (FForm)
+    TFormBorder::Apply(FForm, style);
+}
+
+void TBridgeMainWindow::SetMenuBar(QMenuBar *menuBar) {
+  if (!FForm || !menuBar)
+    return;
+  if (auto *mainWindow = qobject_cast<QMainWindow *>(FForm.data())) {
+    if (mainWindow->menuWidget() != menuBar)
+      mainWindow->setMenuBar(menuBar);
+  } else if (QLayout *layout = FForm->layout()) {
+    layout->setMenuBar(menuBar);
+  } else {
+    menuBar->setParent(FForm);
+    menuBar->show();
+  }
+}
+
+} // namespace vantorel

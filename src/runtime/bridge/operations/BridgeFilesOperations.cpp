@@ -1,0 +1,97 @@
+#include "runtime/bridge/operations/BridgeFilesOperations.h"
+
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "shared/project/AppIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace vantorel {
+
+namespace {
+
+QString Read(const QJsonObject &data, const char *name) {
+  return TBrowserExternalModule::ReadMember(data, QLatin1String(name));
+}
+
+} // namespace
+
+TBridgeReply TBridgeFilesOperations::FileExists(const QJsonObject &data) {
+  const QString path = Read(data, "filePath");
+  if (path.isEmpty())
+    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  return TBridgeReply::Boolean(QFileInfo(FHost.ResolvePath(path)).isFile());
+}
+
+TBridgeReply TBridgeFilesOperations::DeleteFile(const QJsonObject &data) {
+  const QString path = Read(data, "filePath");
+  if (path.isEmpty())
+    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  const QString resolved = FHost.ResolvePath(path);
+  // A folder is no file: only its link may go.
+  const QFileInfo info(resolved);
+  return TBridgeReply::Boolean((info.isSymLink() || !info.isDir()) && QFile::remove(resolved));
+}
+
+TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
+  const QString path = Read(data, "filePath");
+  if (path.isEmpty())
+    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  const auto written = WriteFileWhole(FHost.ResolvePath(path), TextFileBytes(Read(data, "contents")), true);
+  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error());
+}
+
+TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
+  const QString sourceFile = Read(data, "sourceFile");
+  if (sourceFile.isEmpty())
+    return TBridgeReply::Failure(QStringLiteral("Missing sourceFile"));
+  const QString targetFile = Read(data, "targetFile");
+  if (targetFile.isEmpty())
+    return TBridgeReply::Failure(QStringLiteral("Missing targetFile"));
+  const TAppIni *settings = FHost.AppSettings();
+  const QString dirName = settings ? settings->ReadString(QStringLiteral("DirName"), {}) : QString();
+  const QString entry = dirName + sourceFile;
+  const IAppFiles *archive = FHost.AppArchive();
+  const std::optional<QByteArray> bytes =
+      archive && IsAppFileEntry(dirName, entry) ? archive->ReadMember(entry) : std::nullopt;
+  if (!bytes)
+    return TBridgeReply::Failure(QStringLiteral("File not found"));
+  // Relative targets are relative to the process's folder, as the page gave them.
+  const auto written = WriteFileWhole(targetFile, *bytes, false);
+  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error());
+}
+
+QByteArray TBridgeFilesOperations::TextFileBytes(const QString &contents) {
+  QByteArray bytes("\xEF\xBB\xBF");
+  if (contents.isEmpty())
+    return bytes;
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = contents.split(lineBreak);
+  if (lines.size() > 1 && lines.last().isEmpty())
+    lines.removeLast(); // a final line break ends the last line, it starts none
+  return bytes + (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+}
+
+tl::expected<void, QString> TBridgeFilesOperations::WriteFileWhole(const QString &path, const QByteArray &bytes,
+                                                                   bool makeFolders) {
+  if (makeFolders)
+    QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return tl::make_unexpected(file.errorString());
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    return tl::make_unexpected(file.errorString());
+  return {};
+}
+
+bool TBridgeFilesOperations::IsAppFileEntry(const QString &dirName, const QString &entry) {
+  // The settings file and everything else beside the app's folder stay inside the archive.
+  return !dirName.isEmpty() && entry.startsWith(dirName + QLatin1Char('/'), Qt::CaseInsensitive) &&
+         !entry.contains(QLatin1Char('\\')) && QDir::cleanPath(entry) == entry;
+}
+
+} // namespace vantorel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "runtime/bridge/BridgeHost.h"
+#include "runtime/bridge/BridgeReply.h"
+
+#include <QByteArray>
+#include <tl/expected.hpp>
+
+class QJsonObject;
+
+namespace vantorel {
+
+// The operations on single files, and the whole-file writing that the file-making operations share.
+class TBridgeFilesOperations {
+public:
+  explicit TBridgeFilesOperations(const IBridgeHost &host) : FHost(host) {}
+
+  TBridgeReply FileExists(const QJsonObject &data);
+  TBridgeReply DeleteFile(const QJsonObject &data);
+  TBridgeReply WriteTextFile(const QJsonObject &data);
+  TBridgeReply ExtractFile(const QJsonObject &data);
+
+  // UTF-8 with a byte-order mark, every line (the last one too) ended by CR LF.
+  static QByteArray TextFileBytes(const QString &contents);
+  // The file becomes bytes whole, or keeps what it held; its missing folders are made first when asked.
+  static tl::expected<void, QString> WriteFileWhole(const QString &path, const QByteArray &bytes, bool makeFolders);
+  // Whether entry names a file of the app's own folder in the archive, and nothing above it.
+  static bool IsAppFileEntry(const QString &dirName, const QString &entry);
+
+private:
+  const IBridgeHost &FHost;
+};
+
+} // namespace vantorel

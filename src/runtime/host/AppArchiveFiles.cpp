@@ -1,0 +1,31 @@
+#include "runtime/host/AppArchiveFiles.h"
+
+#include "shared/archive/AppArchiveReader.h"
+
+namespace vantorel {
+
+TAppArchiveFiles::TAppArchiveFiles(const TAppArchiveReader &reader) : FReader(reader) {
+  for (const QString &name : reader.MemberNames()) {
+    const QString folded = FoldCase(name);
+    if (!FNames.contains(folded))
+      FNames.insert(folded, name);
+  }
+}
+
+QString TAppArchiveFiles::FoldCase(const QString &name) {
+  QString folded = name;
+  for (QChar &c : folded)
+    if (c >= u'A' && c <= u'Z')
+      c = QChar(c.unicode() + (u'a' - u'A'));
+  return folded;
+}
+
+std::optional<QByteArray> TAppArchiveFiles::ReadMember(const QString &memberName) const {
+  const auto found = FNames.constFind(FoldCase(memberName));
+  if (found == FNames.constEnd())
+    return std::nullopt;
+  auto bytes = FReader.Extract(*found);
+  return bytes ? std::optional<QByteArray>(std::move(*bytes)) : std::nullopt;
+}
+
+} // namespace vantorel

@@ -1,0 +1,59 @@
+#include "runtime/host/AppFileResolver.h"
+#include "shared/core/StrUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vantorel {
+
+namespace {
+const QString FileAddressPrefix = QStringLiteral("file:///");
+}
+
+bool TAppFileResolver::IsAppFileAddress(const QString &address) {
+  return address.startsWith(FileAddressPrefix, Qt::CaseInsensitive);
+}
+
+QString TAppFileResolver::PathOfAddress(const QString &address) {
+  QString path = address.mid(FileAddressPrefix.size());
+  const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  if (end >= 0)
+    path.truncate(end);
+  // Names are encoded whole (spaces, accents, CJK): decode every escape, not just "%20".
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
+}
+
+QString TAppFileResolver::MimeTypeOf(const QString &path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("js") || suffix == QLatin1String("mjs"))
+    return QStringLiteral("text/javascript");
+  return TStrUtils::GetFileMIMEType(QFileInfo(path).fileName());
+}
+
+std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {
+  if (!IsAppFileAddress(address))
+    return std::nullopt;
+  const QString path = PathOfAddress(address);
+  std::optional<QByteArray> bytes;
+  if (ExeZip && !AppDirName.isEmpty())
+    bytes = ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path);
+  if (!bytes && !AppDirPath.isEmpty())
+    bytes = ReadFile(AppDirPath + path);
+  if (!bytes)
+    bytes = ReadFile(QLatin1Char('/') + path);
+  if (!bytes)
+    return std::nullopt;
+  return TAppFileResponse{*std::move(bytes), MimeTypeOf(path)};
+}
+
+std::optional<QByteArray> TAppFileResolver::ReadFile(const QString &path) {
+  if (!QFileInfo(path).isFile())
+    return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  return file.readAll();
+}
+
+} // namespace vantorel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/host/AppFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace vantorel {
+
+// One answered "file:///" request: the bytes and the MIME type to send with them.
+struct TAppFileResponse {
+  QByteArray Bytes;
+  QString MimeType;
+};
+
+// Finds the file behind a "file:///" address: the app archive's member <AppDirName>/<path>, then
+// <AppDirPath><path>, then the path itself as an absolute one.
+class TAppFileResolver {
+public:
+  const IAppFiles *ExeZip = nullptr;
+  QString AppDirName;
+  QString AppDirPath; // ends in "/"
+
+  // True for addresses this resolver answers: those that begin with "file:///" in any letter case.
+  static bool IsAppFileAddress(const QString &address);
+  // The file path of such an address: no query or fragment, percent escapes decoded as UTF-8.
+  static QString PathOfAddress(const QString &address);
+  // "text/javascript" for ".js" and ".mjs" in any case, else the type the extension gives.
+  static QString MimeTypeOf(const QString &path);
+  // The bytes of a file; nothing for a folder or a file that cannot be read.
+  static std::optional<QByteArray> ReadFile(const QString &path);
+
+  // Nothing when the address is not a file address or no source holds the file.
+  std::optional<TAppFileResponse> Resolve(const QString &address) const;
+};
+
+} // namespace vantorel

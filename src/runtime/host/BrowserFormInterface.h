@@ -1,0 +1,58 @@
+#pragma once
+
+#include "runtime/host/BrowserFormProperties.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vantorel {
+
+// The browser host form as its users see it across the module boundary: the runtime loads the module
+// at run time and links no web engine, so everything it calls is virtual.
+class IBrowserForm {
+public:
+  using TOnWebMessageReceived = std::function<void(const QString &messageJson)>;
+  using TOnDocumentTitleChanged = std::function<void(const QString &title)>;
+  using TOnNavigationCompleted = std::function<void(bool success)>;
+  using TOnPageObjectAnswer = std::function<void(bool present)>;
+
+  virtual ~IBrowserForm() = default;
+
+  // The form itself, for the host's layout and for lifetime guards.
+  virtual QWidget *AsWidget() = 0;
+  virtual TBrowserFormProperties &Properties() = 0;
+
+  // Creates the browser; it then opens StartPageURL.
+  virtual void InitializeBrowser() = 0;
+  virtual void Navigate(const QString &address) = 0;
+  // True once the browser exists and is shown; before that an address goes to StartPageURL.
+  virtual bool BrowserVisible() const = 0;
+  // The page's zoom factor, 1.0 being 100 %.
+  virtual double ZoomFactor() const = 0;
+  virtual void SetZoomFactor(double factor) = 0;
+
+  // Posts a JSON text to the page's "message" listeners; a text that is not valid JSON is dropped.
+  virtual void PostWebMessageAsJson(const QString &json) = 0;
+  // Runs a script in the page without waiting for it.
+  virtual void ExecuteScript(const QString &script) = 0;
+  // Gives the keyboard focus to the browser.
+  virtual void FocusBrowser() = 0;
+
+  // Replaces the form's own handler of the page's web messages (the text is the message as JSON).
+  virtual void SetOnWebMessageReceived(TOnWebMessageReceived handler) = 0;
+
+  // The title of the document shown; empty before the first page.
+  virtual QString DocumentTitle() const = 0;
+  // Called whenever the document's title changes, with the new title.
+  virtual void SetOnDocumentTitleChanged(TOnDocumentTitleChanged handler) = 0;
+  // Called when the main frame has finished loading a page; false when the load failed.
+  virtual void SetOnNavigationCompleted(TOnNavigationCompleted handler) = 0;
+  // Asks the document whether it holds the page object vkr. Where no document can answer (no browser yet, an
+  // error page, a renderer that is gone) the answer is false, possibly at once. Never called once the form is
+  // destroyed.
+  virtual void QueryPageObject(TOnPageObjectAnswer onAnswer) = 0;
+};
+
+} // namespace vantorel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "runtime/host/AppFiles.h"
+
+#include <QString>
+
+namespace vantorel {
+
+// What the host of a browser form sets before it calls InitializeBrowser.
+struct TBrowserFormProperties {
+  const IAppFiles *ExeZip = nullptr; // the open app archive (runtime only); owned by the host
+  bool IsRuntime = false;            // true only in a compiled app
+  QString RuntimeAppID;              // first argument of a new-window process
+  bool WithExternal = false;         // inject the page object vkr
+  QString AppDirName;                // the app's folder name inside the archive
+  QString AppDirPath;                // base folder for "file:///" requests, ends in "/"
+  bool AllowDebug = false;           // developer tools and the browser's own keys
+  bool AllowZoom = false;            // pinch zoom and zoom keys
+  QString WebviewJavascript;         // the app's extra page script (runtime only)
+  bool AllowContextMenu = false;     // the browser's default context menu
+  QString StartPageURL;              // opened once the browser exists
+  bool HandleRequests = false;       // answer "file:///" requests from the archive and the folders
+};
+
+} // namespace vantorel

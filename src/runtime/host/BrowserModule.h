@@ -1,0 +1,30 @@
+#pragma once
+
+#include "runtime/host/BrowserModuleInterface.h"
+
+#include <QLibrary>
+#include <QString>
+
+namespace vantorel {
+
+// The browser-host module loaded at run time, so that a program without the web engine installed
+// still starts and can say so.
+class TBrowserModule {
+public:
+  // False with ErrorText when the module or one of its entry points cannot be loaded.
+  bool Load(const QString &path);
+  // Before the application object exists; false with ErrorText when the engine cannot run.
+  bool Prepare(const TWebEngineOptions &options);
+  // A new browser form; nullptr until the module is loaded.
+  IBrowserForm *CreateBrowserForm(QWidget *parent) const;
+
+  const QString &ErrorText() const { return FErrorText; }
+
+private:
+  QLibrary FLibrary;
+  TBrowserPrepareFunction FPrepare = nullptr;
+  TBrowserCreateFormFunction FCreateForm = nullptr;
+  QString FErrorText;
+};
+
+} // namespace vantorel

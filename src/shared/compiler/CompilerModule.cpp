@@ -1,0 +1,531 @@
+#include "shared/compiler/CompilerModule.h"
+
+#include "shared/archive/AppArchiveNames.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "shared/project/AppSettings.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/compiler/ExcludeMasks.h"
+#include "shared/exe/ExeUtils.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/project/ProjectFileReader.h"
+#include "shared/core/StrUtils.h"
+#include "shared/core/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QCursor>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+
+namespace vantorel {
+
+namespace {
+
+const QString RandomNameChars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890");
+
+// How a build stops before its end. Failed: the reason has already gone out as an error or a status.
+struct TStop {
+  enum TKind { Cancelled, Failed, Fault } Kind;
+  QString FaultText;
+};
+using TStep = tl::expected<void, TStop>;
+
+tl::unexpected<TStop> Stop(TStop::TKind kind, const QString &faultText = QString()) {
+  return tl::make_unexpected(TStop{kind, faultText});
+}
+
+// The texts shown in the user's language, looked up by their English source text.
+QString Tr(const char *text) {
+  return TI18nModule::Tr(QString::fromUtf8(text));
+}
+
+// The hourglass while a build runs, in programs that have a screen cursor.
+class TWaitCursor {
+public:
+  TWaitCursor() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+    if (FShown)
+      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  ~TWaitCursor() {
+    if (FShown)
+      QGuiApplication::restoreOverrideCursor();
+  }
+  TWaitCursor(const TWaitCursor &) = delete;
+  TWaitCursor &operator=(const TWaitCursor &) = delete;
+
+private:
+  bool FShown;
+};
+
+// One of the two compiled apps of a build.
+struct TTarget {
+  bool Win64 = false;
+  bool On = false;
+  QString OutputPath;
+  QString ArchivePath;
+  std::unique_ptr<TAppArchiveWriter> Writer;
+
+  // The text for this target: the 64-bit or the 32-bit one.
+  QString Tr(const char *text64, const char *text32) const { return vantorel::Tr(Win64 ? text64 : text32); }
+};
+
+bool RemoveFileOrLink(const QString &path) {
+  const QFileInfo info(path);
+  return !(info.exists() || info.isSymLink()) || QFile::remove(path);
+}
+
+} // namespace
+
+// The state of one build and its road, from the project file to the signed executables.
+class TCompilerModule::TBuild {
+public:
+  explicit TBuild(TCompilerModule &owner) : FOwner(owner) {
+    FTargets[0].Win64 = false;
+    FTargets[1].Win64 = true;
+  }
+
+  void Run() {
+    const TStep step = Road();
+    CleanUp(step ? nullptr : &step.error());
+    if (!step && step.error().Kind == TStop::Fault)
+      throw TCompilerFault(step.error().FaultText.toStdString());
+    FOwner.FSuccess = bool(step);
+  }
+
+private:
+  TTarget &X86() { return FTargets[0]; }
+  TTarget &X64() { return FTargets[1]; }
+
+  TStep Road();
+  TStep Check();
+  TStep ReadProject();
+  void ReadAppSettings();
+  void Read(const char *name, QString &value) const;
+  void Read(const char *name, int &value) const;
+  void Read(const char *name, bool &value) const;
+  TStep PrepareBuildFolder();
+  TStep PrepareExecutable(TTarget &target);
+  TStep CreateWriters();
+  TStep AddFixedMembers();
+  TStep WriteArchives();
+  TStep WriteArchive(TTarget &target, const QStringList &appFiles);
+  TStep Append(TTarget &target);
+  void Sign(const TTarget &target);
+  void ChangeIcon(const TTarget &target);
+  void UpdateVersionInfo(const TTarget &target);
+  QStringList CollectAppFiles() const;
+  QStringList SigningCommand(const QString &outputPath) const;
+  void Announce(const QString &memberName);
+  void CleanUp(const TStop *stop);
+
+  void Status(const QString &msg) { FOwner.DoCompilerStatus(msg); }
+  TStep Error(const QString &msg) {
+    FOwner.DoCompilerError(msg);
+    return Stop(TStop::Failed);
+  }
+
+  TCompilerModule &FOwner;
+  TProjectFileReader FReader;
+  TAppSettings FSettings;
+  std::array<TTarget, 2> FTargets;
+  QString FIndexHtmlFilePath;
+  QString FAppDir;  // the index page's folder, where the outputs go
+  QString FIcoPath;
+  QString FSigningToolName;
+  QString FWebviewJavascript;
+  std::unique_ptr<TExcludeMasks> FMasks;
+  std::unique_ptr<QTemporaryDir> FBuildDir;
+  QStringList FWrittenOutputs;
+  QSet<QString> FAnnounced; // case-folded member names
+};
+
+TStep TCompilerModule::TBuild::Road() {
+  if (auto step = Check(); !step)
+    return step;
+  Status(QStringLiteral("Loading app project file"));
+  if (auto step = ReadProject(); !step)
+    return step;
+  if (auto step = Check(); !step)
+    return step;
+  if (auto step = PrepareBuildFolder(); !step)
+    return step;
+  const TWaitCursor cursor;
+  if (auto step = CreateWriters(); !step)
+    return step;
+  if (auto step = Check(); !step)
+    return step;
+  for (TTarget *target : {&X64(), &X86()})
+    if (target->On)
+      if (auto step = PrepareExecutable(*target); !step)
+        return step;
+  if (auto step = AddFixedMembers(); !step)
+    return step;
+  if (auto step = WriteArchives(); !step)
+    return step;
+  for (TTarget *target : {&X64(), &X86()})
+    if (target->On)
+      if (auto step = Append(*target); !step)
+        return step;
+  for (TTarget *target : {&X64(), &X86()})
+    if (target->On)
+      Sign(*target);
+  return Check();
+}
+
+TStep TCompilerModule::TBuild::Check() {
+  if (FOwner.FCancelled)
+    return Stop(TStop::Cancelled);
+  return {};
+}
+
+TStep TCompilerModule::TBuild::ReadProject() {
+  if (auto loaded = FReader.LoadFromFile(FOwner.FAppFilePath); !loaded)
+    return Stop(TStop::Fault, loaded.error());
+  if (!FReader.HasApp())
+    return Error(QStringLiteral("Missing \"App\" node in the app project file"));
+  FSettings.ID = FReader.Text("ID").value_or(QString());
+  if (FSettings.ID.isEmpty())
+    return Error(QStringLiteral("The App ID cannot be an empty string."));
+  const QString projectDir = QFileInfo(FOwner.FAppFilePath).absolutePath() + u'/';
+  const QString indexHtml = FReader.Text("IndexHtml").value_or(QString());
+  FIndexHtmlFilePath = FReader.Path("IndexHtml", projectDir).value_or(QString());
+  if (indexHtml.isEmpty() || !QFileInfo(FIndexHtmlFilePath).isFile())
+    return Error(QStringLiteral("This app do not have any existing index.html file."));
+
+  FSettings.Name = FReader.Text("Name").value_or(FSettings.Name);
+  if (FSettings.Name.isEmpty())
+    return Error(QStringLiteral("The app name cannot be an empty string."));
+  // The name makes the output file names: it must not lead out of the app folder.
+  if (FSettings.Name.contains(u'/') || FSettings.Name.contains(QStringLiteral("..")))
+    return Error(QStringLiteral("The app name cannot contain \"/\" or \"..\"."));
+  const QFileInfo index(FIndexHtmlFilePath);
+  FAppDir = index.absolutePath() + u'/';
+  FSettings.DirName = QDir(index.absolutePath()).dirName().toLower();
+  if (FSettings.DirName.isEmpty() || index.absolutePath() == QStringLiteral("/"))
+    return Error(QStringLiteral("The folder of the index.html file has no name."));
+  FSettings.IndexHtml = index.fileName();
+
+  X86().On = FReader.Boolean("OutputWin32").value_or(true);
+  // At least the x64 app is always built.
+  X64().On = FReader.Boolean("OutputWin64").value_or(true) || !X86().On;
+  FSigningToolName = FReader.Text("SigningToolName").value_or(QString());
+  FWebviewJavascript = FReader.CData("WebviewJavascript").value_or(QString());
+  if (!FReader.Text("IcoPath").value_or(QString()).isEmpty())
+    FIcoPath = FReader.Path("IcoPath", projectDir).value_or(QString());
+  ReadAppSettings();
+  return {};
+}
+
+// The settings the compiled app carries; a setting the project lacks, or one that does not convert, keeps
+// its default.
+void TCompilerModule::TBuild::ReadAppSettings() {
+  TAppSettings &s = FSettings;
+  s.AllowDebug = FOwner.AllowDebug;
+  s.AllowZoom = FOwner.AllowZoom;
+  s.WebviewArguments = FReader.CData("WebviewArguments").value_or(s.WebviewArguments);
+  Read("Theme", s.Theme);
+  Read("Password", s.Password);
+  Read("AllowDebug", s.AllowDebug);
+  Read("AllowZoom", s.AllowZoom);
+  Read("AllowContextMenu", s.AllowContextMenu);
+  Read("AllowInstances", s.AllowInstances);
+  Read("DynamicAppTitle", s.DynamicAppTitle);
+  Read("EdgeInstaller", s.EdgeInstaller);
+  Read("ExcludeMasks", s.ExcludeMasks);
+  Read("Top", s.Top);
+  Read("Left", s.Left);
+  Read("Width", s.Width);
+  Read("Height", s.Height);
+  Read("MaxWidth", s.MaxWidth);
+  Read("MaxHeight", s.MaxHeight);
+  Read("MinWidth", s.MinWidth);
+  Read("MinHeight", s.MinHeight);
+  Read("WindowStyle", s.WindowStyle);
+  Read("WindowOrder", s.WindowOrder);
+  Read("WindowBorder", s.WindowBorder);
+  Read("WindowState", s.WindowState);
+  Read("WindowPosition", s.WindowPosition);
+  Read("InstallFormColor", s.InstallFormColor);
+  Read("InstallIndicatorColor", s.InstallIndicatorColor);
+  Read("InstallIndicatorType", s.InstallIndicatorType);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, QString &value) const {
+  value = FReader.Text(name).value_or(value);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, int &value) const {
+  value = FReader.Integer(name).value_or(value);
+}
+
+void TCompilerModule::TBuild::Read(const char *name, bool &value) const {
+  value = FReader.Boolean(name).value_or(value);
+}
+
+TStep TCompilerModule::TBuild::PrepareBuildFolder() {
+  // A folder of this build's own, so that a build running at the same time keeps its files.
+  FBuildDir = std::make_unique<QTemporaryDir>(TProgramPaths::GetUserTempDir() + QStringLiteral("build-XXXXXX"));
+  if (!FBuildDir->isValid())
+    return Stop(TStop::Fault, QStringLiteral("Cannot create a temporary folder: %1").arg(FBuildDir->errorString()));
+  const QString dir = FBuildDir->path() + u'/';
+  X86().ArchivePath = dir + TStrUtils::GetRandomString(10, RandomNameChars);
+  do
+    X64().ArchivePath = dir + TStrUtils::GetRandomString(10, RandomNameChars);
+  while (X64().ArchivePath == X86().ArchivePath);
+  X86().OutputPath = FAppDir + FSettings.Name + QStringLiteral("_Win32.exe");
+  X64().OutputPath = FAppDir + FSettings.Name + QStringLiteral("_Win64.exe");
+  FMasks = std::make_unique<TExcludeMasks>(QStringLiteral("%1.vkr;%2;%3;%4").arg(
+      FSettings.Name, QFileInfo(X86().OutputPath).fileName(), QFileInfo(X64().OutputPath).fileName(),
+      FSettings.ExcludeMasks));
+  FAnnounced.clear();
+  for (const QString &fixed : {TAppArchiveNames::AppIni(), TAppArchiveNames::WebviewJavascript(),
+                               TAppArchiveNames::WebView2Installer(), TAppArchiveNames::WebView2Loader(true),
+                               TAppArchiveNames::WebView2Loader(false)})
+    FAnnounced.insert(fixed.toCaseFolded());
+  return {};
+}
+
+TStep TCompilerModule::TBuild::CreateWriters() {
+  for (TTarget *target : {&X86(), &X64()}) {
+    if (!target->On)
+      continue;
+    auto writer = TAppArchiveWriter::Create(target->ArchivePath, TArchivePassword::Get());
+    if (!writer)
+      return Stop(TStop::Fault, writer.error());
+    target->Writer = std::move(*writer);
+    target->Writer->OnItemProgress = [this](const QString &memberName, qint64, qint64, bool &abort) {
+      QCoreApplication::processEvents();
+      Announce(memberName);
+      abort = FOwner.FCancelled;
+    };
+  }
+  return {};
+}
+
+TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
+  Status(target.Tr("Preparing the app for Windows 64 bits", "Preparing the app for Windows 32 bits"));
+  if (auto step = Check(); !step)
+    return step;
+  const QString stub = target.Win64 ? TProgramPaths::GetVantorelRuntimeDllWin64Path()
+                                    : TProgramPaths::GetVantorelRuntimeDllWin32Path();
+  FWrittenOutputs.append(target.OutputPath);
+  // An output left over from an earlier build must not survive a failed copy: it may carry an archive.
+  if (!RemoveFileOrLink(target.OutputPath) || !QFile::copy(stub, target.OutputPath) ||
+      !QFile::setPermissions(target.OutputPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                    QFile::ExeOther))
+    return Error(TStrUtils::FormatStr(target.Tr("The runtime for Windows 64 bits cannot be copied to \"%s\".",
+                                   "The runtime for Windows 32 bits cannot be copied to \"%s\"."),
+                         target.OutputPath));
+  if (auto step = Check(); !step)
+    return step;
+  Status(target.Tr("Adding author information for Windows 64 bits", "Adding author information for Windows 32 bits"));
+  if (auto step = Check(); !step)
+    return step;
+  UpdateVersionInfo(target);
+  if (auto step = Check(); !step)
+    return step;
+  if (!FIcoPath.isEmpty() && QFileInfo(FIcoPath).isFile()) {
+    Status(target.Tr("Adding the icon for the Windows 64 bits app", "Adding the icon for the Windows 32 bits app"));
+    if (auto step = Check(); !step)
+      return step;
+    ChangeIcon(target);
+  }
+  return {};
+}
+
+void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
+  const QString versionDefault = target.Win64 ? QString() : QStringLiteral("1.0.0.0");
+  const auto text = [&](const char *name, const QString &fallback = QString()) {
+    return FReader.Text(name).value_or(fallback);
+  };
+  TExeUtils().UpdateExeInfo(
+      target.OutputPath,
+      {text("CompanyName"), text("FileDescription"), text("FileVersion", versionDefault), text("InternalName"),
+       text("LegalCopyright"), text("LegalTrademarks"), text("OriginalFileName", FSettings.Name + QStringLiteral(".exe")),
+       text("ProgramID"), FSettings.Name, text("ProductVersion", versionDefault), text("Comments")});
+}
+
+void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
+  // Paths go to the icon tool as arguments of their own: no command line to be split again.
+  const int exitCode = TSysUtils::ExecAndWait(TProgramPaths::GetVantorelIconChangerExePath(),
+                                              {target.OutputPath, FIcoPath});
+  if (exitCode != 0)
+    Status(target.Tr("Error adding the icon for the Windows 64 bits app",
+                     "Error adding the icon for the Windows 32 bits app"));
+}
+
+TStep TCompilerModule::TBuild::AddFixedMembers() {
+  Status(Tr("Compiling the Edge WebView2 loader"));
+  if (auto step = Check(); !step)
+    return step;
+  for (TTarget *target : {&X86(), &X64()}) {
+    if (!target->On)
+      continue;
+    const QString loader = target->Win64 ? TProgramPaths::GetWebView2LoaderDllWin64Path()
+                                         : TProgramPaths::GetWebView2LoaderDllWin32Path();
+    if (auto added = target->Writer->AddFile(loader, TAppArchiveNames::WebView2Loader(target->Win64)); !added)
+      return Stop(TStop::Fault, added.error());
+    if (auto step = Check(); !step)
+      return step;
+  }
+  if (FSettings.EdgeInstaller) {
+    Status(Tr("Compiling the optional Edge WebView2 installer"));
+    if (auto step = Check(); !step)
+      return step;
+    for (TTarget *target : {&X86(), &X64()})
+      if (target->On)
+        if (auto added = target->Writer->AddFile(TProgramPaths::GetAppEdgeInstallerPath(),
+                                                 TAppArchiveNames::WebView2Installer());
+            !added)
+          return Stop(TStop::Fault, added.error());
+  } else {
+    Status(Tr("Skipping the optional Edge WebView2 installer"));
+  }
+  return {};
+}
+
+QStringList TCompilerModule::TBuild::CollectAppFiles() const {
+  // Every file of every attribute, through all subfolder levels; links to folders are not followed, so
+  // nothing outside the app folder comes in through them and a link loop cannot hang the build.
+  const QString appDirName = QDir(FAppDir).dirName();
+  QStringList files;
+  QDirIterator it(FAppDir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    if (!info.isFile())
+      continue;
+    const QString relative = QDir(FAppDir).relativeFilePath(info.filePath());
+    if (!FMasks->Matches(appDirName + u'/' + relative))
+      files.append(relative);
+  }
+  files.sort();
+  return files;
+}
+
+TStep TCompilerModule::TBuild::WriteArchives() {
+  if (auto step = Check(); !step)
+    return step;
+  Status(Tr("Compiling app files"));
+  if (auto step = Check(); !step)
+    return step;
+  const QStringList appFiles = CollectAppFiles();
+  for (TTarget *target : {&X86(), &X64()})
+    if (target->On)
+      if (auto step = WriteArchive(*target, appFiles); !step)
+        return step;
+  return Check();
+}
+
+TStep TCompilerModule::TBuild::WriteArchive(TTarget &target, const QStringList &appFiles) {
+  for (const QString &relative : appFiles)
+    if (auto added = target.Writer->AddFile(FAppDir + relative, TAppArchiveNames::AppFile(FSettings.DirName, relative));
+        !added)
+      return Stop(TStop::Fault, added.error());
+  if (auto added = target.Writer->AddBytes(FSettings.ToIniBytes(), TAppArchiveNames::AppIni()); !added)
+    return Stop(TStop::Fault, added.error());
+  if (auto added = target.Writer->AddBytes(FWebviewJavascript.toUtf8(), TAppArchiveNames::WebviewJavascript());
+      !added)
+    return Stop(TStop::Fault, added.error());
+  const auto closed = target.Writer->Close();
+  const bool cancelled = target.Writer->Cancelled();
+  target.Writer.reset();
+  if (cancelled)
+    return Stop(TStop::Cancelled);
+  if (!closed)
+    return Stop(TStop::Fault, closed.error());
+  return {};
+}
+
+TStep TCompilerModule::TBuild::Append(TTarget &target) {
+  Status(target.Tr("Compiling the app for Windows 64 bits", "Compiling the app for Windows 32 bits"));
+  if (auto step = Check(); !step)
+    return step;
+  if (auto appended = TExeUtils().AppendZipToExe(target.ArchivePath, target.OutputPath); !appended) {
+    Status(target.Win64 ? QStringLiteral("Sorry, an error occur and the 64 bits compilation fails, please, try again")
+                        : QStringLiteral("Sorry, an error occur and the 32 bits compilation fails, please, try again"));
+    return Stop(TStop::Failed);
+  }
+  Status(TStrUtils::FormatStr(Tr("Output at: %s"), target.OutputPath));
+  return Check();
+}
+
+QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) const {
+  if (FSigningToolName.isEmpty() || ProgramConfig == nullptr)
+    return {};
+  for (const QString &entry : ProgramConfig->SigningTools.SigningTools) {
+    const TArrayStrings parts = TStrUtils::ExplodeStrings(QStringLiteral("\u00B6"), entry);
+    if (parts.size() != 2 || parts[0] != FSigningToolName)
+      continue;
+    // Split first, then put the path in: a quote in the path cannot add arguments.
+    QStringList command = QProcess::splitCommand(parts[1]);
+    for (QString &argument : command)
+      argument.replace(QStringLiteral("%EXE%"), outputPath, Qt::CaseInsensitive);
+    return command;
+  }
+  return {};
+}
+
+void TCompilerModule::TBuild::Sign(const TTarget &target) {
+  const QStringList command = SigningCommand(target.OutputPath);
+  if (command.isEmpty())
+    return;
+  Status(target.Tr("Signing the app executable for Windows 64 bits", "Signing the app executable for Windows 32 bits"));
+  TSysUtils::ExecCmd(command.first(), command.mid(1), true);
+}
+
+void TCompilerModule::TBuild::Announce(const QString &memberName) {
+  if (!FOwner.OnCompilerStatus)
+    return;
+  const QString key = memberName.toCaseFolded();
+  if (FAnnounced.contains(key))
+    return;
+  FAnnounced.insert(key);
+  Status(TStrUtils::FormatStr(Tr("Adding \"%s\""), memberName));
+}
+
+void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
+  for (TTarget &target : FTargets)
+    target.Writer.reset();
+  if (FBuildDir)
+    FBuildDir->remove();
+  FBuildDir.reset();
+  if (stop == nullptr)
+    return;
+  if (stop->Kind == TStop::Cancelled)
+    FOwner.FCancelled = true;
+  // Only what this build wrote: an earlier build's outputs that were not replaced yet stay.
+  for (const QString &output : FWrittenOutputs)
+    RemoveFileOrLink(output);
+}
+
+TCompilerModule::TCompilerModule() = default;
+TCompilerModule::~TCompilerModule() = default;
+
+void TCompilerModule::CompileFromFile(const QString &AppFilePath) {
+  FSuccess = false;
+  FAppFilePath = AppFilePath;
+  TBuild(*this).Run();
+}
+
+void TCompilerModule::DoCompilerStatus(const QString &Msg) {
+  if (OnCompilerStatus)
+    OnCompilerStatus(Msg, FCancelled);
+}
+
+void TCompilerModule::DoCompilerError(const QString &Msg) {
+  if (OnCompilerError)
+    OnCompilerError(Msg);
+}
+
+} // namespace vantorel

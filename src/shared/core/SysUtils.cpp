@@ -1,0 +1,298 @@
+#include "shared/core/SysUtils.h"
+
+#include "platform/DesktopShell.h"
+#include "platform/Elevation.h"
+#include "platform/SessionControl.h"
+#include "platform/WindowList.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace vantorel {
+
+namespace {
+
+QString WithTrailingSlash(const QString &path) {
+  return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString GetSpecialFolderPath(QStandardPaths::StandardLocation location) {
+  return WithTrailingSlash(QStandardPaths::writableLocation(location));
+}
+
+// "." and ".." resolved; ".." above the root stays at the root; a trailing "/" is kept.
+QString CanonicalForm(const QString &path) {
+  QString clean = QDir::cleanPath(path);
+  if (clean.startsWith(QLatin1Char('/'))) {
+    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../")))
+      clean.remove(0, 3);
+    if (clean.isEmpty())
+      clean = QStringLiteral("/");
+  }
+  return path.endsWith(QLatin1Char('/')) && !clean.isEmpty() ? WithTrailingSlash(clean) : clean;
+}
+
+QString AbsoluteCanonicalForm(const QString &path) {
+  return CanonicalForm(QFileInfo(path).absoluteFilePath());
+}
+
+// A path or a bare name on PATH that names a program; empty otherwise.
+QString ProgramPath(const QString &filePath) {
+  if (!filePath.contains(QLatin1Char('/')) && !QFileInfo::exists(filePath))
+    return QStandardPaths::findExecutable(filePath);
+  const QFileInfo info(filePath);
+  return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+bool IsUrl(const QString &target) {
+  // Two letters at least, so that nothing that looks like a drive letter counts as a scheme.
+  return !target.startsWith(QLatin1Char('/')) && QUrl(target).scheme().size() > 1;
+}
+
+int ExitCodeOf(const QProcess &process) {
+  // Qt reports the signal number as the exit code of a crashed process; a shell's convention keeps
+  // a crash from reading as success.
+  return process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
+}
+
+// Waits for the process while the application goes on handling its events; false when the
+// application began to quit first.
+bool WaitProcessingEvents(QProcess &process) {
+  if (!QCoreApplication::instance())
+    return process.waitForFinished(-1);
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+  if (process.state() != QProcess::NotRunning)
+    loop.exec();
+  return process.state() == QProcess::NotRunning;
+}
+
+// Copies a file so that the target is either the complete new copy or left as it was.
+bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
+  QFile source(fromPath);
+  QSaveFile target(toPath);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    return false;
+  constexpr qint64 chunkSize = 1 << 20;
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(chunkSize);
+    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+      target.cancelWriting();
+      return false;
+    }
+  }
+  return target.commit() && QFile::setPermissions(toPath, source.permissions());
+}
+
+QChar AdapterTypeLetter(QNetworkInterface::InterfaceType type) {
+  switch (type) {
+  case QNetworkInterface::Ethernet: return QLatin1Char('E');
+  case QNetworkInterface::Wifi: return QLatin1Char('W');
+  default: return QLatin1Char('U');
+  }
+}
+
+platform::TSessionEnd SessionEndFor(int rebootParam) {
+  if (rebootParam & TSysUtils::ExitReboot)
+    return platform::TSessionEnd::Reboot;
+  if (rebootParam & (TSysUtils::ExitShutDown | TSysUtils::ExitPowerOff))
+    return platform::TSessionEnd::PowerOff;
+  return platform::TSessionEnd::LogOff;
+}
+
+} // namespace
+
+int TSysUtils::ExecAndWait(const QString &Program, const QStringList &Arguments) {
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(Program, Arguments);
+  if (!process.waitForStarted(-1))
+    return 0;
+  process.waitForFinished(-1);
+  return ExitCodeOf(process);
+}
+
+void TSysUtils::ExecCmd(const QString &Program, const QStringList &Arguments, bool Wait) {
+  if (!Wait) {
+    QProcess::startDetached(Program, Arguments);
+    return;
+  }
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.setInputChannelMode(QProcess::ForwardedInputChannel);
+  process.start(Program, Arguments);
+  if (process.waitForStarted(-1))
+    process.waitForFinished(-1);
+}
+
+int TSysUtils::ShellExecAsAdminAndWait(const QString &FilePath, const QStringList &Params) {
+  const platform::TElevation &elevation = platform::TElevation::Current();
+  const platform::TCommand command = elevation.ElevatedCommand(FilePath, Params);
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(command.Program, command.Arguments);
+  if (!process.waitForStarted(-1))
+    return 0;
+  if (!WaitProcessingEvents(process))
+    return StillActive;
+  const int exitCode = ExitCodeOf(process);
+  return elevation.Refused(exitCode) ? 0 : exitCode;
+}
+
+QString TSysUtils::GetDosOutput(const QString &CommandLine, const QString &WorkingDir) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (!WorkingDir.isEmpty())
+    process.setWorkingDirectory(WorkingDir);
+  process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), CommandLine});
+  if (!process.waitForStarted(-1))
+    return {};
+  process.waitForFinished(-1);
+  // Decoded once, so that no character is split between two reads.
+  return QString::fromLocal8Bit(process.readAll());
+}
+
+bool TSysUtils::ShellExec(const QString &FilePath, const QStringList &Arguments) {
+  const QString program = ProgramPath(FilePath);
+  if (program.isEmpty())
+    return ShellOpen(FilePath);
+  return QProcess::startDetached(program, Arguments);
+}
+
+bool TSysUtils::ShellOpen(const QString &FilePath) {
+  if (FilePath.isEmpty() || (!IsUrl(FilePath) && !QFileInfo::exists(FilePath)))
+    return false;
+  return platform::TDesktopShell::Current().Open(FilePath);
+}
+
+bool TSysUtils::ShellExplore(const QString &FilePath) {
+  if (FilePath.isEmpty() || !QFileInfo::exists(FilePath))
+    return false;
+  return platform::TDesktopShell::Current().ShowItem(AbsoluteCanonicalForm(FilePath));
+}
+
+bool TSysUtils::DeleteDirectory(const QString &DirPath) {
+  if (DirPath.isEmpty() || QDir::isRelativePath(DirPath))
+    return false;
+  const QString path = CanonicalForm(QDir::cleanPath(DirPath));
+  if (path == QLatin1String("/"))
+    return false;
+  const QFileInfo info(path);
+  if (info.isSymLink())
+    return QFile::remove(path);
+  return info.isDir() && QDir(path).removeRecursively();
+}
+
+bool TSysUtils::CopyDirectory(const QString &FromDirPath, const QString &ToDirPath) {
+  if (FromDirPath.isEmpty() || ToDirPath.isEmpty())
+    return false;
+  const QString from = WithTrailingSlash(AbsoluteCanonicalForm(FromDirPath));
+  const QString to = WithTrailingSlash(AbsoluteCanonicalForm(ToDirPath));
+  if (!QFileInfo(from).isDir() || to.startsWith(from) || !QDir().mkpath(to))
+    return false;
+  QDirIterator entries(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) {
+    const QString source = entries.next();
+    const QString target = to + source.mid(from.size());
+    const bool copied = entries.fileInfo().isDir() ? QDir().mkpath(target) : CopyFileWhole(source, target);
+    if (!copied)
+      return false;
+  }
+  return true;
+}
+
+QString TSysUtils::ExpandFileNameRelBaseDir(const QString &FileName, const QString &BaseDir) {
+  const bool joinBase = QDir::isRelativePath(FileName) && !BaseDir.isEmpty();
+  return CanonicalForm(joinBase ? WithTrailingSlash(BaseDir) + FileName : FileName);
+}
+
+QString TSysUtils::GetParentDirPath(const QString &Path) {
+  return WithTrailingSlash(AbsoluteCanonicalForm(Path + QLatin1String("/..")));
+}
+
+QString TSysUtils::GetUserDesktopDirPath() { return GetSpecialFolderPath(QStandardPaths::DesktopLocation); }
+
+// Falls back to the home folder: a user without a documents folder still gets a user folder of their own.
+QString TSysUtils::GetUserDocumentsDirPath() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty())
+    documents = QDir::homePath();
+  return WithTrailingSlash(documents);
+}
+
+QString TSysUtils::GetUserAppDataDirPath() { return GetSpecialFolderPath(QStandardPaths::GenericConfigLocation); }
+
+QString TSysUtils::GetLocalAppDataDirPath() { return GetSpecialFolderPath(QStandardPaths::GenericDataLocation); }
+
+QString TSysUtils::GetTempDirPath() {
+  const QString temp = QDir::tempPath();
+  const QString canonical = QFileInfo(temp).canonicalFilePath();
+  return WithTrailingSlash(canonical.isEmpty() ? temp : canonical);
+}
+
+bool TSysUtils::ExitWindows(int RebootParam, QString *ErrorText) {
+  QString error;
+  const bool accepted = platform::TSessionControl::Current().EndSession(SessionEndFor(RebootParam), error);
+  if (ErrorText)
+    *ErrorText = accepted ? QString() : error;
+  return accepted;
+}
+
+QStringList TSysUtils::GetMacAddresses() {
+  QStringList lines;
+  for (const QNetworkInterface &adapter : QNetworkInterface::allInterfaces()) {
+    const QByteArray address = QByteArray::fromHex(adapter.hardwareAddress().remove(QLatin1Char(':')).toLatin1());
+    const QString line = FormatMacAddressLine(AdapterTypeLetter(adapter.type()), address);
+    if (!line.isEmpty())
+      lines << line;
+  }
+  return lines;
+}
+
+QString TSysUtils::FormatMacAddressLine(QChar TypeLetter, const QByteArray &Address) {
+  QByteArray bytes = Address.left(6);
+  bytes.append(6 - bytes.size(), '\0');
+  if (bytes.count('\0') == 6)
+    return {};
+  return TypeLetter + QLatin1Char(',') + QString::fromLatin1(bytes.toHex(':'));
+}
+
+QStringList TSysUtils::GetWindowsCaptions() {
+  QStringList captions;
+  for (const QString &caption : platform::TopLevelWindowCaptions()) {
+    // Blank means nothing but spaces and control characters.
+    const bool blank = std::all_of(caption.cbegin(), caption.cend(), [](QChar ch) { return ch.unicode() <= 32; });
+    if (!blank)
+      captions << caption;
+  }
+  return captions;
+}
+
+bool TSysUtils::CheckEdgeIsInstalled(const QString &EdgeLoaderDllPath) {
+  if (!QFileInfo(EdgeLoaderDllPath).isFile())
+    return false;
+  QLibrary loader(EdgeLoaderDllPath);
+  if (!loader.load())
+    return false;
+  loader.unload();
+  return true;
+}
+
+} // namespace vantorel

@@ -1,0 +1,57 @@
+#include "CompiledApp.h"
+
+#include "shared/archive/AppArchiveNames.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/exe/ExeUtils.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace vantorel::test {
+
+TCompiledApp TCompiledApp::Minimal(const QString &appID, const QByteArray &module) {
+  TCompiledApp app;
+  app.Ini.WriteString(QStringLiteral("ID"), appID);
+  app.Ini.WriteString(QStringLiteral("Name"), QStringLiteral("Test App"));
+  app.Ini.WriteString(QStringLiteral("DirName"), QStringLiteral("testapp"));
+  app.Ini.WriteString(QStringLiteral("IndexHtml"), QStringLiteral("index.html"));
+  app.Members[TAppArchiveNames::WebView2Loader(true)] = module;
+  app.Members[TAppArchiveNames::WebView2Loader(false)] = module;
+  app.Members[TAppArchiveNames::WebviewJavascript()] = QByteArray();
+  app.Members[QStringLiteral("testapp/index.html")] = "<!DOCTYPE html><title>Index</title>";
+  return app;
+}
+
+QString TCompiledApp::Write(const QString &path) const {
+  QFile::remove(path);
+  if (!QFile::copy(Stub, path))
+    throw std::runtime_error("cannot copy the stub");
+  const QString zipPath = path + QStringLiteral(".zip");
+  auto writer = TAppArchiveWriter::Create(zipPath, Password.isEmpty() ? TArchivePassword::Get() : Password);
+  if (!writer)
+    throw std::runtime_error(writer.error().toStdString());
+  if (WithIni)
+    (void)(*writer)->AddBytes(Ini.ToBytes(), TAppArchiveNames::AppIni());
+  for (const auto &[name, bytes] : Members)
+    (void)(*writer)->AddBytes(bytes, name);
+  if (const auto closed = (*writer)->Close(); !closed)
+    throw std::runtime_error(closed.error().toStdString());
+  if (const auto appended = TExeUtils().AppendZipToExe(zipPath, path); !appended)
+    throw std::runtime_error(appended.error().toStdString());
+  QFile::remove(zipPath);
+  if (!Trailer.isEmpty()) {
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(Trailer) != Trailer.size())
+      throw std::runtime_error("cannot append the trailer");
+  }
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+  return path;
+}
+
+QString LoadableModulePath() { return QStringLiteral(VANTOREL_FAKE_BROWSER_MODULE); }
+
+QByteArray LoadableModule() { return ReadAll(LoadableModulePath()); }
+
+} // namespace vantorel::test

@@ -1,0 +1,348 @@
+#include "CompiledApp.h"
+#include "FakeStartupServices.h"
+#include "runtime/app/ExeZipLoader.h"
+#include "runtime/ui/LocalizedMessages.h"
+#include "shared/archive/AppArchiveNames.h"
+#include "shared/core/ProgramExit.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+using namespace vantorel::test;
+using runtime::GetLocalizedMessage;
+using runtime::TExeZipLoader;
+
+namespace {
+
+QString Error(int messageIndex) { return QStringLiteral("ShowError ") + GetLocalizedMessage(messageIndex); }
+
+class ExeZipLoaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid() && DataHome.isValid());
+    qputenv("XDG_DATA_HOME", DataHome.path().toLocal8Bit());
+  }
+  void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+  QString AppPath() const { return Dir.filePath(QStringLiteral("Test App_Win64.exe")); }
+  QString DataDir(const QString &appID) const { return DataHome.path() + QLatin1Char('/') + appID + QLatin1Char('/'); }
+  QString ModulePath(const QString &appID) const { return DataDir(appID) + QStringLiteral("Win64/WebView2LoaderWin64.dll"); }
+
+  // True when the start-up ended the program (always with exit code 0).
+  bool Load(const QString &exePath, const QStringList &arguments = {}) {
+    Loader = std::make_unique<TExeZipLoader>(Services, TExeZipLoader::TTarget{true}, exePath, arguments);
+    try {
+      Loader->LoadExeZip();
+      return false;
+    } catch (const TProgramExit &exit) {
+      EXPECT_EQ(exit.ExitCode, 0);
+      return true;
+    }
+  }
+
+  QTemporaryDir Dir;
+  QTemporaryDir DataHome;
+  TFakeStartupServices Services;
+  std::unique_ptr<TExeZipLoader> Loader;
+};
+
+TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) {
+  const QString notZip = QStringLiteral("ShowError The application data is not a ZIP archive");
+  struct TCase {
+    const char *Name;
+    std::function<void(TCompiledApp &)> Change; // on a good app
+    std::function<void(const QString &path)> Damage; // on the written file
+    QStringList Calls;
+  };
+  const auto cutAt = [](double fraction) {
+    return [fraction](const QString &path) {
+      QFile file(path);
+      const qint64 stubSize = QFileInfo(QStringLiteral("/bin/true")).size();
+      ASSERT_TRUE(file.resize(stubSize + qint64((file.size() - stubSize) * fraction)));
+    };
+  };
+  const TCase cases[] = {
+      {"no appended bytes", nullptr,
+       [](const QString &path) { ASSERT_TRUE(QFile(path).resize(QFileInfo(QStringLiteral("/bin/true")).size())); },
+       {"CreateApplication", Error(runtime::lmNotValidApplication)}},
+      {"garbage after the stub", nullptr,
+       [](const QString &path) {
+         QFile file(path);
+         ASSERT_TRUE(file.resize(QFileInfo(QStringLiteral("/bin/true")).size()));
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write(QByteArray(5000, 'x'));
+       },
+       {"CreateApplication", notZip}},
+      {"archive cut to its half", nullptr, cutAt(0.5), {"CreateApplication", notZip}},
+      {"archive without its last byte", nullptr, cutAt(0.9999), {"CreateApplication", notZip}},
+      {"wrong password", [](TCompiledApp &app) { app.Password = QStringLiteral("not the password"); }, nullptr, {}},
+      {"no vkr.ini", [](TCompiledApp &app) { app.WithIni = false; }, nullptr, {}},
+      {"vkr.ini of another encoding",
+       [](TCompiledApp &app) {
+         app.WithIni = false;
+         app.Members[QStringLiteral("vkr.ini")] = app.Ini.ToBytes().mid(2); // UTF-16 without its mark
+       },
+       nullptr, {}},
+      {"empty ID", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("ID"), QString()); }, nullptr, {}},
+      {"empty Name", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("Name"), QString()); }, nullptr, {}},
+      {"empty DirName", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("DirName"), QString()); }, nullptr,
+       {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Services.Calls.clear();
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.tampered"), LoadableModule());
+    if (c.Change)
+      c.Change(app);
+    app.Write(AppPath());
+    if (c.Damage)
+      c.Damage(AppPath());
+    EXPECT_TRUE(Load(AppPath()));
+    // Error texts of the archive reader may say more after what is expected here.
+    ASSERT_EQ(Services.Calls.size(), c.Calls.size()) << Services.Calls.join('\n').toStdString();
+    for (qsizetype i = 0; i < c.Calls.size(); ++i)
+      EXPECT_TRUE(Services.Calls[i].startsWith(c.Calls[i])) << Services.Calls[i].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DataDir(QStringLiteral("com.example.tampered"))));
+  }
+}
+
+// Declining the install deletes the data folder: an ID must never name a folder other than the app's own.
+TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
+  const QString outside = DataHome.path() + QStringLiteral("/Keep/");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  for (const QString &appID : {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."),
+                               QStringLiteral("a/../Keep"), QStringLiteral("..\\Keep"), QStringLiteral("./"),
+                               DataHome.path() + QStringLiteral("/Keep"), QStringLiteral("\\Keep"),
+                               QStringLiteral("..") + QChar(0) + QStringLiteral("x")}) {
+    SCOPED_TRACE(appID.toStdString());
+    Services.Calls.clear();
+    TCompiledApp app = TCompiledApp::Minimal(appID, "not a module");
+    app.Ini.WriteBool(QStringLiteral("EdgeInstaller"), true);
+    Services.ConfirmAnswer = false;
+    app.Write(AppPath());
+    EXPECT_TRUE(Load(AppPath()));
+    EXPECT_EQ(Services.Calls, QStringList());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+  }
+  EXPECT_EQ(QDir(DataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Keep"});
+}
+
+TEST_F(ExeZipLoaderTest, AppIDsAsFolderNames) {
+  for (const auto &[appID, safe] : std::initializer_list<std::pair<QString, bool>>{
+           {"com.example.app", true}, {"My App", true}, {"vendor/app", true}, {"..app", true}, {"app..", true},
+           {"", false}, {".", false}, {"..", false}, {"a/../b", false}, {"/abs", false}, {"a\\..\\b", false}}) {
+    EXPECT_EQ(TExeZipLoader::IsSafeAppID(appID), safe) << appID.toStdString();
+  }
+}
+
+TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) {
+  TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.good"), LoadableModule());
+  app.Ini.WriteString(QStringLiteral("IndexHtml"), QStringLiteral("start.html"));
+  app.Trailer = QByteArray(3000, '\x5A'); // signature data after the archive
+  app.Write(AppPath());
+
+  EXPECT_FALSE(Load(AppPath(), {QStringLiteral("x")}));
+  EXPECT_EQ(Services.Calls, QStringList{"CreateApplication"});
+  EXPECT_EQ(Loader->LoaderAppID(), "com.example.good");
+  EXPECT_EQ(Loader->LoaderAppName(), "Test App");
+  EXPECT_EQ(Loader->LoaderAppDirName(), "testapp");
+  EXPECT_EQ(Loader->LoaderIndexHtml(), "start.html");
+  EXPECT_EQ(Loader->LoaderDataDir(), DataDir(QStringLiteral("com.example.good")));
+  EXPECT_EQ(Loader->LoaderWebView2Dir(), DataDir(QStringLiteral("com.example.good")) + "Win64/");
+  EXPECT_EQ(Loader->LoaderFilePath(), ModulePath(QStringLiteral("com.example.good")));
+  EXPECT_EQ(ReadAll(Loader->LoaderFilePath()), LoadableModule());
+  EXPECT_EQ(Loader->Arguments(), QStringList{"x"});
+  EXPECT_TRUE(Loader->LoaderZip().Contains(QStringLiteral("testapp/index.html")));
+  EXPECT_FALSE(Loader->StartedByAppID());
+
+  // The module extracted from the archive is the one loaded, and it was prepared once, for the app's own folder.
+  QLibrary module(Loader->LoaderFilePath());
+  const auto preparedOptions =
+      reinterpret_cast<const TWebEngineOptions *(*)(int *)>(module.resolve("VantorelFakePreparedOptions"));
+  ASSERT_NE(preparedOptions, nullptr);
+  int count = 0;
+  const TWebEngineOptions *options = preparedOptions(&count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(options->UserDataFolder, Loader->LoaderWebView2Dir());
+  EXPECT_EQ(options->AdditionalBrowserArguments, Loader->BrowserArguments());
+}
+
+TEST_F(ExeZipLoaderTest, TheX86BuildUsesItsOwnFolderAndModule) {
+  TCompiledApp::Minimal(QStringLiteral("com.example.x86"), LoadableModule()).Write(AppPath());
+  Loader = std::make_unique<TExeZipLoader>(Services, TExeZipLoader::TTarget{false}, AppPath(), QStringList());
+  Loader->LoadExeZip();
+  EXPECT_EQ(Loader->LoaderFilePath(), DataDir(QStringLiteral("com.example.x86")) + "Win32/WebView2LoaderWin32.dll");
+  EXPECT_TRUE(QFileInfo::exists(Loader->LoaderFilePath()));
+}
+
+// The module changes with every runtime release: a copy that differs from the app's own is replaced, an equal
+// one is left alone.
+TEST_F(ExeZipLoaderTest, ExtractedModuleIsReplacedOnlyWhenItDiffers) {
+  const QString appID = QStringLiteral("com.example.module");
+  TCompiledApp::Minimal(appID, LoadableModule()).Write(AppPath());
+  QByteArray sameSize = LoadableModule();
+  sameSize[sameSize.size() / 2] = char(sameSize[sameSize.size() / 2] ^ 1);
+  for (const QByteArray &other : {QByteArray("module of another release"), sameSize}) {
+    // A new file, as a release would leave it: the loaded one must not be written over in place.
+    QFile::remove(ModulePath(appID));
+    WriteAll(ModulePath(appID), other);
+    EXPECT_FALSE(Load(AppPath()));
+    EXPECT_EQ(ReadAll(ModulePath(appID)), LoadableModule());
+  }
+
+  const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+  QFile module(ModulePath(appID));
+  ASSERT_TRUE(module.open(QIODevice::ReadWrite) && module.setFileTime(old, QFileDevice::FileModificationTime));
+  module.close();
+  EXPECT_FALSE(Load(AppPath()));
+  EXPECT_EQ(QFileInfo(ModulePath(appID)).lastModified(), old);
+}
+
+TEST_F(ExeZipLoaderTest, ThemeIsAppliedOnceTheApplicationExistsUnlessItIsWindows) {
+  for (const auto &[theme, calls] : std::initializer_list<std::pair<QString, QStringList>>{
+           {"Windows", {"CreateApplication"}},
+           {"Carbon", {"CreateApplication", "ApplyTheme Carbon"}},
+           {"windows", {"CreateApplication", "ApplyTheme windows"}}}) {
+    Services.Calls.clear();
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.theme"), LoadableModule());
+    app.Ini.WriteString(QStringLiteral("Theme"), theme);
+    app.Write(AppPath());
+    EXPECT_FALSE(Load(AppPath()));
+    EXPECT_EQ(Services.Calls, calls) << theme.toStdString();
+  }
+}
+
+TEST_F(ExeZipLoaderTest, PasswordPrompt) {
+  struct TCase {
+    const char *Name;
+    QString Password;
+    QStringList Arguments;
+    QString Typed;
+    bool Ended;
+    QStringList Calls;
+  };
+  const TCase cases[] = {
+      {"no password", "", {}, "", false, {"CreateApplication"}},
+      {"typed", "Secret7", {}, "Secret7", false, {"CreateApplication", "AskPassword Test App"}},
+      {"closed", "Secret7", {}, "", true, {"CreateApplication", "AskPassword Test App"}},
+      {"other case", "Secret7", {}, "secret7", true, {"CreateApplication", "AskPassword Test App"}},
+      {"new window of the app", "Secret7", {"com.example.pw", "file:///page2.html"}, "", false, {"CreateApplication"}},
+      {"App ID alone", "Secret7", {"com.example.pw"}, "", false, {"CreateApplication"}},
+      {"App ID second", "Secret7", {"x", "com.example.pw"}, "Secret7", false,
+       {"CreateApplication", "AskPassword Test App"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Services.Calls.clear();
+    Services.TypedPassword = c.Typed;
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.pw"), LoadableModule());
+    app.Ini.WriteString(QStringLiteral("Password"), c.Password);
+    app.Write(AppPath());
+    EXPECT_EQ(Load(AppPath(), c.Arguments), c.Ended);
+    EXPECT_EQ(Services.Calls, c.Calls);
+  }
+}
+
+TEST_F(ExeZipLoaderTest, BrowserArgumentsAreTheAppsOwnUnlessBlank) {
+  const QString defaults = QStringLiteral(
+      "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+      "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+  for (const auto &[written, used] : std::initializer_list<std::pair<QString, QString>>{
+           {"", defaults}, {"   ", defaults}, {" --lang=de ", " --lang=de "}, {"--x", "--x"}}) {
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.args"), LoadableModule());
+    app.Ini.WriteString(QStringLiteral("WebviewArguments"), written);
+    app.Write(AppPath());
+    EXPECT_FALSE(Load(AppPath()));
+    EXPECT_EQ(Loader->BrowserArguments(), used) << written.toStdString();
+  }
+}
+
+// The web engine missing: a module that loads only with the (fake) engine in its folder, and a fake installer that
+// records its arguments and, when told to, installs that engine.
+class InstallerFlowTest : public ExeZipLoaderTest {
+protected:
+  static QByteArray Installer(bool succeed) {
+    QByteArray script = "#!/bin/sh\n"
+                        "dir=$(dirname \"$0\")\n"
+                        "printf '%s\\n' \"$@\" > \"$dir/../installer-arguments\"\n";
+    if (succeed)
+      script += "cp '" + QByteArray(VANTOREL_FAKE_ENGINE) + "' \"$dir/Win64/\"\n";
+    return script + "exit 0\n";
+  }
+
+  QString WriteApp(bool allowInstall, bool installerSucceeds) {
+    TCompiledApp app = TCompiledApp::Minimal(AppID, ReadAll(QStringLiteral(VANTOREL_ENGINE_BOUND_MODULE)));
+    app.Ini.WriteBool(QStringLiteral("EdgeInstaller"), allowInstall);
+    app.Ini.WriteInteger(QStringLiteral("InstallFormColor"), 0x336699);
+    app.Ini.WriteInteger(QStringLiteral("InstallIndicatorType"), 2);
+    app.Members[QStringLiteral("WebView2Installer.exe")] = Installer(installerSucceeds);
+    return app.Write(AppPath());
+  }
+
+  QString InstallerArguments() const {
+    QFile file(DataHome.path() + QStringLiteral("/installer-arguments"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  const QString AppID = QStringLiteral("com.example.install");
+  TDirectElevation Elevation;
+  platform::TElevation::TScopedReplacement UseElevation{Elevation};
+};
+
+TEST_F(InstallerFlowTest, InstallingNotAllowed) {
+  EXPECT_TRUE(Load(WriteApp(false, true)));
+  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", Error(runtime::lmEngineMissingNoInstall)}));
+  EXPECT_EQ(InstallerArguments(), "");
+}
+
+TEST_F(InstallerFlowTest, DeclinedDeletesTheDataFolder) {
+  Services.ConfirmAnswer = false;
+  EXPECT_TRUE(Load(WriteApp(true, true)));
+  EXPECT_EQ(Services.Calls,
+            QStringList({"CreateApplication", "ConfirmInstall", Error(runtime::lmEngineInstallDeclined)}));
+  EXPECT_FALSE(QFileInfo::exists(DataDir(AppID)));
+  EXPECT_EQ(InstallerArguments(), "");
+}
+
+TEST_F(InstallerFlowTest, FailedInstallDeletesTheDataFolder) {
+  EXPECT_TRUE(Load(WriteApp(true, false)));
+  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ConfirmInstall",
+                                         QStringLiteral("ShowInstallerSplash %1 1 2").arg(0x336699),
+                                         Error(runtime::lmEngineInstallFailed)}));
+  EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
+  EXPECT_FALSE(QFileInfo::exists(DataDir(AppID)));
+}
+
+// The installer runs as the administrator: a file that an earlier run (or anyone else) left in its place is not it.
+TEST_F(InstallerFlowTest, OnlyTheAppsOwnInstallerRuns) {
+  const QString program = WriteApp(true, false);
+  const QString installerPath = DataDir(AppID) + QStringLiteral("WebView2Installer.exe");
+  WriteAll(installerPath, "#!/bin/sh\necho left-behind > \"$(dirname \"$0\")/../installer-arguments\"\n");
+  ASSERT_TRUE(QFile::setPermissions(installerPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  EXPECT_TRUE(Load(program));
+  EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
+}
+
+TEST_F(InstallerFlowTest, SuccessfulInstallRemovesTheInstallerAndStartsTheAppAgain) {
+  EXPECT_TRUE(Load(WriteApp(true, true)));
+  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ConfirmInstall",
+                                         QStringLiteral("ShowInstallerSplash %1 1 2").arg(0x336699),
+                                         "RestartProgram " + AppPath()}));
+  EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
+  EXPECT_FALSE(QFileInfo::exists(DataDir(AppID) + "WebView2Installer.exe"));
+
+  // The restarted app finds the installed engine and goes on.
+  Services.Calls.clear();
+  EXPECT_FALSE(Load(AppPath()));
+  EXPECT_EQ(Services.Calls, QStringList{"CreateApplication"});
+}
+
+} // namespace

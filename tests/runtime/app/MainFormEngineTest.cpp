@@ -1,0 +1,127 @@
+#include "CompiledApp.h"
+#include "FakeStartupServices.h"
+#include "runtime/host/BrowserFormInterface.h"
+#include "runtime/browser/BrowserTestEnvironment.h"
+#include "runtime/app/ExeZipLoader.h"
+#include "runtime/app/MainForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <signal.h>
+
+using namespace vantorel;
+using namespace vantorel::test;
+using runtime::TExeZipLoader;
+using runtime::TMainForm;
+
+namespace {
+
+// The main window of a compiled app with the real browser-host module of this build, in this process.
+class MainFormEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(BrowserModuleError(), QString());
+    qputenv("XDG_DATA_HOME", DataHome.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    Form.reset();
+    qunsetenv("XDG_DATA_HOME");
+  }
+
+  TMainForm &Open(const QByteArray &indexHtml, const QStringList &arguments = {}) {
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.engine"), LoadableModule());
+    app.Ini.WriteBool(QStringLiteral("DynamicAppTitle"), true);
+    app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
+    Loader = std::make_unique<TExeZipLoader>(Services, TExeZipLoader::TTarget{true},
+                                             app.Write(Dir.filePath(QStringLiteral("App_Win64.exe"))), arguments);
+    Loader->LoadExeZip();
+    Form = std::make_unique<TMainForm>(
+        *Loader, [](QWidget *parent) { return PreparedBrowserModule().CreateBrowserForm(parent); });
+    Form->show();
+    return *Form;
+  }
+
+  bool WaitForCaption(const QString &caption) {
+    return WaitUntil([&] { return Form->windowTitle() == caption; }, 30000);
+  }
+
+  QTemporaryDir Dir;
+  QTemporaryDir DataHome;
+  TFakeStartupServices Services;
+  std::unique_ptr<TExeZipLoader> Loader;
+  std::unique_ptr<TMainForm> Form;
+};
+
+// Processes the engine's zygotes of this program forked: its renderers among them.
+QList<qint64> ForkedEngineProcesses() {
+  QHash<qint64, qint64> parents;
+  QSet<qint64> zygotes;
+  for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!number || !stat.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
+      continue;
+    // "pid (name) state ppid ...": the name may hold blanks, so count from its closing parenthesis.
+    const QByteArray fields = stat.readAll();
+    parents.insert(pid, fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+    if (commandLine.readAll().contains("--type=zygote"))
+      zygotes.insert(pid);
+  }
+  QList<qint64> forked;
+  for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+    if (zygotes.contains(it.value()) && parents.value(it.value()) == QCoreApplication::applicationPid())
+      forked << it.key();
+  return forked;
+}
+
+// The close box asks the page; the page object's default handler closes the app through the bridge.
+TEST_F(MainFormEngineTest, PageFromTheArchiveAnswersAndClosesTheAppOnTheCloseRequest) {
+  TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title>
+<script>vkr.hello().then(function (answer) { document.title = "hello " + answer; });</script>)");
+  ASSERT_TRUE(WaitForCaption(QStringLiteral("hello 2026.8"))) << form.windowTitle().toStdString();
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 30000));
+}
+
+TEST_F(MainFormEngineTest, PageWhoseHandlerNeverClosesKeepsTheWindow) {
+  TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title>
+<script>vkr.events.onCloseQuery = function () { document.title = "asked"; };</script>)");
+  ASSERT_TRUE(WaitForCaption(QStringLiteral("Index")));
+  EXPECT_FALSE(form.close());
+  ASSERT_TRUE(WaitForCaption(QStringLiteral("asked")));
+  QTest::qWait(500);
+  EXPECT_TRUE(form.isVisible());
+}
+
+// Nothing can answer for an error page or a renderer that is gone: the window closes instead of staying for good.
+TEST_F(MainFormEngineTest, ErrorPageLetsTheWindowClose) {
+  TMainForm &form = Open("<!DOCTYPE html><title>Index</title>",
+                         {QStringLiteral("com.example.engine"), QStringLiteral("https://127.0.0.1:1/none.html")});
+  bool loaded = false;
+  QObject::connect(&form, &TMainForm::NavigationCompleted, &form, [&] { loaded = true; });
+  ASSERT_TRUE(WaitUntil([&] { return loaded; }, 30000));
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 30000));
+}
+
+TEST_F(MainFormEngineTest, GoneRendererLetsTheWindowClose) {
+  TMainForm &form = Open("<!DOCTYPE html><title>Index</title>");
+  ASSERT_TRUE(WaitForCaption(QStringLiteral("Index")));
+  const QList<qint64> renderers = ForkedEngineProcesses();
+  ASSERT_FALSE(renderers.isEmpty());
+  for (const qint64 pid : renderers)
+    ::kill(pid_t(pid), SIGKILL);
+  QTest::qWait(500);
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 30000));
+}
+
+} // namespace

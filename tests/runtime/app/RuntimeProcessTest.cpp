@@ -1,0 +1,123 @@
+#include "CompiledApp.h"
+#include "shared/archive/AppArchiveNames.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+using namespace vantorel::test;
+
+namespace {
+
+const QByteArray kLoadFinished = "vantorel-startup load-finished ";
+
+// Compiled apps made of the real stub and the real browser-host module, run as programs of their own.
+class RuntimeProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override { qputenv("XDG_DATA_HOME", DataHome.path().toLocal8Bit()); }
+  void TearDown() override {
+    for (const auto &process : Processes) {
+      process->kill();
+      process->waitForFinished();
+    }
+    qunsetenv("XDG_DATA_HOME");
+  }
+
+  QString WriteApp(const QString &appID, const QByteArray &indexHtml, bool allowInstances = false) {
+    TCompiledApp app = TCompiledApp::Minimal(appID, ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
+    app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
+    app.Ini.WriteBool(QStringLiteral("AllowInstances"), allowInstances);
+    app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
+    app.Members[QStringLiteral("testapp/page2.html")] = "<!DOCTYPE html><title>Page 2</title>";
+    return app.Write(Dir.filePath(QStringLiteral("Test App_Win64.exe")));
+  }
+
+  QProcess &Start(const QString &program, const QStringList &arguments = {}) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTOREL_STARTUP_TRACE"), QStringLiteral("1"));
+    process->setProcessEnvironment(environment);
+    process->start(program, arguments);
+    Processes.push_back(std::move(process));
+    return *Processes.back();
+  }
+
+  // The trace line of the start page, once it has loaded; empty when the program ended or took too long.
+  static QString WaitForStartPage(QProcess &process, int timeoutMs = 60000) {
+    QByteArray output;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+      output += process.readAllStandardError();
+      if (const qsizetype at = output.indexOf(kLoadFinished); at >= 0 && output.indexOf('\n', at) > at)
+        return QString::fromUtf8(output.mid(at + kLoadFinished.size(), output.indexOf('\n', at) - at - kLoadFinished.size()))
+            .section(QLatin1Char(' '), 1);
+      if (process.state() == QProcess::NotRunning)
+        return {};
+      process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+    }
+    return {};
+  }
+
+  QTemporaryDir Dir;
+  QTemporaryDir DataHome;
+  std::vector<std::unique_ptr<QProcess>> Processes;
+};
+
+// The whole road: the archive from the program's own file, the module it carries, the engine, the page object
+// answering, and the page's default close handler closing the app, which then ends with exit code 0.
+TEST_F(RuntimeProcessTest, CompiledAppShowsItsPageAnswersAndClosesThroughThePage) {
+  QProcess &app = Start(WriteApp(QStringLiteral("com.example.e2e"), R"(<!DOCTYPE html><title>Index</title>
+<script>
+  vkr.hello().then(function (answer) {
+    if (answer) vkr.events.onCloseQuery();
+  });
+</script>)"));
+  EXPECT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  ASSERT_TRUE(app.state() == QProcess::NotRunning || app.waitForFinished(60000)) << "the page's close did not end the app";
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(RuntimeProcessTest, SecondStartEndsSilentlyUnlessItOpensAWindowOrInstancesAreAllowed) {
+  const QByteArray stays = "<!DOCTYPE html><title>Stays</title>";
+  for (const bool allowInstances : {false, true}) {
+    SCOPED_TRACE(allowInstances);
+    const QString appID = allowInstances ? QStringLiteral("com.example.many") : QStringLiteral("com.example.one");
+    const QString program = WriteApp(appID, stays, allowInstances);
+    QProcess &first = Start(program);
+    ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+
+    QProcess &second = Start(program);
+    if (allowInstances) {
+      EXPECT_EQ(WaitForStartPage(second), "ok file:///index.html");
+    } else {
+      EXPECT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
+      EXPECT_EQ(second.exitCode(), 0);
+      EXPECT_FALSE(second.readAllStandardError().contains(kLoadFinished));
+    }
+    // A window that a page of the running app opens: its address, not the start page.
+    QProcess &window = Start(program, {appID, QStringLiteral("file:///page2.html")});
+    EXPECT_EQ(WaitForStartPage(window), "ok file:///page2.html");
+    EXPECT_EQ(first.state(), QProcess::Running);
+    TearDown();
+    Processes.clear();
+    SetUp();
+  }
+}
+
+// A crash leaves no lock behind: the next start is the first instance again.
+TEST_F(RuntimeProcessTest, InstanceThatCrashedDoesNotKeepTheNextOneOut) {
+  const QString program = WriteApp(QStringLiteral("com.example.crash"), "<!DOCTYPE html><title>Stays</title>");
+  QProcess &first = Start(program);
+  ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+  first.kill();
+  first.waitForFinished();
+  QProcess &next = Start(program);
+  EXPECT_EQ(WaitForStartPage(next), "ok file:///index.html");
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The bridge with all its operations, as the page reaches it: web messages in, replies and scripts out.
+#include "BridgeFakes.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+using namespace vantorel;
+using namespace vantorel::test;
+
+namespace {
+
+class BridgeModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TBridgeServices services = TBridgeServices::Desktop();
+    services.FileDialogs = Dialogs;
+    services.RegistryFilePath = Dir.path() + "/registry.store";
+    Module = new TBrowserExternalModule(std::move(services));
+    Module->SetBrowserForm(Host.Form);
+    Module->MainForm = &Window;
+    Module->ExeZip = &Host.Archive;
+    Module->ProjectINI = &Host.Settings;
+    Module->ShowMessage = [](const QString &) { FAIL() << "no runtime-only message in a compiled app"; };
+    Host.Form->Properties().AppDirPath = Dir.path() + "/";
+  }
+  void TearDown() override { delete Module.data(); }
+
+  void Call(int id, const QJsonObject &data, const QString &uuid = "u") {
+    const QJsonObject message{{"id", id}, {"uuid", uuid}, {"data", data}};
+    Module->BrowserWebMessageReceived(QString::fromUtf8(QJsonDocument(message).toJson()));
+  }
+  // Runs the event loop until the page has as many replies as expected, or a few seconds passed.
+  void WaitForReplies(qsizetype count) {
+    const QDeadlineTimer deadline(5000);
+    while (Host.Form->Posted.size() < count && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+  }
+
+  QTemporaryDir Dir;
+  std::shared_ptr<TFakeFileDialogs> Dialogs = std::make_shared<TFakeFileDialogs>();
+  TFakeBridgeHost Host;
+  TFakeNotifications Notifications;
+  TFakeNotifications::TScopedReplacement NotificationsReplaced{Notifications};
+  TFakeSessionControl Session;
+  TFakeSessionControl::TScopedReplacement SessionReplaced{Session};
+  TFakeDesktopShell Desktop;
+  TFakeDesktopShell::TScopedReplacement DesktopReplaced{Desktop};
+  QMainWindow Window;
+  QPointer<TBrowserExternalModule> Module;
+};
+
+// Every operation answers exactly once, whatever it is given (except the close request, which never does).
+TEST_F(BridgeModuleTest, EveryOperationRepliesOnceToAnyData) {
+  const QJsonObject hostile{{"filePath", "x\"\\y"}, {"dirPath", QJsonArray{}}, {"items", "[{\"caption\""},
+                            {"id", QJsonObject{}}, {"key", "\\\\"}, {"name", "\n"}, {"command", "true"},
+                            {"fileMask", "[!"}, {"allDirs", true}, {"factor", "-0"}, {"state", "minimized"},
+                            {"sourceFile", "/../vkr.ini"}, {"targetFile", "t"}, {"url", ""}, {"contents", "@@"}};
+  for (const QJsonObject &data : {QJsonObject{}, hostile}) {
+    for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
+      if (operation.Id == 50001)
+        continue;
+      Host.Form->Posted.clear();
+      Call(operation.Id, data, QString::number(operation.Id));
+      WaitForReplies(1);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(Host.Form->Posted.size(), 1) << operation.Call;
+      QJsonParseError error{};
+      const QJsonObject reply = QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8(), &error).object();
+      EXPECT_EQ(error.error, QJsonParseError::NoError) << operation.Call << Host.Form->Posted.first().toStdString();
+      EXPECT_EQ(reply.value("uuid").toString(), QString::number(operation.Id)) << operation.Call;
+    }
+  }
+}
+
+TEST_F(BridgeModuleTest, CommandsDoNotHoldUpOtherCalls) {
+  Call(70003, QJsonObject{{"command", "sleep 0.5; echo done"}}, "slow");
+  Call(10001, {}, "quick");
+  ASSERT_EQ(Host.Form->Posted.size(), 1);
+  EXPECT_TRUE(Host.Form->Posted.first().contains("\"quick\""));
+  WaitForReplies(2);
+  ASSERT_EQ(Host.Form->Posted.size(), 2);
+  EXPECT_EQ(QJsonDocument::fromJson(Host.Form->Posted.last().toUtf8()).object().value("result"), "done\n");
+}
+
+// The page may close the app while a dialog is open: the dialog's answer then goes nowhere.
+TEST_F(BridgeModuleTest, ABridgeFreedWhileItsDialogIsOpenSendsNoReply) {
+  for (const int id : {20001, 20002, 20003}) {
+    delete Module.data();
+    SetUp();
+    Dialogs->Answer = "/chosen";
+    Dialogs->WhileOpen = [this] { delete Module.data(); };
+    Call(id, {});
+    EXPECT_TRUE(Module.isNull()) << id;
+    EXPECT_TRUE(Host.Form->Posted.isEmpty()) << id;
+  }
+}
+
+TEST_F(BridgeModuleTest, MenuClicksAndNotificationClicksRunTheirEventScripts) {
+  Call(12001, QJsonObject{{"items", R"([{"caption": "Go", "id": "007"}, {"caption": "Word", "id": "w"}])"}});
+  ASSERT_EQ(Window.menuBar()->actions().size(), 2);
+  Window.menuBar()->actions()[0]->trigger();
+  Window.menuBar()->actions()[1]->trigger();
+  const QString name = "n\"); alert(1); (\"";
+  Call(11005, QJsonObject{{"name", name}, {"title", "T"}, {"body", "<b>B</b>"}});
+  ASSERT_EQ(Notifications.Clicks.size(), 1u);
+  EXPECT_EQ(Notifications.Shown, QStringList{"T|<b>B</b>"});
+  Notifications.Clicks.front()();
+  ASSERT_EQ(Host.Form->Scripts.size(), 3);
+  EXPECT_EQ(Host.Form->Scripts[0], "vkr.events.onMainMenuItemClick(\"7\");");
+  EXPECT_EQ(Host.Form->Scripts[1], "vkr.events.onMainMenuItemClick(\"0\");");
+  EXPECT_EQ(Host.Form->Scripts[2], "vkr.events.onNotificationClick(" + TBridgeReply::String(name).Result + ");");
+  delete Module.data();
+  Notifications.Clicks.front()(); // the bridge is gone: nothing happens
+  EXPECT_EQ(Host.Form->Scripts.size(), 3);
+}
+
+TEST_F(BridgeModuleTest, NotificationsAnswerFalseWhereTheDesktopHasNone) {
+  Notifications.Available = false;
+  Call(11005, {});
+  EXPECT_EQ(QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8()).object().value("result"), false);
+}
+
+TEST_F(BridgeModuleTest, RuntimeOnlyOperationsRefuseOutsideACompiledApp) {
+  Module->ExeZip = nullptr;
+  QStringList messages;
+  Module->ShowMessage = [&messages](const QString &text) { messages << text; };
+  int refused = 0;
+  for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
+    if (!operation.RuntimeOnly)
+      continue;
+    Call(operation.Id, {});
+    ++refused;
+    EXPECT_EQ(messages.last(), QString("Calls to %1() works only at runtime.").arg(operation.Call));
+  }
+  EXPECT_EQ(messages.size(), refused);
+  EXPECT_TRUE(Host.Form->Posted.isEmpty());
+}
+
+} // namespace

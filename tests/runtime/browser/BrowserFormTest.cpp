@@ -1,0 +1,325 @@
+// The browser host in the real engine (offscreen), driven through the module boundary as programs do.
+// The pages report what they saw over the bridge itself, in a message that carries "results".
+#include "BrowserTestEnvironment.h"
+#include "runtime/host/AppArchiveFiles.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWheelEvent>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+
+namespace {
+
+// A 1x1 PNG.
+const QByteArray LogoPng = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+
+const char *IndexHtml = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8">
+<link rel="stylesheet" href="css/site.css">
+<script>
+function fromFrame(key) {
+  return new Promise(function (resolve) {
+    window.addEventListener('message', function (e) { if (e.data && key in e.data) resolve(e.data[key]); });
+  });
+}
+const frameResult = fromFrame('frameResult'), foreignCalled = fromFrame('foreignCalled');
+</script>
+<script type="module" src="js/main.mjs"></script>
+</head><body>
+<img id="logo" src="/img/logo.png">
+<iframe src="sub/frame%20page.html"></iframe>
+<iframe src="data:text/html,<script>var kind = typeof vkr; try { vkr.call(10001, {from: 'foreign'}); } catch (e) {} parent.postMessage({foreignCalled: kind}, '*');</script>"></iframe>
+<script>
+const logoLoaded = new Promise(function (resolve) {
+  const img = document.getElementById('logo');
+  if (img.complete) resolve(img.naturalWidth);
+  img.onload = function () { resolve(img.naturalWidth); };
+  img.onerror = function () { resolve('error'); };
+});
+async function settle(promise) {
+  try { return await promise; } catch (e) { return 'failed: ' + e; }
+}
+async function run() {
+  const r = {};
+  r.href = location.href;
+  r.early = await settle(window.early);
+  r.fetchRelative = await settle(fetch('data/donn%C3%A9es.json').then(function (x) { return x.json(); }));
+  r.fetchRoot = await settle(fetch('/data/données.json').then(function (x) { return x.text(); }));
+  r.xhr = await new Promise(function (resolve) {
+    const x = new XMLHttpRequest();
+    x.open('GET', 'data/plain.txt');
+    x.onload = function () { resolve(x.status + ':' + x.responseText); };
+    x.onerror = function () { resolve('error'); };
+    x.send();
+  });
+  r.staticModule = window.staticModule;
+  r.dynamicModule = await settle(import('./js/Dyn.MJS').then(function (m) { return m.default; }));
+  r.css = getComputedStyle(document.body).color;
+  r.logoWidth = await logoLoaded;
+  localStorage.setItem('key', 'stored');
+  r.storage = localStorage.getItem('key');
+  r.worker = await settle(new Promise(function (resolve, reject) {
+    const w = new Worker('js/worker.js');
+    w.onmessage = function (e) { resolve(e.data); };
+    w.onerror = function (e) { reject(e.message); };
+    w.postMessage('ping');
+  }));
+  r.concurrent = await Promise.all([vkr.hello(), vkr.isRuntime()]);
+  r.frame = await frameResult;
+  r.foreignCalled = await foreignCalled;
+  r.final = await vkr.call(10001, {from: 'final'});
+  window.chrome.webview.postMessage({results: r});
+}
+window.addEventListener('load', function () {
+  run().catch(function (e) { window.chrome.webview.postMessage({results: {error: String(e)}}); });
+});
+</script></body></html>)HTML";
+
+const char *FramePage = R"HTML(<!doctype html><html><body><script>
+vkr.call(10001, {from: 'frame'}).then(function (v) { parent.postMessage({frameResult: v}, '*'); });
+</script></body></html>)HTML";
+
+// Takes the road of pages too large to be handed over as content.
+QByteArray BigPage() {
+  return QByteArray("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><!-- ") +
+         QByteArray(2200 * 1024, 'x') + R"HTML( --><script>
+Promise.all([
+  fetch('data/plain.txt').then(function (x) { return x.text(); }).catch(function (e) { return 'failed: ' + e; }),
+  vkr.hello()
+]).then(function (v) {
+  window.chrome.webview.postMessage({results: {protocol: location.protocol, fetch: v[0], hello: v[1]}});
+});
+</script></body></html>)HTML";
+}
+
+class BrowserFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
+    ArchivePath = Dir.path() + "/app.zip";
+    Writer = TAppArchiveWriter::Create(ArchivePath, "password");
+    ASSERT_TRUE(Writer);
+    Add("myapp/index.html", IndexHtml);
+    Add("myapp/css/site.css", "body { color: rgb(1, 2, 3); }");
+    Add("myapp/js/main.mjs", "import dep from './dep.mjs';\nwindow.staticModule = dep;\n");
+    Add("myapp/js/dep.mjs", "export default 'static';\n");
+    Add("myapp/js/Dyn.MJS", "export default 'dynamic';\n");
+    Add("myapp/js/worker.js", "onmessage = function (e) { postMessage('pong ' + e.data); };\n");
+    Add("myapp/data/données.json", R"({"value": "é"})");
+    Add("myapp/data/plain.txt", "plain");
+    Add("myapp/img/logo.png", LogoPng);
+    Add("myapp/sub/frame page.html", FramePage);
+    Add("myapp/big.html", BigPage());
+    Add("myapp/nav/a.html", R"HTML(<!doctype html><html><body><script>
+const visits = Number(sessionStorage.getItem('visits') || 0) + 1;
+sessionStorage.setItem('visits', visits);
+if (visits === 1)
+  location.href = 'b%20page.html';
+else
+  window.chrome.webview.postMessage({results: {visits: visits, href: location.href, b: sessionStorage.getItem('b')}});
+</script></body></html>)HTML");
+    Add("myapp/nav/b page.html", R"HTML(<!doctype html><html><body><script>
+sessionStorage.setItem('b', location.href);
+history.back();
+</script></body></html>)HTML");
+
+    ASSERT_TRUE((*Writer)->Close());
+    ASSERT_TRUE(Reader.Open(test::ReadAll(ArchivePath), "password"));
+    Archive = std::make_unique<TAppArchiveFiles>(Reader);
+
+    Host = std::make_unique<QWidget>();
+    Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
+    ASSERT_NE(Form, nullptr);
+    TBrowserFormProperties &properties = Form->Properties();
+    properties.ExeZip = Archive.get();
+    properties.IsRuntime = true;
+    properties.RuntimeAppID = "test.app";
+    properties.WithExternal = true;
+    properties.AppDirName = "myapp";
+    properties.HandleRequests = true;
+    // The app's own script runs first in every document, before the web channel can be ready.
+    properties.WebviewJavascript = "window.early = window.vkr && vkr.hello();";
+    Bridge = new TBrowserExternalModule(Host.get());
+    Bridge->ExeZip = Archive.get();
+    Bridge->SetBrowserForm(Form);
+    Form->SetOnWebMessageReceived([this](const QString &json) { Received(json); });
+    Host->resize(800, 600);
+    Host->show();
+  }
+
+  void TearDown() override { Host.reset(); }
+
+  // Results go to the test; every other message to the bridge, unless the test holds it back.
+  void Received(const QString &json) {
+    const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (message.contains("results")) {
+      Results = message.value("results").toObject();
+      return;
+    }
+    Messages << json;
+    if (HoldNextHello && message.value("id").toInt() == 10001) {
+      HoldNextHello = false;
+      Held = json;
+      return;
+    }
+    Bridge->BrowserWebMessageReceived(json);
+    if (!Held.isEmpty()) // answer the held call after the one that came after it
+      Bridge->BrowserWebMessageReceived(std::exchange(Held, QString()));
+  }
+
+  bool Open(const QString &address) {
+    Results = {};
+    Form->Properties().StartPageURL = address;
+    Form->InitializeBrowser();
+    return test::WaitUntil([this] { return !Results.isEmpty(); }, 30000);
+  }
+
+  void Add(const QString &name, const QByteArray &bytes) { ASSERT_TRUE((*Writer)->AddBytes(bytes, name)); }
+
+  QTemporaryDir Dir;
+  QString ArchivePath;
+  tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> Writer;
+  TAppArchiveReader Reader;
+  std::unique_ptr<TAppArchiveFiles> Archive;
+  std::unique_ptr<QWidget> Host;
+  IBrowserForm *Form = nullptr;
+  QPointer<TBrowserExternalModule> Bridge;
+  QJsonObject Results;
+  QStringList Messages;
+  bool HoldNextHello = false;
+  QString Held;
+};
+
+TEST_F(BrowserFormTest, ServesTheAppFromTheArchiveAndAnswersTheBridge) {
+  ASSERT_TRUE(Open("file:///index.html")) << "the page never reported";
+  const QJsonObject &r = Results;
+  ASSERT_FALSE(r.contains("error")) << r.value("error").toString().toStdString();
+  EXPECT_EQ(r.value("href").toString(), "file:///index.html");
+  EXPECT_EQ(r.value("early").toString(), "2026.8") << "a call made before the channel was ready";
+  EXPECT_EQ(r.value("fetchRelative").toObject().value("value").toString(), "é");
+  EXPECT_EQ(r.value("fetchRoot").toString(), R"({"value": "é"})");
+  EXPECT_EQ(r.value("xhr").toString(), "200:plain");
+  EXPECT_EQ(r.value("staticModule").toString(), "static");
+  EXPECT_EQ(r.value("dynamicModule").toString(), "dynamic");
+  EXPECT_EQ(r.value("css").toString(), "rgb(1, 2, 3)");
+  EXPECT_EQ(r.value("logoWidth").toInt(), 1);
+  EXPECT_EQ(r.value("storage").toString(), "stored");
+  EXPECT_EQ(r.value("worker").toString(), "pong ping");
+  EXPECT_EQ(r.value("concurrent").toArray(), (QJsonArray{"2026.8", true}));
+  EXPECT_EQ(r.value("frame").toString(), "2026.8") << "a frame of the app's own files has the bridge";
+  EXPECT_EQ(r.value("final").toString(), "2026.8");
+  EXPECT_EQ(r.value("foreignCalled").toString(), "object") << "the foreign frame did not try the bridge";
+  EXPECT_FALSE(Messages.filter("foreign").size()) << "a frame of another origin reached the host";
+}
+
+TEST_F(BrowserFormTest, RepliesThatComeBackOutOfOrderSettleTheirOwnCalls) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  Results = {};
+  HoldNextHello = true;
+  Form->ExecuteScript(R"(Promise.all([vkr.hello(), vkr.isRuntime()]).then(function (v) {
+    window.chrome.webview.postMessage({results: {values: v}});
+  });)");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
+  EXPECT_EQ(Results.value("values").toArray(), (QJsonArray{"2026.8", true}));
+}
+
+TEST_F(BrowserFormTest, PageObjectWrapsEveryOperationWithItsId) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  Results = {};
+  Form->ExecuteScript(R"((function () {
+    const calls = [], original = vkr.call;
+    vkr.call = function (id, args) { calls.push(id); return Promise.resolve(); };
+    const found = {}, members = Object.keys(vkr);
+    for (const group of members) {
+      if (group === 'call' || group === 'events') continue;
+      const value = vkr[group];
+      if (typeof value === 'function') { value({}); found['vkr.' + group] = calls.pop(); continue; }
+      for (const name of Object.keys(value)) { value[name]({}); found['vkr.' + group + '.' + name] = calls.pop(); }
+    }
+    vkr.call = original;
+    window.chrome.webview.postMessage({results: {found: found, members: members}});
+  })();)");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
+  const QJsonObject found = Results.value("found").toObject();
+  EXPECT_EQ(found.size(), int(TBrowserExternalModule::Operations().size()));
+  for (const auto &operation : TBrowserExternalModule::Operations())
+    EXPECT_EQ(found.value(operation.Call).toInt(), operation.Id) << operation.Call;
+  EXPECT_EQ(Results.value("members").toArray(),
+            (QJsonArray{"call", "hello", "isRuntime", "dialogs", "files", "folders", "app", "window", "shell",
+                        "themes", "base64", "system", "mainMenu", "registry", "trayMenu", "events"}));
+}
+
+TEST_F(BrowserFormTest, CloseQueryClosesTheAppThroughTheDefaultHandler) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  int closes = 0;
+  Bridge->OnAppCloseRequest = [&](TBrowserExternalModule *) { ++closes; };
+  Bridge->RaiseCloseQuery();
+  EXPECT_TRUE(test::WaitUntil([&] { return closes == 1; }, 30000));
+}
+
+TEST_F(BrowserFormTest, OnlyAppDocumentsReportThePageObject) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  const auto pageObject = [this] {
+    std::optional<bool> answer;
+    Form->QueryPageObject([&](bool present) { answer = present; });
+    EXPECT_TRUE(test::WaitUntil([&] { return answer.has_value(); }, 30000));
+    return answer.value_or(true);
+  };
+  EXPECT_TRUE(pageObject());
+  std::optional<bool> loaded;
+  Form->SetOnNavigationCompleted([&](bool success) { loaded = success; });
+  Form->Navigate("file:///missing.html");
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+  EXPECT_FALSE(*loaded);
+  EXPECT_FALSE(pageObject()) << "the engine's error page";
+}
+
+// Ctrl and the wheel zoom the page in this engine; an app zooms only when it allows it.
+TEST_F(BrowserFormTest, WheelZoomsOnlyWhenTheAppAllowsIt) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  QWidget *view = nullptr; // the widget that takes the browser's input: the innermost one
+  for (QWidget *child : Form->AsWidget()->findChildren<QWidget *>())
+    if (child->findChildren<QWidget *>().isEmpty() && child->isVisible() && child->height() > 4)
+      view = child;
+  ASSERT_NE(view, nullptr);
+  const auto zoomWithWheel = [&] {
+    QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+  };
+  zoomWithWheel();
+  EXPECT_FALSE(test::WaitUntil([&] { return Form->ZoomFactor() != 1.0; }, 1000));
+  Form->Properties().AllowZoom = true;
+  zoomWithWheel();
+  EXPECT_TRUE(test::WaitUntil([&] { return Form->ZoomFactor() != 1.0; }, 30000));
+}
+
+TEST_F(BrowserFormTest, LinksAndHistoryStayOnTheAppsFileAddresses) {
+  ASSERT_TRUE(Open("file:///nav/a.html")) << "the page never came back";
+  EXPECT_EQ(Results.value("visits").toInt(), 2);
+  EXPECT_EQ(Results.value("href").toString(), "file:///nav/a.html");
+  EXPECT_EQ(Results.value("b").toString(), "file:///nav/b%20page.html");
+}
+
+TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
+  ASSERT_TRUE(Open("file:///big.html")) << "the page never reported";
+  EXPECT_EQ(Results.value("protocol").toString(), "vkrapp:");
+  EXPECT_EQ(Results.value("fetch").toString(), "plain");
+  EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+}
+
+} // namespace
+

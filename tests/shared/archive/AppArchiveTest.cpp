@@ -1,0 +1,218 @@
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "shared/archive/ArchivePassword.h"
+#include "support/TestSupport.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace vantorel;
+using namespace vantorel::test;
+
+namespace {
+
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char &b : bytes)
+    b = char(random.bounded(256));
+  return bytes;
+}
+
+class AppArchive : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  QString ArchivePath = Dir.filePath(QStringLiteral("archive"));
+  const QString Password = TArchivePassword::Get();
+  // Member name -> content.
+  std::map<QString, QByteArray> Members = {
+      {QStringLiteral("vkr.ini"), QByteArray("\xFF\xFE[\0A\0]\0", 8)},
+      {QStringLiteral("vkr-webviewjs"), QByteArray()},
+      {QStringLiteral("myapp/index.html"), QByteArray("<html></html>")},
+      {QStringLiteral("myapp/Caf\u00e9 \u2615/Big.bin"), RandomBytes(100000, 1)},
+  };
+
+  // Writes the members, the app files from disk and the rest from memory; returns the progress seen per member.
+  std::map<QString, qint64> WriteArchive() {
+    auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+    EXPECT_TRUE(writer.has_value());
+    std::map<QString, qint64> progress;
+    (*writer)->OnItemProgress = [&](const QString &name, qint64 done, qint64 total, bool &) {
+      EXPECT_LE(done, total);
+      progress[name] = done;
+    };
+    for (const auto &[name, bytes] : Members) {
+      if (name.startsWith(QStringLiteral("myapp/"))) {
+        WriteAll(Dir.filePath(QStringLiteral("disk/") + name), bytes);
+        EXPECT_TRUE((*writer)->AddFile(Dir.filePath(QStringLiteral("disk/") + name), name).has_value());
+      } else {
+        EXPECT_TRUE((*writer)->AddBytes(bytes, name).has_value());
+      }
+    }
+    const auto closed = (*writer)->Close();
+    EXPECT_TRUE(closed.has_value()) << closed.error().toStdString();
+    return progress;
+  }
+
+  void ExpectReadsBack(const QByteArray &region) {
+    TAppArchiveReader reader;
+    const auto opened = reader.Open(region, Password);
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    QStringList expectedNames;
+    for (const auto &[name, bytes] : Members) {
+      expectedNames.append(name);
+      const auto extracted = reader.Extract(name);
+      ASSERT_TRUE(extracted.has_value()) << extracted.error().toStdString();
+      EXPECT_EQ(*extracted, bytes) << name.toStdString();
+    }
+    QStringList names = reader.MemberNames();
+    names.sort();
+    expectedNames.sort();
+    EXPECT_EQ(names, expectedNames);
+  }
+};
+
+} // namespace
+
+TEST_F(AppArchive, MembersReadBackAndEachReportsItsProgress) {
+  const auto progress = WriteArchive();
+  ExpectReadsBack(ReadAll(ArchivePath));
+  ASSERT_EQ(progress.size(), Members.size());
+  for (const auto &[name, bytes] : Members)
+    EXPECT_EQ(progress.at(name), bytes.size()) << name.toStdString();
+}
+
+TEST_F(AppArchive, InfoZipAcceptsItEveryMemberStoredAndEncrypted) {
+  WriteArchive();
+  const TProgramRun test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
+  EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
+  EXPECT_NE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("wrong"), QStringLiteral("-t"),
+                                          ArchivePath}).ExitCode, 0);
+
+  // zipinfo: one line per member; an upper-case B or T marks an encrypted member, "stor" a stored one.
+  const TProgramRun info = RunProgram(QStringLiteral("zipinfo"), {ArchivePath});
+  ASSERT_EQ(info.ExitCode, 0) << info.Output.toStdString();
+  int memberLines = 0;
+  for (const QString &line : info.Output.split(QLatin1Char('\n'))) {
+    const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.size() < 9 || !fields[0].startsWith(QLatin1Char('-')))
+      continue;
+    ++memberLines;
+    EXPECT_TRUE(fields[4].startsWith(QLatin1Char('B')) || fields[4].startsWith(QLatin1Char('T'))) << line.toStdString();
+    EXPECT_EQ(fields[5], QStringLiteral("stor")) << line.toStdString();
+  }
+  EXPECT_EQ(memberLines, int(Members.size())) << info.Output.toStdString();
+}
+
+// Signature data after the archive, even data that looks like an end record, is passed over.
+TEST_F(AppArchive, BytesAfterTheArchiveArePassedOver) {
+  WriteArchive();
+  const QByteArray archive = ReadAll(ArchivePath);
+  QByteArray trailer = RandomBytes(70000, 2);
+  trailer.replace(100, 4, "PK\x05\x06");
+  EXPECT_EQ(TAppArchiveReader::ArchiveLength(archive + trailer), archive.size());
+  ExpectReadsBack(archive + trailer);
+}
+
+TEST_F(AppArchive, HostileOrForeignDataGivesAnError) {
+  WriteArchive();
+  const QByteArray archive = ReadAll(ArchivePath);
+  const struct {
+    const char *Name;
+    QByteArray Region;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"not a ZIP", RandomBytes(5000, 3)},
+      {"cut before the end record", archive.left(archive.size() - 10)},
+      {"end record only", archive.right(22)},
+      {"central directory damaged", QByteArray(archive).replace(archive.size() - 60, 30, QByteArray(30, '\x7f'))},
+  };
+  for (const auto &c : cases) {
+    TAppArchiveReader reader;
+    const auto opened = reader.Open(c.Region, Password);
+    if (opened) // a damaged archive may still open; its members must then fail cleanly or read back
+      for (const QString &name : reader.MemberNames())
+        (void)reader.Extract(name);
+    else
+      EXPECT_FALSE(opened.error().isEmpty()) << c.Name;
+  }
+  TAppArchiveReader reader;
+  ASSERT_TRUE(reader.Open(archive, QStringLiteral("wrong password")).has_value());
+  EXPECT_FALSE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
+  EXPECT_FALSE(reader.Extract(QStringLiteral("no/such/member")).has_value());
+}
+
+// Lowers this process's address space limit to what it uses now plus a margin, for the life of the object.
+class TAddressSpaceLimit {
+public:
+  explicit TAddressSpaceLimit(qint64 margin) {
+    getrlimit(RLIMIT_AS, &FOld);
+    const QList<QByteArray> fields = ReadAll(QStringLiteral("/proc/self/statm")).split(' ');
+    rlimit limit = FOld;
+    limit.rlim_cur = rlim_t(fields.value(0).toLongLong() * sysconf(_SC_PAGESIZE) + margin);
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &FOld); }
+
+private:
+  rlimit FOld;
+};
+
+// The size a member's headers claim does not decide what is allocated, even a size that deflate could make of its
+// stored bytes: only the bytes really there do.
+TEST_F(AppArchive, AMemberClaimingAHugeSizeAllocatesNothingLikeIt) {
+  Members = {{QStringLiteral("myapp/index.html"), RandomBytes(3 * 1024 * 1024, 5)}};
+  WriteArchive();
+  QByteArray archive = ReadAll(ArchivePath);
+  const qsizetype directory = archive.indexOf("PK\x01\x02");
+  ASSERT_GT(directory, 0);
+  // In the local and the central header: deflated, and almost 2 GiB long.
+  for (const auto &[method, size] : {std::pair<qsizetype, qsizetype>{8, 22}, {directory + 10, directory + 24}}) {
+    qToLittleEndian<quint16>(8, archive.data() + method);
+    qToLittleEndian<quint32>(0x7FFF0000u, archive.data() + size);
+  }
+  TAppArchiveReader reader;
+  ASSERT_TRUE(reader.Open(archive, Password).has_value());
+  const TAddressSpaceLimit limit(512 * 1024 * 1024);
+  EXPECT_FALSE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
+}
+
+TEST_F(AppArchive, CancelLeavesNoArchive) {
+  auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(writer.has_value());
+  (*writer)->OnItemProgress = [](const QString &name, qint64, qint64, bool &abort) { abort = name == "b"; };
+  ASSERT_TRUE((*writer)->AddBytes("first", QStringLiteral("a")).has_value());
+  ASSERT_TRUE((*writer)->AddBytes("second", QStringLiteral("b")).has_value());
+  EXPECT_FALSE((*writer)->AddBytes("again", QStringLiteral("a")).has_value()); // names are unique
+  EXPECT_FALSE((*writer)->Close().has_value());
+  EXPECT_TRUE((*writer)->Cancelled());
+  EXPECT_FALSE(QFile::exists(ArchivePath));
+}
+
+// Nothing to write is a failure, not a success that leaves no file (the library writes no empty archive and
+// removes the file instead); an archive already there is kept.
+TEST_F(AppArchive, AnArchiveWithoutMembersFailsAndKeepsTheFileThere) {
+  WriteAll(ArchivePath, "earlier archive");
+  auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(writer.has_value());
+  EXPECT_FALSE((*writer)->Close().has_value());
+  EXPECT_EQ(ReadAll(ArchivePath), QByteArray("earlier archive"));
+}
+
+// A file that shrinks between being added and being written ends the archive with an error.
+TEST_F(AppArchive, AShrunkSourceFileFailsTheArchive) {
+  const QString path = Dir.filePath(QStringLiteral("source"));
+  WriteAll(path, RandomBytes(50000, 4));
+  auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(writer.has_value());
+  ASSERT_TRUE((*writer)->AddFile(path, QStringLiteral("source")).has_value());
+  WriteAll(path, "short");
+  EXPECT_FALSE((*writer)->Close().has_value());
+  EXPECT_FALSE((*writer)->Cancelled());
+  EXPECT_FALSE(QFile::exists(ArchivePath));
+}

@@ -1,0 +1,362 @@
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/compiler/CompilerModule.h"
+#include "shared/exe/ExeImage.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "support/TestSupport.h"
+#include "platform/ResourceTable.h"
+#include "platform/VersionInfo.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+using vantorel::test::DistDir;
+using vantorel::test::ReadAll;
+using vantorel::test::Utf16LeWithBom;
+using vantorel::test::WriteAll;
+
+namespace {
+
+const QByteArray Stub64 = "STUB-X64-IMAGE";
+const QByteArray Stub32 = "STUB-X86-IMAGE";
+
+void WriteScript(const QString &path, const QByteArray &body) {
+  WriteAll(path, "#!/bin/sh\n" + body);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A fake installation, an app folder with a project file, and a compiler that records what it says.
+class CompilerModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FRoot.isValid());
+    Root = FRoot.path() + "/";
+    Program = Root + "prog/";
+    WriteAll(Program + "Binaries/Win64/VantorelRuntime.dll", Stub64);
+    WriteAll(Program + "Binaries/Win32/VantorelRuntime.dll", Stub32);
+    WriteAll(Program + "Binaries/Win64/WebView2Loader.dll", "LOADER-X64");
+    WriteAll(Program + "Binaries/Win32/WebView2Loader.dll", "LOADER-X86");
+    WriteAll(Program + "Binaries/Win32/WebView2Installer.exe", "INSTALLER");
+    WriteScript(Program + "Binaries/Win32/VantorelIcon", "printf '%s\\n' \"$@\" >> \"$0.args\"\nexit 3\n");
+    TProgramPaths::SetProgramDirPath(Program);
+    Config = std::make_unique<TProgramConfig>(Root + "General.xml");
+
+    App = Root + "work/MyApp/";
+    WriteAll(App + "index.html", "<html>index</html>");
+    WriteAll(App + "css/Site.css", "body{}");
+    WriteAll(App + "sub/deep/data.json", "{}");
+    WriteAll(App + ".hidden", "hidden");
+    WriteAll(App + "notes.md", "excluded by the project's masks");
+    WriteAll(App + "My App_Win64.exe", "previous output");
+    WriteAll(Root + "outside/secret.txt", "outside the app folder");
+    QFile::link(Root + "outside", App + "linked");
+    ProjectPath = App + "My App.vkr";
+    WriteProject("<Name>My App</Name><ExcludeMasks>*.md</ExcludeMasks>");
+
+    Compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) {
+      Statuses.append(msg);
+      if (msg == CancelAt)
+        cancel = true;
+    };
+    Compiler.OnCompilerError = [this](const QString &msg) { Errors.append(msg); };
+  }
+
+  void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  void WriteProject(const QByteArray &settings, const QByteArray &index = "<IndexHtml>index.html</IndexHtml>") {
+    WriteAll(ProjectPath, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App>"
+                          "<ID>{11111111-2222-3333-4444-555555555555}</ID>" +
+                              index + settings + "</App></Vantorel>\r\n");
+  }
+
+  QStringList TempEntries() const {
+    return QDir(TProgramPaths::GetUserTempDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  // The archive appended to an output, opened.
+  std::unique_ptr<TAppArchiveReader> ArchiveOf(const QString &output, const QByteArray &stub) {
+    const QByteArray bytes = ReadAll(output);
+    EXPECT_TRUE(bytes.startsWith(stub));
+    auto reader = std::make_unique<TAppArchiveReader>();
+    const auto opened = reader->Open(bytes.mid(stub.size()), TArchivePassword::Get());
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().toStdString());
+    return reader;
+  }
+
+  QTemporaryDir FRoot;
+  QString Root, Program, App, ProjectPath;
+  std::unique_ptr<TProgramConfig> Config;
+  TCompilerModule Compiler;
+  QStringList Statuses, Errors;
+  QString CancelAt;
+};
+
+TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString() << Statuses.join('\n').toStdString();
+  EXPECT_FALSE(Compiler.Cancelled());
+  EXPECT_TRUE(Errors.isEmpty());
+
+  for (const auto &[output, stub, loader] :
+       {std::tuple{App + "My App_Win64.exe", Stub64, QString("WebView2LoaderWin64.dll")},
+        std::tuple{App + "My App_Win32.exe", Stub32, QString("WebView2LoaderWin32.dll")}}) {
+    SCOPED_TRACE(output.toStdString());
+    EXPECT_TRUE(QFileInfo(output).permissions() & QFile::ExeOwner);
+    EXPECT_TRUE(QFileInfo(output).permissions() & QFile::ExeOther);
+    const auto archive = ArchiveOf(output, stub);
+    QStringList members = archive->MemberNames();
+    members.sort();
+    QStringList expected = {loader, "myapp/.hidden", "myapp/css/Site.css", "myapp/index.html",
+                            "myapp/sub/deep/data.json", "vkr-webviewjs", "vkr.ini"};
+    expected.sort();
+    EXPECT_EQ(members, expected) << "the previous output, the project file, *.md and the linked folder stay out";
+    EXPECT_EQ(archive->Extract("myapp/css/Site.css").value(), "body{}");
+    EXPECT_EQ(archive->Extract(loader).value(), loader.contains("64") ? "LOADER-X64" : "LOADER-X86");
+    EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QByteArray());
+    EXPECT_EQ(archive->Extract("vkr.ini").value(),
+              Utf16LeWithBom("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
+                       "IndexHtml=index.html\r\nTheme=Windows\r\nPassword=\r\nWebviewArguments=--disable-logging "
+                       "--disable-web-security --disable-features=RendererCodeIntegrity "
+                       "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required\r\n"
+                       "AllowDebug=0\r\nAllowZoom=0\r\nAllowContextMenu=0\r\nAllowInstances=0\r\n"
+                       "DynamicAppTitle=0\r\nEdgeInstaller=0\r\nExcludeMasks=*.md\r\nTop=50\r\nLeft=50\r\n"
+                       "Width=800\r\nHeight=600\r\nMaxWidth=0\r\nMaxHeight=0\r\nMinWidth=0\r\nMinHeight=0\r\n"
+                       "WindowStyle=0\r\nWindowOrder=0\r\nWindowBorder=2\r\nWindowState=0\r\nWindowPosition=0\r\n"
+                       "InstallFormColor=-16777190\r\nInstallIndicatorColor=1\r\nInstallIndicatorType=0\r\n\r\n"));
+  }
+  EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+
+  QStringList road;
+  for (const QString &status : Statuses)
+    if (!status.startsWith("Adding \""))
+      road.append(status);
+  EXPECT_EQ(road, QStringList({"Loading app project file", "Preparing the app for Windows 64 bits",
+                               "Adding author information for Windows 64 bits", "Preparing the app for Windows 32 bits",
+                               "Adding author information for Windows 32 bits", "Compiling the Edge WebView2 loader",
+                               "Skipping the optional Edge WebView2 installer", "Compiling app files",
+                               "Compiling the app for Windows 64 bits", "Output at: " + App + "My App_Win64.exe",
+                               "Compiling the app for Windows 32 bits", "Output at: " + App + "My App_Win32.exe"}));
+  const QStringList announced = Statuses.filter("Adding \"");
+  EXPECT_EQ(announced, QStringList({"Adding \"myapp/.hidden\"", "Adding \"myapp/css/Site.css\"",
+                                    "Adding \"myapp/index.html\"", "Adding \"myapp/sub/deep/data.json\""}))
+      << "each app file once, the fixed members never";
+}
+
+TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
+  const struct {
+    QByteArray Xml;
+    QString Error;
+  } cases[] = {
+      {"<Vantorel><Other/></Vantorel>", "Missing \"App\" node in the app project file"},
+      {"not xml at all", "Missing \"App\" node in the app project file"},
+      {"<App><ID> </ID><IndexHtml>index.html</IndexHtml></App>", "The App ID cannot be an empty string."},
+      {"<App><ID>x</ID></App>", "This app do not have any existing index.html file."},
+      {"<App><ID>x</ID><IndexHtml>missing.html</IndexHtml></App>", "This app do not have any existing index.html file."},
+      {"<App><ID>x</ID><IndexHtml>css</IndexHtml></App>", "This app do not have any existing index.html file."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name> </Name></App>", "The app name cannot be an empty string."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>../x</Name></App>",
+       "The app name cannot contain \"/\" or \"..\"."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>a/b</Name></App>",
+       "The app name cannot contain \"/\" or \"..\"."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Xml.constData());
+    WriteAll(ProjectPath, c.Xml);
+    Statuses.clear();
+    Errors.clear();
+    Compiler.CompileFromFile(ProjectPath);
+    EXPECT_FALSE(Compiler.Success());
+    EXPECT_FALSE(Compiler.Cancelled());
+    EXPECT_EQ(Errors, QStringList{c.Error});
+    EXPECT_EQ(Statuses, QStringList{"Loading app project file"});
+    EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
+    EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
+    EXPECT_TRUE(TempEntries().isEmpty());
+  }
+}
+
+TEST_F(CompilerModuleTest, UnreadableProjectIsAFault) {
+  EXPECT_THROW(Compiler.CompileFromFile(Root + "missing.vkr"), TCompilerFault);
+  EXPECT_FALSE(Compiler.Success());
+}
+
+TEST_F(CompilerModuleTest, CancelLeavesNoOutputAndNoTemporaryFiles) {
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>");
+  WriteAll(App + "My App_Win32.exe", "x86 app of an earlier build");
+  for (const QString &cancelAt : {QString("Compiling app files"), QString("Adding \"myapp/css/Site.css\""),
+                                  QString("Output at: " + App + "My App_Win64.exe")}) {
+    SCOPED_TRACE(cancelAt.toStdString());
+    TCompilerModule compiler;
+    compiler.OnCompilerStatus = Compiler.OnCompilerStatus;
+    CancelAt = cancelAt;
+    compiler.CompileFromFile(ProjectPath);
+    EXPECT_FALSE(compiler.Success());
+    EXPECT_TRUE(compiler.Cancelled());
+    EXPECT_TRUE(Statuses.contains(cancelAt));
+    EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe"));
+    EXPECT_EQ(ReadAll(App + "My App_Win32.exe"), "x86 app of an earlier build") << "not written by this build";
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+  }
+}
+
+TEST_F(CompilerModuleTest, FailedStubCopyFailsTheBuild) {
+  QFile::remove(Program + "Binaries/Win32/VantorelRuntime.dll");
+  WriteAll(App + "My App_Win32.exe", QByteArray(Stub32) + "an archive of an earlier build");
+  Compiler.CompileFromFile(ProjectPath);
+  EXPECT_FALSE(Compiler.Success());
+  EXPECT_EQ(Errors, QStringList{"The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\"."});
+  EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
+  EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe")) << "the half-made x64 app goes too";
+  EXPECT_TRUE(TempEntries().isEmpty());
+}
+
+TEST_F(CompilerModuleTest, TargetsAndInstaller) {
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><OutputWin64>0</OutputWin64>"
+               "<EdgeInstaller>1</EdgeInstaller><AllowZoom>True</AllowZoom>"
+               "<WebviewJavascript><![CDATA[ console.log('é'); ]]></WebviewJavascript>");
+  QFile::remove(App + "My App_Win64.exe");
+  Compiler.AllowDebug = true;
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success());
+  EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
+  const auto archive = ArchiveOf(App + "My App_Win64.exe", Stub64);
+  EXPECT_EQ(archive->Extract("WebView2Installer.exe").value(), "INSTALLER");
+  EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QString(" console.log('é'); ").toUtf8());
+  const QByteArray ini = archive->Extract("vkr.ini").value();
+  EXPECT_TRUE(ini.contains(Utf16LeWithBom("AllowDebug=1\r\nAllowZoom=0\r\n").mid(2))) << "a word in capitals is no boolean";
+  EXPECT_TRUE(ini.contains(Utf16LeWithBom("EdgeInstaller=1\r\n").mid(2)));
+  EXPECT_TRUE(Statuses.contains("Compiling the optional Edge WebView2 installer"));
+}
+
+// The switch of the command-line compiler only fills in for a project that does not say it itself.
+TEST_F(CompilerModuleTest, ProjectDebugSettingWinsOverTheDefault) {
+  const struct {
+    QByteArray Element;
+    bool Default;
+    QByteArray Written;
+  } cases[] = {
+      {"", true, "AllowDebug=1"},
+      {"", false, "AllowDebug=0"},
+      {"<AllowDebug>0</AllowDebug>", true, "AllowDebug=0"},
+      {"<AllowDebug>false</AllowDebug>", true, "AllowDebug=0"},
+      {"<AllowDebug>1</AllowDebug>", false, "AllowDebug=1"},
+      {"<AllowDebug>True</AllowDebug>", true, "AllowDebug=1"},
+      {"<AllowDebug>True</AllowDebug>", false, "AllowDebug=0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE((c.Element + (c.Default ? " with the switch" : " without the switch")).constData());
+    WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>" + c.Element);
+    TCompilerModule compiler;
+    compiler.AllowDebug = c.Default;
+    compiler.CompileFromFile(ProjectPath);
+    ASSERT_TRUE(compiler.Success());
+    const QByteArray ini = ArchiveOf(App + "My App_Win64.exe", Stub64)->Extract("vkr.ini").value();
+    EXPECT_TRUE(ini.contains(Utf16LeWithBom(c.Written + "\r\n").mid(2)));
+  }
+}
+
+TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
+  const QString name = "It's \"my\" app; $(x) `y`";
+  const QString signer = Root + "sign tool.sh";
+  WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  Config->SigningTools.SigningTools = {"Broken", "signer\u00B6/bin/false", "Signer\u00B6\"" + signer +
+                                       "\" --file \"%exe%\" --also %EXE% --tag x"};
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<Name>" + name.toHtmlEscaped().toUtf8() + "</Name><IcoPath>app.ico</IcoPath>"
+               "<SigningToolName>Signer</SigningToolName>");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  const QString x64 = App + name + "_Win64.exe", x86 = App + name + "_Win32.exe";
+  EXPECT_EQ(QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts),
+            QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(Program + "Binaries/Win32/VantorelIcon.args")).split('\n', Qt::SkipEmptyParts),
+            QStringList({x64, App + "app.ico", x86, App + "app.ico"}));
+  EXPECT_TRUE(Statuses.contains("Error adding the icon for the Windows 64 bits app"));
+  EXPECT_TRUE(Statuses.contains("Signing the app executable for Windows 64 bits"));
+  EXPECT_LT(Statuses.indexOf("Signing the app executable for Windows 64 bits"),
+            Statuses.indexOf("Signing the app executable for Windows 32 bits"));
+}
+
+TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkipped) {
+  Config->SigningTools.SigningTools = {"SIGNER\u00B6/bin/false"};
+  WriteProject("<Name>My App</Name><IcoPath>missing.ico</IcoPath><SigningToolName>Signer</SigningToolName>");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success());
+  EXPECT_TRUE(Statuses.filter("Signing").isEmpty());
+  EXPECT_TRUE(Statuses.filter("icon").isEmpty());
+}
+
+TEST_F(CompilerModuleTest, RealStubsGetVersionStringsAndTheArchiveAtTheImageEnd) {
+  for (const char *stub : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll"}) {
+    QFile::remove(Program + stub);
+    ASSERT_TRUE(QFile::copy(DistDir() + stub, Program + stub));
+  }
+  WriteProject("<Name>My App</Name><CompanyName>Keldane &amp; Co</CompanyName>");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  const struct {
+    QString Output, Version;
+  } cases[] = {{App + "My App_Win64.exe", ""}, {App + "My App_Win32.exe", "1.0.0.0"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Output.toStdString());
+    const auto resources = platform::TResourceTable::LoadFromFile(c.Output);
+    ASSERT_TRUE(resources);
+    const auto block = resources->Find({platform::TResourceKey::Version(), platform::TResourceKey::Id(1), 0});
+    ASSERT_TRUE(block) << "the rewritten block in the neutral language";
+    const platform::TVersionInfo info(*block);
+    const QString table = "040904E4";
+    EXPECT_EQ(info.QueryString(table, "FileVersion"), c.Version);
+    EXPECT_EQ(info.QueryString(table, "ProductVersion"), c.Version);
+    EXPECT_EQ(info.QueryString(table, "ProductName"), "My App");
+    EXPECT_EQ(info.QueryString(table, "OriginalFilename"), "My App.exe");
+    EXPECT_EQ(info.QueryString(table, "CompanyName"), "Keldane & Co");
+
+    const auto imageEnd = TExeImage::ImageEndOffset(c.Output);
+    ASSERT_TRUE(imageEnd);
+    TAppArchiveReader archive;
+    ASSERT_TRUE(archive.Open(ReadAll(c.Output).mid(qsizetype(*imageEnd)), TArchivePassword::Get()));
+    EXPECT_TRUE(archive.Contains("myapp/index.html"));
+  }
+}
+
+TEST_F(CompilerModuleTest, StatusesFollowTheUserLanguageExceptTheFixedOnes) {
+  WriteAll(Program + "I18n/Vantorel.i18n", ReadAll(DistDir() + "I18n/Vantorel.i18n"));
+  Config->GUI.Language = "de-DE";
+  const TI18nModule i18n(*Config);
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success());
+  EXPECT_EQ(Statuses.first(), "Loading app project file");
+  EXPECT_TRUE(Statuses.contains("App-Dateien werden kompiliert"));
+  EXPECT_TRUE(Statuses.contains("\"myapp/index.html\" wird hinzugefügt"));
+  EXPECT_TRUE(Statuses.contains("Ausgabe in: " + App + "My App_Win64.exe"));
+}
+
+TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {
+  WriteAll(Root + "other/Other/index.html", "other");
+  WriteAll(Root + "other/Other/Other.vkr", "<App><ID>o</ID><IndexHtml>index.html</IndexHtml><Name>Other</Name></App>");
+  bool nestedSuccess = false;
+  Compiler.OnCompilerStatus = [&](const QString &msg, bool &) {
+    Statuses.append(msg);
+    if (msg != "Adding \"myapp/index.html\"")
+      return;
+    TCompilerModule other; // as if the IDE and the command-line compiler built at the same time
+    other.CompileFromFile(Root + "other/Other/Other.vkr");
+    nestedSuccess = other.Success();
+  };
+  Compiler.CompileFromFile(ProjectPath);
+  EXPECT_TRUE(nestedSuccess);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  EXPECT_TRUE(ArchiveOf(App + "My App_Win32.exe", Stub32)->Contains("myapp/index.html"));
+  EXPECT_TRUE(ArchiveOf(Root + "other/Other/Other_Win64.exe", Stub64)->Contains("other/index.html"));
+  EXPECT_TRUE(TempEntries().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "platform/Elevation.h"
+#include "shared/core/SysUtils.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using vantorel::TSysUtils;
+
+namespace {
+
+// Waits for a file that a detached process writes; the test fails on the content, not on time.
+QByteArray WaitForFile(const QString &path) {
+  const QDeadlineTimer deadline(20000);
+  while (!QFileInfo::exists(path) && !deadline.hasExpired())
+    QThread::msleep(20);
+  QThread::msleep(50);
+  return QFileInfo::exists(path) ? vantorel::test::ReadAll(path) : QByteArray();
+}
+
+TEST(SysUtilsProcess, GetDosOutputCapturesBothStreamsInOrder) {
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo out; echo err 1>&2; echo out2"_qs, {}), u"out\nerr\nout2\n"_qs);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo only-error >&2"_qs, {}), u"only-error\n"_qs);
+}
+
+// Many multi-byte characters: none may be cut in two however the output arrives.
+TEST(SysUtilsProcess, GetDosOutputDecodesMultiByteTextWhole) {
+  const QString expected = QString(u"é€😀"_qs).repeated(20000);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"i=0; while [ $i -lt 20000 ]; do printf 'é€😀'; i=$((i+1)); done"_qs, {}), expected);
+}
+
+TEST(SysUtilsProcess, GetDosOutputRunsInWorkingDirWithoutInput) {
+  QTemporaryDir dir;
+  const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"pwd -P"_qs, dir.path()), canonical + "\n");
+  // Input comes from nowhere: a command that reads it ends at once instead of waiting for ever.
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"cat; echo done"_qs, {}), u"done\n"_qs);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo never"_qs, dir.filePath(u"missing"_qs)), QString());
+}
+
+TEST(SysUtilsProcess, ExecAndWaitReturnsExitCode) {
+  const QString sh = u"/bin/sh"_qs;
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"exit 7"_qs}), 7);
+  // Arguments reach the program as given, spaces and quotes included.
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"exit $#"_qs, u"sh"_qs, u"a b"_qs, u"\"c\""_qs}), 2);
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"[ \"$1\" = 'a b' ]"_qs, u"sh"_qs, u"a b"_qs}), 0);
+  EXPECT_EQ(TSysUtils::ExecAndWait(u"/no/such/program"_qs, {}), 0);
+  // A crash must not look like success.
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"kill -SEGV $$"_qs}), 128 + 11);
+}
+
+TEST(SysUtilsProcess, ExecCmdWithAndWithoutWaiting) {
+  QTemporaryDir dir;
+  const QString waited = dir.filePath(u"waited"_qs);
+  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.2; printf yes > \"$1\""_qs, u"sh"_qs, waited}, true);
+  EXPECT_EQ(vantorel::test::ReadAll(waited), "yes");
+
+  const QString detached = dir.filePath(u"detached"_qs);
+  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, u"printf yes > \"$1\""_qs, u"sh"_qs, detached}, false);
+  EXPECT_EQ(WaitForFile(detached), "yes");
+
+  TSysUtils::ExecCmd(u"/no/such/program"_qs, {}, true); // silent
+}
+
+// Runs the program as it is, so that the waiting can be tested without a prompt.
+class TDirectElevation final : public vantorel::platform::TElevation {
+public:
+  vantorel::platform::TCommand ElevatedCommand(const QString &Program, const QStringList &Arguments) const override {
+    return {Program, Arguments};
+  }
+  bool Refused(int ExitCode) const override { return ExitCode == 126; }
+};
+
+TEST(SysUtilsProcess, ShellExecAsAdminAndWaitKeepsEventsFlowing) {
+  TDirectElevation direct;
+  const TDirectElevation::TScopedReplacement replaced(direct);
+
+  bool timerFired = false;
+  QTimer::singleShot(0, [&timerFired] { timerFired = true; });
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.3; exit 5"_qs}), 5);
+  EXPECT_TRUE(timerFired) << "events must be handled while waiting";
+
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_qs, {u"-c"_qs, u"exit 126"_qs}), 0) << "declined";
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/no/such/program"_qs, {}), 0);
+}
+
+} // namespace

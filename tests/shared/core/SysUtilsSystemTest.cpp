@@ -1,0 +1,178 @@
+#include "platform/DesktopShell.h"
+#include "platform/SessionControl.h"
+#include "shared/core/SysUtils.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using vantorel::TSysUtils;
+using vantorel::platform::TSessionEnd;
+
+namespace {
+
+// Records what it was asked instead of ending anything.
+class TRecordingSessionControl final : public vantorel::platform::TSessionControl {
+public:
+  bool EndSession(TSessionEnd How, QString &ErrorText) override {
+    Requests.push_back(How);
+    if (!Accept)
+      ErrorText = u"Access denied"_qs;
+    return Accept;
+  }
+  std::vector<TSessionEnd> Requests;
+  bool Accept = true;
+};
+
+TEST(SysUtilsSystem, ExitWindowsAsksForWhatTheFlagsSay) {
+  TRecordingSessionControl session;
+  const TRecordingSessionControl::TScopedReplacement replaced(session);
+  const struct {
+    int Flags;
+    TSessionEnd Expected;
+  } cases[] = {
+      {TSysUtils::ExitLogOff | TSysUtils::ExitForce, TSessionEnd::LogOff},      // 4
+      {TSysUtils::ExitReboot | TSysUtils::ExitForce, TSessionEnd::Reboot},      // 6
+      {TSysUtils::ExitShutDown | TSysUtils::ExitForce, TSessionEnd::PowerOff},  // 5
+      {TSysUtils::ExitPowerOff, TSessionEnd::PowerOff},
+      {TSysUtils::ExitLogOff, TSessionEnd::LogOff},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.Flags);
+    session.Requests.clear();
+    QString error = u"stale"_qs;
+    EXPECT_TRUE(TSysUtils::ExitWindows(row.Flags, &error));
+    EXPECT_EQ(error, QString());
+    ASSERT_EQ(session.Requests.size(), 1u);
+    EXPECT_EQ(session.Requests.front(), row.Expected);
+  }
+
+  session.Accept = false;
+  QString error;
+  EXPECT_FALSE(TSysUtils::ExitWindows(6, &error));
+  EXPECT_EQ(error, u"Access denied"_qs);
+  EXPECT_FALSE(TSysUtils::ExitWindows(4));
+}
+
+// Records what would have been opened or shown.
+class TRecordingDesktopShell final : public vantorel::platform::TDesktopShell {
+public:
+  bool Open(const QString &Target) override {
+    Opened << Target;
+    return true;
+  }
+  bool ShowItem(const QString &FilePath) override {
+    Shown << FilePath;
+    return true;
+  }
+  QStringList Opened, Shown;
+};
+
+class SysUtilsShell : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  TRecordingDesktopShell Desktop;
+  TRecordingDesktopShell::TScopedReplacement Replaced{Desktop};
+};
+
+TEST_F(SysUtilsShell, ShellExecStartsProgramsWithTheirArguments) {
+  const QString script = Dir.filePath(u"tool.sh"_qs);
+  const QString out = Dir.filePath(u"args.txt"_qs);
+  vantorel::test::WriteAll(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + out.toUtf8() + ".tmp\" && mv \"" +
+                                       out.toUtf8() + ".tmp\" \"" + out.toUtf8() + "\"\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  ASSERT_TRUE(TSysUtils::ShellExec(script, {u"app id"_qs, u"file:///a b.html"_qs}));
+  const QDeadlineTimer deadline(20000);
+  while (!QFileInfo::exists(out) && !deadline.hasExpired())
+    QThread::msleep(20);
+  EXPECT_EQ(vantorel::test::ReadAll(out), "app id|file:///a b.html|");
+  EXPECT_TRUE(Desktop.Opened.isEmpty());
+}
+
+TEST_F(SysUtilsShell, ShellExecAndOpenHandDocumentsToTheDesktop) {
+  const QString page = Dir.filePath(u"page.html"_qs);
+  vantorel::test::WriteAll(page, "<p>");
+  EXPECT_TRUE(TSysUtils::ShellExec(page, {}));
+  EXPECT_TRUE(TSysUtils::ShellOpen(Dir.path()));
+  EXPECT_TRUE(TSysUtils::ShellOpen(u"https://example.org/?q=1"_qs));
+  EXPECT_EQ(Desktop.Opened, QStringList({page, Dir.path(), u"https://example.org/?q=1"_qs}));
+
+  EXPECT_FALSE(TSysUtils::ShellExec(Dir.filePath(u"missing.html"_qs), {}));
+  EXPECT_FALSE(TSysUtils::ShellOpen(QString()));
+  EXPECT_EQ(Desktop.Opened.size(), 3);
+}
+
+TEST_F(SysUtilsShell, ShellExploreShowsExistingFilesOnly) {
+  const QString file = Dir.filePath(u"setup.sh"_qs);
+  vantorel::test::WriteAll(file, "");
+  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.path() + u"/./setup.sh"_qs));
+  EXPECT_FALSE(TSysUtils::ShellExplore(Dir.filePath(u"missing"_qs)));
+  EXPECT_EQ(Desktop.Shown, QStringList({file}));
+}
+
+TEST(SysUtilsSystem, FormatMacAddressLine) {
+  const struct {
+    QChar Letter;
+    QByteArray Address;
+    QString Expected;
+  } cases[] = {
+      {'E', QByteArray::fromHex("001A2B3C4D5E"), u"E,00:1a:2b:3c:4d:5e"_qs},
+      {'W', QByteArray::fromHex("F0DEF1AABBCC"), u"W,f0:de:f1:aa:bb:cc"_qs},
+      {'U', QByteArray::fromHex("0102030405060708"), u"U,01:02:03:04:05:06"_qs},
+      {'U', QByteArray::fromHex("0A0B"), u"U,0a:0b:00:00:00:00"_qs},
+      {'E', QByteArray(6, '\0'), QString()},
+      {'U', QByteArray(), QString()},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.Address.toHex().toStdString());
+    EXPECT_EQ(TSysUtils::FormatMacAddressLine(row.Letter, row.Address), row.Expected);
+  }
+}
+
+TEST(SysUtilsSystem, GetMacAddressesLinesHaveTheAdapterFormat) {
+  const QRegularExpression line(u"^[EWU],[0-9a-f]{2}(:[0-9a-f]{2}){5}$"_qs);
+  for (const QString &address : TSysUtils::GetMacAddresses()) {
+    EXPECT_TRUE(line.match(address).hasMatch()) << address.toStdString();
+    EXPECT_FALSE(address.endsWith(u"00:00:00:00:00:00"_qs)) << address.toStdString();
+  }
+}
+
+TEST(SysUtilsSystem, GetWindowsCaptionsSkipsBlankOnes) {
+  std::vector<std::unique_ptr<QWindow>> windows;
+  for (const QString &title : {u"Alpha"_qs, u"  Beta  "_qs, u""_qs, u"   "_qs, u"\t\r\n"_qs}) {
+    windows.push_back(std::make_unique<QWindow>());
+    windows.back()->setTitle(title);
+    windows.back()->create();
+  }
+  const QStringList captions = TSysUtils::GetWindowsCaptions();
+  EXPECT_TRUE(captions.contains(u"Alpha"_qs));
+  EXPECT_TRUE(captions.contains(u"  Beta  "_qs)) << "kept as it is";
+  for (const QString &caption : captions)
+    EXPECT_FALSE(caption.trimmed().isEmpty()) << "blank caption listed";
+}
+
+TEST(SysUtilsSystem, CheckEdgeIsInstalledLoadsTheModule) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(dir.filePath(u"missing.so"_qs)));
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(QString()));
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(dir.path()));
+  const QString fake = dir.filePath(u"libfake.so"_qs);
+  vantorel::test::WriteAll(fake, "not a library");
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(fake));
+  const QString real = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + u"/libQt6Network.so.6"_qs;
+  ASSERT_TRUE(QFileInfo::exists(real)) << real.toStdString();
+  EXPECT_TRUE(TSysUtils::CheckEdgeIsInstalled(real));
+}
+
+} // namespace
