@@ -272,8 +272,10 @@ void TCompilerModule::TBuild::Read(const char *name, bool &value) const {
 }
 
 TStep TCompilerModule::TBuild::PrepareBuildFolder() {
-  // A folder of this build's own, so that a build running at the same time keeps its files.
-  FBuildDir = std::make_unique<QTemporaryDir>(TProgramPaths::GetUserTempDir() + QStringLiteral("build-XXXXXX"));
+  // A folder of this build's own, so that a build running at the same time keeps its files. A build that ends
+  // meanwhile may remove the shared folder between its creation and ours: then it is made again.
+  for (int attempt = 0; attempt < 3 && !(FBuildDir && FBuildDir->isValid()); ++attempt)
+    FBuildDir = std::make_unique<QTemporaryDir>(TProgramPaths::GetUserTempDir() + QStringLiteral("build-XXXXXX"));
   if (!FBuildDir->isValid())
     return Stop(TStop::Fault, QStringLiteral("Cannot create a temporary folder: %1").arg(FBuildDir->errorString()));
   const QString dir = FBuildDir->path() + u'/';
@@ -497,8 +499,13 @@ void TCompilerModule::TBuild::Announce(const QString &memberName) {
 void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
   for (TTarget &target : FTargets)
     target.Writer.reset();
-  if (FBuildDir)
+  if (FBuildDir) {
+    const QString userTempDir = QFileInfo(FBuildDir->path()).absolutePath();
     FBuildDir->remove();
+    // The shared folder goes too once it is empty. The system refuses to remove a folder that holds anything,
+    // so the folder of a build still running keeps it.
+    QDir().rmdir(userTempDir);
+  }
   FBuildDir.reset();
   if (stop == nullptr)
     return;

@@ -77,8 +77,10 @@ protected:
                               index + settings + "</App></Vantorel>\r\n");
   }
 
+  // The user's temporary folder, looked at without creating it.
+  static QString UserTempDir() { return TProgramPaths::GetUserDocumentsFolder() + "Temp/"; }
   QStringList TempEntries() const {
-    return QDir(TProgramPaths::GetUserTempDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(UserTempDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
 
   // The archive appended to an output, opened.
@@ -132,7 +134,7 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
                        "WindowStyle=0\r\nWindowOrder=0\r\nWindowBorder=2\r\nWindowState=0\r\nWindowPosition=0\r\n"
                        "InstallFormColor=-16777190\r\nInstallIndicatorColor=1\r\nInstallIndicatorType=0\r\n\r\n"));
   }
-  EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(UserTempDir())) << TempEntries().join(' ').toStdString();
 
   QStringList road;
   for (const QString &status : Statuses)
@@ -179,7 +181,7 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
     EXPECT_EQ(Statuses, QStringList{"Loading app project file"});
     EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
     EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
-    EXPECT_TRUE(TempEntries().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
   }
 }
 
@@ -203,7 +205,7 @@ TEST_F(CompilerModuleTest, CancelLeavesNoOutputAndNoTemporaryFiles) {
     EXPECT_TRUE(Statuses.contains(cancelAt));
     EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe"));
     EXPECT_EQ(ReadAll(App + "My App_Win32.exe"), "x86 app of an earlier build") << "not written by this build";
-    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(UserTempDir())) << TempEntries().join(' ').toStdString();
   }
 }
 
@@ -215,7 +217,7 @@ TEST_F(CompilerModuleTest, FailedStubCopyFailsTheBuild) {
   EXPECT_EQ(Errors, QStringList{"The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\"."});
   EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
   EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe")) << "the half-made x64 app goes too";
-  EXPECT_TRUE(TempEntries().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
 }
 
 TEST_F(CompilerModuleTest, TargetsAndInstaller) {
@@ -356,7 +358,16 @@ TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {
   ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
   EXPECT_TRUE(ArchiveOf(App + "My App_Win32.exe", Stub32)->Contains("myapp/index.html"));
   EXPECT_TRUE(ArchiveOf(Root + "other/Other/Other_Win64.exe", Stub64)->Contains("other/index.html"));
-  EXPECT_TRUE(TempEntries().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(UserTempDir())) << TempEntries().join(' ').toStdString();
+}
+
+// The shared temporary folder goes after a build only when nothing else is in it.
+TEST_F(CompilerModuleTest, UserTempFolderStaysWhileAnotherBuildUsesIt) {
+  WriteAll(UserTempDir() + "build-other/archive", "another build's archive");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  EXPECT_EQ(TempEntries(), QStringList{"build-other"});
+  EXPECT_EQ(ReadAll(UserTempDir() + "build-other/archive"), "another build's archive");
 }
 
 } // namespace
