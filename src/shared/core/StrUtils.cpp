@@ -1,10 +1,12 @@
 #include "shared/core/StrUtils.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVariant>
 
 namespace vantorel {
 
@@ -49,6 +51,25 @@ QString UnicodeEscape(char16_t unit) {
 
 bool StartsWithLower(const QString &path, QLatin1StringView prefix) {
   return path.toLower().startsWith(prefix);
+}
+
+// Without leading and trailing spaces and control characters (carriage returns included).
+QString TrimControls(const QString &value) {
+  qsizetype first = 0;
+  qsizetype last = value.size();
+  while (first < last && value.at(first).unicode() <= 32)
+    ++first;
+  while (last > first && value.at(last - 1).unicode() <= 32)
+    --last;
+  return value.sliced(first, last - first);
+}
+
+bool IsWordChar(const QString &text, qsizetype at) {
+  return at >= 0 && at < text.size() && text.at(at).isLetterOrNumber();
+}
+
+bool IsWholeWordAt(const QString &text, qsizetype at, qsizetype length) {
+  return !IsWordChar(text, at - 1) && !IsWordChar(text, at + length);
 }
 
 } // namespace
@@ -186,6 +207,13 @@ bool TStrUtils::StrToResolution(const QString &Value, int &Width, int &Height) {
   return true;
 }
 
+QString TStrUtils::GetJavascriptArrayFromMultilineString(const QString &Value) {
+  QStringList items;
+  for (const QString &line : Value.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    items << StringToJsonString(TrimControls(line));
+  return items.join(QLatin1String(", "));
+}
+
 QString TStrUtils::AddLeadingZeroes(int Number, int Length) {
   return QString::asprintf("%.*d", Length, Number);
 }
@@ -194,6 +222,61 @@ QString TStrUtils::Capitalize(const QString &Value) {
   if (Value.isEmpty() || Value.front() < QLatin1Char('a') || Value.front() > QLatin1Char('z'))
     return Value;
   return Value.front().toUpper() + Value.mid(1);
+}
+
+QString TStrUtils::OleVarToStr(const QVariant &Value) {
+  switch (Value.typeId()) {
+  case QMetaType::QString:
+  case QMetaType::QChar:
+  case QMetaType::Bool:
+  case QMetaType::Float:
+  case QMetaType::Double:
+  case QMetaType::QDate:
+  case QMetaType::QTime:
+  case QMetaType::QDateTime:
+    return Value.toString();
+  // Read as numbers: the toolkit's own text of a char type is the character.
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::Short:
+  case QMetaType::Int:
+  case QMetaType::Long:
+  case QMetaType::LongLong:
+    return QString::number(Value.toLongLong());
+  case QMetaType::UChar:
+  case QMetaType::UShort:
+  case QMetaType::UInt:
+  case QMetaType::ULong:
+  case QMetaType::ULongLong:
+    return QString::number(Value.toULongLong());
+  default:
+    return {};
+  }
+}
+
+bool TStrUtils::SubStringExists(const QString &AString, const QString &ASubString, TStringSearchOptions ASearchOptions) {
+  if (!ASearchOptions.testFlag(TStringSearchOption::Down) || ASubString.isEmpty())
+    return false;
+  const Qt::CaseSensitivity sensitivity =
+      ASearchOptions.testFlag(TStringSearchOption::MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const bool wholeWord = ASearchOptions.testFlag(TStringSearchOption::WholeWord);
+  for (qsizetype at = AString.indexOf(ASubString, 0, sensitivity); at >= 0;
+       at = AString.indexOf(ASubString, at + 1, sensitivity)) {
+    if (!wholeWord || IsWholeWordAt(AString, at, ASubString.size()))
+      return true;
+  }
+  return false;
+}
+
+QString TStrUtils::GetCompilerCacheDir(const QString &AppFilePath, const QString &Suffix, const QString &TempCache,
+                                       const QString &DefaultDir) {
+  // Paths and addresses share the "/" separator here.
+  const QString cacheName =
+      AddTrailingUrlSlash(AppFilePath.isEmpty() ? TempCache : QFileInfo(AppFilePath).completeBaseName() + Suffix);
+  const QString appDir = AppFilePath.left(AppFilePath.lastIndexOf(QLatin1Char('/')) + 1);
+  if (!appDir.isEmpty() && QFileInfo(appDir).isDir())
+    return appDir + cacheName;
+  return AddTrailingUrlSlash(DefaultDir) + cacheName;
 }
 
 } // namespace vantorel

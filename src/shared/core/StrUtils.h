@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
+
+class QVariant;
 
 namespace vantorel {
 
 using TArrayStrings = QStringList;
+
+// How SubStringExists searches: forward (without Down a search from the start finds nothing), with
+// letter case, whole words only.
+enum class TStringSearchOption { Down = 0x1, MatchCase = 0x2, WholeWord = 0x4 };
+using TStringSearchOptions = QFlags<TStringSearchOption>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStringSearchOptions)
 
 // String operations shared by every program. Class methods only, no state.
 class TStrUtils {
@@ -48,8 +57,24 @@ public:
   // result is false when there is none or a number does not fit an int.
   static bool StrToResolution(const QString &Value, int &Width, int &Height);
 
+  // The body of a script array literal (no brackets): one string per line of Value that is not empty,
+  // trimmed, each a JSON string literal so that any text stays inside its element.
+  static QString GetJavascriptArrayFromMultilineString(const QString &Value);
+
   static QString AddLeadingZeroes(int Number, int Length);
   static QString Capitalize(const QString &Value);
+
+  // The text of a string, a number, a Boolean or a date/time; empty for every other kind and for none.
+  static QString OleVarToStr(const QVariant &Value);
+
+  // True when ASubString occurs in AString, searching from its start forward; a word is a run of
+  // letters and digits. An empty ASubString is never found.
+  static bool SubStringExists(const QString &AString, const QString &ASubString, TStringSearchOptions ASearchOptions);
+
+  // A cache folder named after the app file (its name without extension + Suffix) beside it when its
+  // folder exists, otherwise in DefaultDir; named TempCache when there is no app file. Ends in "/".
+  static QString GetCompilerCacheDir(const QString &AppFilePath, const QString &Suffix, const QString &TempCache,
+                                     const QString &DefaultDir);
 };
 
 } // namespace vantorel

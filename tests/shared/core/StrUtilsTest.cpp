@@ -1,11 +1,19 @@
 #include "shared/core/StrUtils.h"
 
+#include <QDate>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using vantorel::TStrUtils;
+using vantorel::TStringSearchOption;
+using vantorel::TStringSearchOptions;
 
 namespace {
 
@@ -195,6 +203,112 @@ TEST(StrUtils, StrToResolution) {
     EXPECT_EQ(TStrUtils::StrToResolution(row.Value, width, height), row.Ok);
     EXPECT_EQ(width, row.Width);
     EXPECT_EQ(height, row.Height);
+  }
+}
+
+// Each line lands in an element of its own with its text intact, whatever quotes or backslashes it holds.
+TEST(StrUtils, GetJavascriptArrayFromMultilineStringKeepsEachLineWhole) {
+  const struct {
+    QString Value;
+    QString Body;
+    QStringList Items;
+  } cases[] = {
+      {u"one\ntwo"_qs, uR"("one", "two")"_qs, {u"one"_qs, u"two"_qs}},
+      {u"  padded \t\r\n\nnext\r\n"_qs, uR"("padded", "next")"_qs, {u"padded"_qs, u"next"_qs}},
+      // Only an empty line is skipped; one of blanks is an empty element.
+      {u"a\n   \nb"_qs, uR"("a", "", "b")"_qs, {u"a"_qs, u""_qs, u"b"_qs}},
+      {u""_qs, u""_qs, {}},
+      {u"C:\\dir\\"_qs, uR"("C:\\dir\\")"_qs, {u"C:\\dir\\"_qs}},
+      {u"it's \"quoted\""_qs, uR"("it's \"quoted\"")"_qs, {u"it's \"quoted\""_qs}},
+      {u"\"];alert(1);//\nx"_qs, uR"("\"];alert(1);\/\/", "x")"_qs, {u"\"];alert(1);//"_qs, u"x"_qs}},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.Value.toStdString());
+    const QString body = TStrUtils::GetJavascriptArrayFromMultilineString(row.Value);
+    EXPECT_EQ(body, row.Body);
+    QJsonParseError error{};
+    const auto doc = QJsonDocument::fromJson(("[" + body + "]").toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(doc.array().toVariantList(), QVariant(row.Items).toList());
+  }
+}
+
+TEST(StrUtils, OleVarToStrGivesTextForPlainValuesOnly) {
+  const struct {
+    QVariant Value;
+    QString Expected;
+  } cases[] = {
+      {QVariant(u"text"_qs), u"text"_qs},
+      {QVariant(QChar(u'x')), u"x"_qs},
+      {QVariant::fromValue(qint8(-5)), u"-5"_qs},
+      {QVariant::fromValue('A'), u"65"_qs},
+      {QVariant::fromValue(quint8(200)), u"200"_qs},
+      {QVariant::fromValue(short(-300)), u"-300"_qs},
+      {QVariant(std::numeric_limits<qint64>::min()), u"-9223372036854775808"_qs},
+      {QVariant(std::numeric_limits<quint64>::max()), u"18446744073709551615"_qs},
+      {QVariant(true), u"true"_qs},
+      {QVariant(1.5), u"1.5"_qs},
+      {QVariant(2.25f), u"2.25"_qs},
+      {QVariant(QDate(2026, 12, 12)), u"2026-12-12"_qs},
+      {QVariant(), u""_qs},
+      {QVariant::fromValue(nullptr), u""_qs},
+      {QVariant(QByteArray("bytes")), u""_qs},
+      {QVariant(QStringList{u"a"_qs}), u""_qs},
+      {QVariant(QVariantMap{{u"k"_qs, 1}}), u""_qs},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.Value.typeName() ? row.Value.typeName() : "invalid");
+    EXPECT_EQ(TStrUtils::OleVarToStr(row.Value), row.Expected);
+  }
+}
+
+TEST(StrUtils, SubStringExistsByOptions) {
+  constexpr TStringSearchOption Down = TStringSearchOption::Down;
+  constexpr TStringSearchOption MatchCase = TStringSearchOption::MatchCase;
+  constexpr TStringSearchOption WholeWord = TStringSearchOption::WholeWord;
+  const struct {
+    QString Text, Sought;
+    TStringSearchOptions Options;
+    bool Found;
+  } cases[] = {
+      {u"Hello World"_qs, u"world"_qs, Down, true},
+      {u"Hello World"_qs, u"world"_qs, Down | MatchCase, false},
+      {u"Hello World"_qs, u"World"_qs, Down | MatchCase, true},
+      // A search from the start that does not run forward finds nothing.
+      {u"Hello World"_qs, u"World"_qs, MatchCase, false},
+      {u"Hello World"_qs, u"World"_qs, {}, false},
+      {u"Hello World"_qs, u"lo W"_qs, Down | WholeWord, false},
+      // The first match is inside a word; the search goes on to the whole one.
+      {u"Helloworld, hello"_qs, u"HELLO"_qs, Down | WholeWord, true},
+      {u"foo_bar"_qs, u"foo"_qs, Down | WholeWord, true},
+      {u"foo2 bar"_qs, u"foo"_qs, Down | WholeWord, false},
+      {u"ÉCOLE"_qs, u"école"_qs, Down, true},
+      {u"abc"_qs, u""_qs, Down, false},
+      {u""_qs, u"a"_qs, Down, false},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE((row.Text + u" / "_qs + row.Sought + u" / "_qs + QString::number(row.Options.toInt())).toStdString());
+    EXPECT_EQ(TStrUtils::SubStringExists(row.Text, row.Sought, row.Options), row.Found);
+  }
+}
+
+TEST(StrUtils, GetCompilerCacheDirBesideTheAppOrInTheDefault) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(u"proj"_qs));
+  const QString project = dir.path() + u"/proj/"_qs;
+  const struct {
+    QString AppFilePath, Suffix, TempCache, DefaultDir, Expected;
+  } cases[] = {
+      {project + u"My.App.vkrproj"_qs, u"_Cache"_qs, u"Temp"_qs, u"/default"_qs, project + u"My.App_Cache/"_qs},
+      {dir.path() + u"/missing/app.vkrproj"_qs, u"_Cache"_qs, u"Temp"_qs, u"/default"_qs, u"/default/app_Cache/"_qs},
+      {u""_qs, u"_Cache"_qs, u"Temp"_qs, u"/default/"_qs, u"/default/Temp/"_qs},
+      {u""_qs, u"_Cache"_qs, u"Temp/"_qs, u"/default"_qs, u"/default/Temp/"_qs},
+      // A bare file name names no folder, not the current one.
+      {u"app.vkrproj"_qs, u"_C"_qs, u"Temp"_qs, u"/default"_qs, u"/default/app_C/"_qs},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.AppFilePath.toStdString());
+    EXPECT_EQ(TStrUtils::GetCompilerCacheDir(row.AppFilePath, row.Suffix, row.TempCache, row.DefaultDir), row.Expected);
   }
 }
 
