@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -125,13 +126,9 @@ std::optional<TKey> LoadStore(const QString &filePath) {
 }
 
 bool SaveStore(const QString &filePath, const TKey &root) {
-  QSaveFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QJsonObject store{{QStringLiteral("Format"), FormatName}, {QStringLiteral("Root"), KeyToJson(root)}};
-  const QByteArray bytes = QJsonDocument(store).toJson(QJsonDocument::Indented);
-  return file.write(bytes) == bytes.size() && file.commit();
+  return TWholeFile::Write(filePath, QJsonDocument(store).toJson(QJsonDocument::Indented), {.OwnerOnly = true})
+      .has_value();
 }
 
 // One change under the lock: load, change, save when the change says it changed something. A store file

@@ -1,10 +1,10 @@
 #include "ResourceUpdate.h"
 
 #include "ElfImage.h"
+#include "WholeFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vantorel::platform {
 
@@ -36,8 +36,7 @@ tl::expected<void, QString> TResourceUpdate::End(bool discard) {
   const auto rewritten = image->WithSection(bytes, TResourceTable::SectionName(), FTable.ToSectionData());
   if (!rewritten)
     return tl::make_unexpected(rewritten.error());
-  QSaveFile out(FPath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(*rewritten) != rewritten->size() || !out.commit())
+  if (!TWholeFile::Write(FPath, *rewritten))
     return tl::make_unexpected(QStringLiteral("Cannot write the program \"%1\"").arg(FPath));
   return {};
 }

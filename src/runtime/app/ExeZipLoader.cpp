@@ -7,11 +7,11 @@
 #include "shared/archive/ArchivePassword.h"
 #include "shared/core/ProgramExit.h"
 #include "shared/core/SysUtils.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <zlib.h>
 
 namespace vantorel::runtime {
@@ -142,8 +142,7 @@ bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &file
   const auto bytes = FLoaderZip.Extract(memberName);
   if (!bytes)
     return false;
-  QSaveFile file(filePath);
-  return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+  return platform::TWholeFile::Write(filePath, *bytes).has_value();
 }
 
 void TExeZipLoader::RunInstallerFlow() {

@@ -4,12 +4,10 @@
 #include "shared/config/ConfigXmlReader.h"
 #include "shared/config/ConfigXmlWriter.h"
 #include "shared/core/ProgramPaths.h"
+#include "platform/WholeFile.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -59,18 +57,12 @@ void TProgramConfig::VisitProperties(TConfigVisitor &visitor) {
 }
 
 tl::expected<void, QString> TProgramConfig::SaveConfig() {
-  const auto failed = [this](const QString &reason) {
-    return tl::unexpected(QStringLiteral("Cannot write the settings file \"%1\": %2").arg(FFilePath, reason));
-  };
-  QDir().mkpath(QFileInfo(FFilePath).absolutePath());
-  QSaveFile file(FFilePath);
-  if (!file.open(QIODevice::WriteOnly))
-    return failed(file.errorString());
   // It holds the user's API key.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray bytes = TConfigXmlWriter::WriteDocument(RootPartName, *this);
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    return failed(file.errorString());
+  const auto written = platform::TWholeFile::Write(FFilePath, TConfigXmlWriter::WriteDocument(RootPartName, *this),
+                                                   {.MakeFolders = true, .OwnerOnly = true});
+  if (!written)
+    return tl::unexpected(
+        QStringLiteral("Cannot write the settings file \"%1\": %2").arg(FFilePath, written.error().Reason));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DesktopShell.h"
 #include "platform/Elevation.h"
 #include "platform/SessionControl.h"
+#include "platform/WholeFile.h"
 #include "platform/WindowList.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <QLibrary>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -83,18 +83,20 @@ bool WaitProcessingEvents(QProcess &process) {
 // Copies a file so that the target is either the complete new copy or left as it was.
 bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
   QFile source(fromPath);
-  QSaveFile target(toPath);
-  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+  if (!source.open(QIODevice::ReadOnly))
     return false;
-  constexpr qint64 chunkSize = 1 << 20;
-  while (!source.atEnd()) {
-    const QByteArray chunk = source.read(chunkSize);
-    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-      target.cancelWriting();
-      return false;
+  const auto copy = [&source](QIODevice &target) -> tl::expected<void, QString> {
+    constexpr qint64 chunkSize = 1 << 20;
+    while (!source.atEnd()) {
+      const QByteArray chunk = source.read(chunkSize);
+      if (chunk.isEmpty())
+        return tl::make_unexpected(source.errorString());
+      if (target.write(chunk) != chunk.size())
+        return tl::make_unexpected(target.errorString());
     }
-  }
-  return target.commit() && QFile::setPermissions(toPath, source.permissions());
+    return {};
+  };
+  return platform::TWholeFile::Write(toPath, copy) && QFile::setPermissions(toPath, source.permissions());
 }
 
 QChar AdapterTypeLetter(QNetworkInterface::InterfaceType type) {

@@ -5,13 +5,13 @@
 #include "shared/core/ProgramExit.h"
 #include "platform/ResourceUpdate.h"
 #include "platform/VersionInfo.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstdio>
 #include <set>
@@ -40,6 +40,19 @@ QString MainIconName() { return TResourceKey::Named(QStringLiteral("MAINICON"));
 }
 
 QString CannotOpen(const QString &path) { return QStringLiteral("Cannot open \"%1\"").arg(path); }
+
+// A copy's own error says what went wrong in it; opening and replacing the file are named by the file.
+tl::expected<void, QString> WriteWhole(const QString &path, const platform::TWholeFile::TFill &fill) {
+  const auto written = platform::TWholeFile::Write(path, fill);
+  if (written)
+    return {};
+  switch (written.error().Step) {
+  case platform::TWholeFileError::TStep::Open: return tl::make_unexpected(CannotOpen(path));
+  case platform::TWholeFileError::TStep::Fill: return tl::make_unexpected(written.error().Reason);
+  case platform::TWholeFileError::TStep::Commit: break;
+  }
+  return tl::make_unexpected(QStringLiteral("Cannot write \"%1\"").arg(path));
+}
 
 QList<std::pair<const char *, QString TExeVersionStrings::*>> VersionSlots() {
   return {{"CompanyName", &TExeVersionStrings::CompanyName},
@@ -144,14 +157,7 @@ tl::expected<void, QString> TExeUtils::ExtractZipFromExe(const QString &zipPath)
   const auto length = OpenAttachedRegion(file);
   if (!length)
     return tl::make_unexpected(length.error());
-  QSaveFile out(zipPath);
-  if (!out.open(QIODevice::WriteOnly))
-    return tl::make_unexpected(CannotOpen(zipPath));
-  if (const auto copied = CopyStream(file, out, *length, true); !copied)
-    return copied;
-  if (!out.commit())
-    return tl::make_unexpected(QStringLiteral("Cannot write \"%1\"").arg(zipPath));
-  return {};
+  return WriteWhole(zipPath, [&](QIODevice &out) { return CopyStream(file, out, *length, true); });
 }
 
 tl::expected<void, QString> TExeUtils::AppendZipToExe(const QString &zipPath, const QString &exePath) {
@@ -165,17 +171,13 @@ tl::expected<void, QString> TExeUtils::AppendZipToExe(const QString &zipPath, co
     return {};
   }
   QFile exe(exePath);
-  QSaveFile out(exePath);
-  if (!exe.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+  if (!exe.open(QIODevice::ReadOnly))
     return tl::make_unexpected(CannotOpen(exePath));
   // The program is copied first, then the archive after it; the file is replaced only when both are complete.
-  if (const auto copied = CopyStream(exe, out, GetFileSizeByPath(exePath), false); !copied)
-    return copied;
-  if (const auto copied = CopyStream(zip, out, total, true); !copied)
-    return copied;
-  if (!out.commit())
-    return tl::make_unexpected(QStringLiteral("Cannot write \"%1\"").arg(exePath));
-  return {};
+  return WriteWhole(exePath, [&](QIODevice &out) {
+    const auto copied = CopyStream(exe, out, GetFileSizeByPath(exePath), false);
+    return copied ? CopyStream(zip, out, total, true) : copied;
+  });
 }
 
 void TExeUtils::UpdateExeInfo(const QString &exePath, const TExeVersionStrings &strings) {

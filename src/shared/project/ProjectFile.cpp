@@ -3,11 +3,11 @@
 #include "shared/config/ConfigXmlWriter.h"
 #include "shared/project/ProjectFileReader.h"
 #include "shared/core/SysUtils.h"
+#include "platform/WholeFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <variant>
 
 namespace vantorel {
@@ -181,13 +181,10 @@ tl::expected<void, QString> TProjectFile::SaveToFile(const TAppProject &project,
   const tl::expected<QString, QString> text = GetXml(project);
   if (!text)
     return tl::make_unexpected(text.error());
-  QSaveFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly))
-    return tl::make_unexpected(QStringLiteral("Cannot write the file \"%1\": %2").arg(filePath, file.errorString()));
-  file.write("\xEF\xBB\xBF");
-  file.write(text->toUtf8());
-  if (!file.commit())
-    return tl::make_unexpected(QStringLiteral("Cannot write the file \"%1\": %2").arg(filePath, file.errorString()));
+  const auto written = platform::TWholeFile::Write(filePath, QByteArray("\xEF\xBB\xBF") + text->toUtf8());
+  if (!written)
+    return tl::make_unexpected(
+        QStringLiteral("Cannot write the file \"%1\": %2").arg(filePath, written.error().Reason));
   return {};
 }
 

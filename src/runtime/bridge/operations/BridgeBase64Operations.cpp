@@ -15,8 +15,7 @@ TBridgeReply TBridgeBase64Operations::DecodeToFile(const QJsonObject &data) {
   const std::optional<QByteArray> bytes = Decode(TBrowserExternalModule::ReadMember(data, QStringLiteral("contents")));
   if (!bytes)
     return TBridgeReply::Failure(QStringLiteral("The contents are not valid base64 text."));
-  const auto written = TBridgeFilesOperations::WriteFileWhole(FHost.ResolvePath(path), *bytes, true);
-  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error());
+  return TBridgeFilesOperations::WriteFileWhole(FHost.ResolvePath(path), *bytes, true);
 }
 
 std::optional<QByteArray> TBridgeBase64Operations::Decode(const QString &text) {

@@ -2,13 +2,13 @@
 
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "shared/project/AppIni.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace vantorel {
 
@@ -41,8 +41,7 @@ TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
   const QString path = Read(data, "filePath");
   if (path.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
-  const auto written = WriteFileWhole(FHost.ResolvePath(path), TextFileBytes(Read(data, "contents")), true);
-  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error());
+  return WriteFileWhole(FHost.ResolvePath(path), TextFileBytes(Read(data, "contents")), true);
 }
 
 TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
@@ -61,8 +60,7 @@ TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
   if (!bytes)
     return TBridgeReply::Failure(QStringLiteral("File not found"));
   // Relative targets are relative to the process's folder, as the page gave them.
-  const auto written = WriteFileWhole(targetFile, *bytes, false);
-  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error());
+  return WriteFileWhole(targetFile, *bytes, false);
 }
 
 QByteArray TBridgeFilesOperations::TextFileBytes(const QString &contents) {
@@ -76,16 +74,9 @@ QByteArray TBridgeFilesOperations::TextFileBytes(const QString &contents) {
   return bytes + (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
 }
 
-tl::expected<void, QString> TBridgeFilesOperations::WriteFileWhole(const QString &path, const QByteArray &bytes,
-                                                                   bool makeFolders) {
-  if (makeFolders)
-    QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return tl::make_unexpected(file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    return tl::make_unexpected(file.errorString());
-  return {};
+TBridgeReply TBridgeFilesOperations::WriteFileWhole(const QString &path, const QByteArray &bytes, bool makeFolders) {
+  const auto written = platform::TWholeFile::Write(path, bytes, {.MakeFolders = makeFolders});
+  return written ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(written.error().Reason);
 }
 
 bool TBridgeFilesOperations::IsAppFileEntry(const QString &dirName, const QString &entry) {

@@ -4,7 +4,6 @@
 #include "runtime/bridge/BridgeReply.h"
 
 #include <QByteArray>
-#include <tl/expected.hpp>
 
 class QJsonObject;
 
@@ -22,8 +21,9 @@ public:
 
   // UTF-8 with a byte-order mark, every line (the last one too) ended by CR LF.
   static QByteArray TextFileBytes(const QString &contents);
-  // The file becomes bytes whole, or keeps what it held; its missing folders are made first when asked.
-  static tl::expected<void, QString> WriteFileWhole(const QString &path, const QByteArray &bytes, bool makeFolders);
+  // The file becomes bytes whole, or keeps what it held; its missing folders are made first when asked. The reply
+  // is true, or the reason.
+  static TBridgeReply WriteFileWhole(const QString &path, const QByteArray &bytes, bool makeFolders);
   // Whether entry names a file of the app's own folder in the archive, and nothing above it.
   static bool IsAppFileEntry(const QString &dirName, const QString &entry);
 

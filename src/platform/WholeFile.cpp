@@ -1,0 +1,38 @@
+#include "WholeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vantorel::platform {
+
+tl::expected<void, TWholeFileError> TWholeFile::Write(const QString &path, const QByteArray &bytes,
+                                                      TWholeFileOptions options) {
+  return Write(
+      path,
+      [&bytes](QIODevice &device) -> tl::expected<void, QString> {
+        if (device.write(bytes) != bytes.size())
+          return tl::make_unexpected(device.errorString());
+        return {};
+      },
+      options);
+}
+
+tl::expected<void, TWholeFileError> TWholeFile::Write(const QString &path, const TFill &fill,
+                                                      TWholeFileOptions options) {
+  using TStep = TWholeFileError::TStep;
+  if (options.MakeFolders)
+    QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return tl::make_unexpected(TWholeFileError{TStep::Open, file.errorString()});
+  if (options.OwnerOnly)
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (const auto filled = fill(file); !filled)
+    return tl::make_unexpected(TWholeFileError{TStep::Fill, filled.error()}); // the temporary file goes with `file`
+  if (!file.commit())
+    return tl::make_unexpected(TWholeFileError{TStep::Commit, file.errorString()});
+  return {};
+}
+
+} // namespace vantorel::platform
