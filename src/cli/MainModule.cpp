@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTime>
 #include <iostream>
 #include <string>
@@ -82,13 +81,7 @@ void TMainModule::RequisitesError() {
   const QString text = QStringLiteral(
       "Keldane Vantorel detect a problem with the program requisites and cannot solve it. Please, reinstall Keldane "
       "Vantorel. The program cannot continue and must be terminated now.");
-  const QString caption = QStringLiteral("Fatal error");
-  if (TI18nModule::HasDisplay()) {
-    QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok).exec();
-    return;
-  }
-  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
-  std::fflush(stderr);
+  TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = QStringLiteral("Fatal error")});
 }
 
 void TMainModule::CompilerModuleCompilerError(const QString &errorMsg) {

@@ -1,6 +1,6 @@
 #include "ui/StylesUtils.h"
 
-#include "runtime/ui/LocalizedMessages.h"
+#include "shared/i18n/MessageDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -238,8 +238,10 @@ void TStylesUtils::TrySetStyle(const QString &ThemeName, bool ShowError) {
   } else if (const TStyleColors *colors = FindStyle(ThemeName)) {
     ActivateStyle(*colors);
   } else if (ShowError) {
-    runtime::LocalizedMessageDlg(StyleNotFound(ThemeName), runtime::TMsgDlgType::mtError, {runtime::TMsgDlgBtn::mbOK},
-                                 {}, QGuiApplication::applicationDisplayName());
+    TMessageDialog::Execute({.Text = StyleNotFound(ThemeName),
+                             .Type = TMsgDlgType::Error,
+                             .Caption = QGuiApplication::applicationDisplayName(),
+                             .DisplayRule = TDisplayRule::WidgetApplication});
   }
 }
 

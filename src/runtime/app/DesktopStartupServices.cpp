@@ -27,15 +27,15 @@ void TDesktopStartupServices::CreateApplication() {
 void TDesktopStartupServices::ApplyTheme(const QString &themeName) { TStylesUtils::TrySetStyle(themeName, true); }
 
 void TDesktopStartupServices::ShowError(const QString &text) {
-  LocalizedMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbYes}, {GetLocalizedMessage(lmAcceptButton)},
+  LocalizedMessageDlg(text, TMsgDlgType::Error, {TMsgDlgBtn::Yes}, {GetLocalizedMessage(lmAcceptButton)},
                       GetLocalizedMessage(lmErrorCaption));
 }
 
 bool TDesktopStartupServices::ConfirmInstall() {
-  return LocalizedMessageDlg(GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::mtConfirmation,
-                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel},
+  return LocalizedMessageDlg(GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::Confirmation,
+                             {TMsgDlgBtn::Yes, TMsgDlgBtn::Cancel},
                              {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
-                             GetLocalizedMessage(lmConfirmCaption)) == TMsgDlgBtn::mbYes;
+                             GetLocalizedMessage(lmConfirmCaption)) == TMsgDlgBtn::Yes;
 }
 
 void TDesktopStartupServices::ShowInstallerSplash(int formColor, int indicatorColor, int indicatorType) {

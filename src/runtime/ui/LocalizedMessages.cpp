@@ -1,13 +1,8 @@
 #include "runtime/ui/LocalizedMessages.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QLocale>
-#include <QMessageBox>
 #include <QRegularExpression>
-#include <QPushButton>
 #include <array>
-#include <cstdio>
 #include <stdexcept>
 
 namespace vantorel::runtime {
@@ -106,76 +101,6 @@ constexpr std::array<TMessageTable, 5> OtherMessages = {{
     },
 }};
 
-const char *const ButtonKindProperty = "vantorelButtonKind";
-
-QMessageBox::Icon DialogIcon(TMsgDlgType DlgType) {
-  switch (DlgType) {
-  case TMsgDlgType::mtWarning:
-    return QMessageBox::Warning;
-  case TMsgDlgType::mtError:
-    return QMessageBox::Critical;
-  case TMsgDlgType::mtInformation:
-    return QMessageBox::Information;
-  case TMsgDlgType::mtConfirmation:
-    return QMessageBox::Question;
-  case TMsgDlgType::mtCustom:
-    break;
-  }
-  return QMessageBox::NoIcon;
-}
-
-QDialogButtonBox::StandardButton StandardButton(TMsgDlgBtn Kind) {
-  switch (Kind) {
-  case TMsgDlgBtn::mbYes:
-    return QDialogButtonBox::Yes;
-  case TMsgDlgBtn::mbNo:
-    return QDialogButtonBox::No;
-  case TMsgDlgBtn::mbOK:
-    return QDialogButtonBox::Ok;
-  case TMsgDlgBtn::mbCancel:
-    return QDialogButtonBox::Cancel;
-  case TMsgDlgBtn::mbAbort:
-    return QDialogButtonBox::Abort;
-  case TMsgDlgBtn::mbRetry:
-    return QDialogButtonBox::Retry;
-  case TMsgDlgBtn::mbIgnore:
-    return QDialogButtonBox::Ignore;
-  case TMsgDlgBtn::mbAll:
-    return QDialogButtonBox::NoButton; // the toolkit has no plain "All"
-  case TMsgDlgBtn::mbNoToAll:
-    return QDialogButtonBox::NoToAll;
-  case TMsgDlgBtn::mbYesToAll:
-    return QDialogButtonBox::YesToAll;
-  case TMsgDlgBtn::mbHelp:
-    return QDialogButtonBox::Help;
-  case TMsgDlgBtn::mbClose:
-    break;
-  }
-  return QDialogButtonBox::Close;
-}
-
-// The toolkit's own caption of a standard button, in the toolkit's language.
-QString StandardCaption(TMsgDlgBtn Kind) {
-  if (StandardButton(Kind) == QDialogButtonBox::NoButton)
-    return QStringLiteral("&All");
-  QDialogButtonBox box(StandardButton(Kind));
-  return box.buttons().constFirst()->text();
-}
-
-// The result of a dialog closed without one of its buttons.
-TMsgDlgBtn EscapeKind(const TMsgDlgButtons &Buttons) {
-  for (TMsgDlgBtn kind : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo})
-    if (Buttons.contains(kind))
-      return kind;
-  return Buttons.empty() ? TMsgDlgBtn::mbCancel : *Buttons.begin();
-}
-
-void WriteToStandardError(const QString &Msg, const QString &Caption) {
-  const QByteArray text = (Caption.isEmpty() ? Msg : Caption + QStringLiteral(": ") + Msg).toLocal8Bit() + '\n';
-  std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-  std::fflush(stderr);
-}
-
 } // namespace
 
 QString GetUserLanguage() {
@@ -195,36 +120,14 @@ QString GetLocalizedMessage(int MessageIndex) {
   return QString::fromUtf16(EnglishMessages[size_t(MessageIndex)]);
 }
 
-std::unique_ptr<QMessageBox> CreateLocalizedMessageDlg(const QString &Msg, TMsgDlgType DlgType,
-                                                       const TMsgDlgButtons &Buttons,
-                                                       const QStringList &ButtonCaptions, const QString &Caption) {
-  auto dialog = std::make_unique<QMessageBox>(DialogIcon(DlgType), Caption, Msg);
-  qsizetype number = 0;
-  for (TMsgDlgBtn kind : Buttons) {
-    const QString caption = number < ButtonCaptions.size() ? ButtonCaptions[number] : StandardCaption(kind);
-    // One role for all keeps the buttons in the order of their kinds whatever the desktop's button layout.
-    QPushButton *button = dialog->addButton(caption, QMessageBox::ActionRole);
-    button->setProperty(ButtonKindProperty, int(kind));
-    ++number;
-  }
-  const TMsgDlgBtn escape = EscapeKind(Buttons);
-  for (QAbstractButton *button : dialog->buttons())
-    if (button->property(ButtonKindProperty).toInt() == int(escape))
-      dialog->setEscapeButton(button);
-  return dialog;
-}
-
 TMsgDlgBtn LocalizedMessageDlg(const QString &Msg, TMsgDlgType DlgType, const TMsgDlgButtons &Buttons,
                                const QStringList &ButtonCaptions, const QString &Caption) {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-    WriteToStandardError(Msg, Caption);
-    return EscapeKind(Buttons);
-  }
-  const std::unique_ptr<QMessageBox> dialog = CreateLocalizedMessageDlg(Msg, DlgType, Buttons, ButtonCaptions, Caption);
-  dialog->exec();
-  const QAbstractButton *clicked = dialog->clickedButton();
-  const QVariant kind = clicked ? clicked->property(ButtonKindProperty) : QVariant();
-  return kind.isValid() ? TMsgDlgBtn(kind.toInt()) : EscapeKind(Buttons);
+  return TMessageDialog::Execute({.Text = Msg,
+                                  .Type = DlgType,
+                                  .Buttons = Buttons,
+                                  .Caption = Caption,
+                                  .ButtonCaptions = ButtonCaptions,
+                                  .DisplayRule = TDisplayRule::WidgetApplication});
 }
 
 } // namespace vantorel::runtime

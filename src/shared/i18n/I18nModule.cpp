@@ -4,16 +4,14 @@
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QPushButton>
 
-#include <cstdio>
 #include <utility>
 
 namespace vantorel {
@@ -22,40 +20,23 @@ TI18nModule *I18nModule = nullptr;
 
 namespace {
 
-const char *const ButtonProperty = "vantorelButton";
-
-struct TButtonText {
-  const char *English;
-  QMessageBox::ButtonRole Role;
-};
-
-TButtonText ButtonText(TMsgDlgBtn button) {
+// The catalog's source texts of the button captions.
+const char *ButtonText(TMsgDlgBtn button) {
   switch (button) {
-  case TMsgDlgBtn::Yes: return {"Yes", QMessageBox::YesRole};
-  case TMsgDlgBtn::No: return {"No", QMessageBox::NoRole};
-  case TMsgDlgBtn::OK: return {"OK", QMessageBox::AcceptRole};
-  case TMsgDlgBtn::Cancel: return {"Cancel", QMessageBox::RejectRole};
-  case TMsgDlgBtn::Abort: return {"Abort", QMessageBox::RejectRole};
-  case TMsgDlgBtn::Retry: return {"Retry", QMessageBox::AcceptRole};
-  case TMsgDlgBtn::Ignore: return {"Ignore", QMessageBox::AcceptRole};
-  case TMsgDlgBtn::All: return {"All", QMessageBox::YesRole};
-  case TMsgDlgBtn::NoToAll: return {"No to All", QMessageBox::NoRole};
-  case TMsgDlgBtn::YesToAll: return {"Yes to All", QMessageBox::YesRole};
-  case TMsgDlgBtn::Help: return {"Help", QMessageBox::HelpRole};
-  case TMsgDlgBtn::Close: return {"Close", QMessageBox::RejectRole};
+  case TMsgDlgBtn::Yes: return "Yes";
+  case TMsgDlgBtn::No: return "No";
+  case TMsgDlgBtn::OK: return "OK";
+  case TMsgDlgBtn::Cancel: return "Cancel";
+  case TMsgDlgBtn::Abort: return "Abort";
+  case TMsgDlgBtn::Retry: return "Retry";
+  case TMsgDlgBtn::Ignore: return "Ignore";
+  case TMsgDlgBtn::All: return "All";
+  case TMsgDlgBtn::NoToAll: return "No to All";
+  case TMsgDlgBtn::YesToAll: return "Yes to All";
+  case TMsgDlgBtn::Help: return "Help";
+  case TMsgDlgBtn::Close: return "Close";
   }
-  return {"OK", QMessageBox::AcceptRole};
-}
-
-QMessageBox::Icon Icon(TMsgDlgType kind) {
-  switch (kind) {
-  case TMsgDlgType::Warning: return QMessageBox::Warning;
-  case TMsgDlgType::Error: return QMessageBox::Critical;
-  case TMsgDlgType::Information: return QMessageBox::Information;
-  case TMsgDlgType::Confirmation: return QMessageBox::Question;
-  case TMsgDlgType::Custom: return QMessageBox::NoIcon;
-  }
-  return QMessageBox::NoIcon;
+  return "OK";
 }
 
 } // namespace
@@ -108,14 +89,6 @@ QString TI18nModule::Tr(const QString &english) {
   return I18nModule != nullptr ? I18nModule->Translate(english) : english;
 }
 
-// Without a display (a console program, or Qt's offscreen and minimal platforms) nobody can answer a box.
-bool TI18nModule::HasDisplay() {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-    return false;
-  const QString platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 void TI18nModule::ShowMessage(const QString &text) const {
   Show(text, TMsgDlgType::Information, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK);
 }
@@ -130,34 +103,53 @@ bool TI18nModule::Confirm(const QString &text, TMsgDlgBtn defaultButton) const {
   return Show(text, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, defaultButton) == TMsgDlgBtn::Yes;
 }
 
-// A box closed without a button answers Cancel.
-TMsgDlgBtn TI18nModule::Show(const QString &text, TMsgDlgType kind, const std::vector<TMsgDlgBtn> &buttons,
+TMsgDlgBtn TI18nModule::Show(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
                              TMsgDlgBtn defaultButton) const {
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(Caption(kind)), qUtf8Printable(text));
-    std::fflush(stderr);
-    return defaultButton;
-  }
-  const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, kind, buttons, defaultButton);
-  box->exec();
-  const QAbstractButton *clicked = box->clickedButton();
-  return clicked ? static_cast<TMsgDlgBtn>(clicked->property(ButtonProperty).toInt()) : TMsgDlgBtn::Cancel;
+  return TMessageDialog::Execute(MessageParams(text, kind, buttons, defaultButton));
 }
 
 std::unique_ptr<QMessageBox> TI18nModule::CreateMessageBox(const QString &text, TMsgDlgType kind,
-                                                           const std::vector<TMsgDlgBtn> &buttons,
+                                                           const TMsgDlgButtons &buttons,
                                                            TMsgDlgBtn defaultButton) const {
-  auto box = std::make_unique<QMessageBox>(Icon(kind), Caption(kind), text, QMessageBox::NoButton,
-                                           QApplication::activeWindow());
-  box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  for (const TMsgDlgBtn button : buttons) {
-    const TButtonText caption = ButtonText(button);
-    QAbstractButton *added = box->addButton(Translate(QString::fromLatin1(caption.English)), caption.Role);
-    added->setProperty(ButtonProperty, static_cast<int>(button));
-    if (button == defaultButton)
-      box->setDefaultButton(qobject_cast<QPushButton *>(added));
+  return TMessageDialog::Create(MessageParams(text, kind, buttons, defaultButton));
+}
+
+// The boxes stay on top so that they never hide behind the program's other windows.
+TMessageDlgParams TI18nModule::MessageParams(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
+                                             TMsgDlgBtn defaultButton) const {
+  TMessageDlgParams params{.Text = text, .Type = kind, .Buttons = buttons, .Caption = Caption(kind)};
+  for (const TMsgDlgBtn button : buttons)
+    params.ButtonCaptions.append(Translate(QString::fromLatin1(ButtonText(button))));
+  params.DefaultButton = defaultButton;
+  params.StayOnTop = true;
+  return params;
+}
+
+bool TI18nModule::InputQuery(const QString &caption, const QString &prompt, QString &value) const {
+  if (!TMessageDialog::HasDisplay(TDisplayRule::VisiblePlatform)) {
+    TMessageDialog::WriteToStandardError(caption, prompt);
+    return false;
   }
-  return box;
+  const std::unique_ptr<QInputDialog> dialog = CreateInputDialog(caption, prompt, value);
+  return RunInputDialog(*dialog, value);
+}
+
+std::unique_ptr<QInputDialog> TI18nModule::CreateInputDialog(const QString &caption, const QString &prompt,
+                                                             const QString &value) const {
+  auto dialog = std::make_unique<QInputDialog>(QApplication::activeWindow(), Qt::WindowStaysOnTopHint);
+  dialog->setWindowTitle(caption);
+  dialog->setLabelText(prompt);
+  dialog->setTextValue(value);
+  dialog->setOkButtonText(Translate(QString::fromLatin1(ButtonText(TMsgDlgBtn::OK))));
+  dialog->setCancelButtonText(Translate(QString::fromLatin1(ButtonText(TMsgDlgBtn::Cancel))));
+  return dialog;
+}
+
+bool TI18nModule::RunInputDialog(QInputDialog &dialog, QString &value) {
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  value = dialog.textValue();
+  return true;
 }
 
 QString TI18nModule::Caption(TMsgDlgType kind) const {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shared/i18n/MessageDialog.h"
+
 #include <QHash>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
+class QInputDialog;
 class QMessageBox;
 
 namespace vantorel {
@@ -15,11 +17,8 @@ namespace platform {
 class TRegistryStore;
 }
 
-enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
-enum class TMsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
-
 // The user-interface language of the IDE and of the command-line compiler: the translation catalog
-// "I18n/Vantorel.i18n" of the installation, the culture, and the message dialogs. Texts are looked up by
+// "I18n/Vantorel.i18n" of the installation, the culture, the message dialogs and the input dialog. Texts are looked up by
 // their English source text. Created in main() after the configuration and destroyed before it; while it
 // lives, the global I18nModule points to it.
 class TI18nModule {
@@ -36,8 +35,6 @@ public:
   QString Translate(const QString &english) const;
   // Translate through the global module; the English text itself while there is none (tests, tools).
   static QString Tr(const QString &english);
-  // False in a program without a display (no widget application, or Qt's offscreen and minimal platforms).
-  static bool HasDisplay();
   // The catalog's name of the current culture; empty when the configured one is unknown or there is no
   // catalog, and texts stay in English.
   const QString &GetCulture() const { return FCulture; }
@@ -48,17 +45,26 @@ public:
   void ShowWarning(const QString &text) const;
   void ShowError(const QString &text) const;
   bool Confirm(const QString &text, TMsgDlgBtn defaultButton) const;
-  TMsgDlgBtn Show(const QString &text, TMsgDlgType kind, const std::vector<TMsgDlgBtn> &buttons,
+  TMsgDlgBtn Show(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
                   TMsgDlgBtn defaultButton) const;
   // The box that Show runs, not yet shown.
-  std::unique_ptr<QMessageBox> CreateMessageBox(const QString &text, TMsgDlgType kind,
-                                                const std::vector<TMsgDlgBtn> &buttons,
+  std::unique_ptr<QMessageBox> CreateMessageBox(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
                                                 TMsgDlgBtn defaultButton) const;
+
+  // A prompt and a line of text with translated OK and Cancel, on top of the program's windows. True with the
+  // typed text in value when the user confirms; false with value unchanged otherwise, and without a display.
+  bool InputQuery(const QString &caption, const QString &prompt, QString &value) const;
+  // The dialog InputQuery runs, not yet shown, and the run itself.
+  std::unique_ptr<QInputDialog> CreateInputDialog(const QString &caption, const QString &prompt,
+                                                  const QString &value) const;
+  static bool RunInputDialog(QInputDialog &dialog, QString &value);
 
 private:
   static QString ReadInstallerLanguage(const platform::TRegistryStore &registry);
   void LoadCatalog(const QString &filePath, const QString &culture);
   QString Caption(TMsgDlgType kind) const;
+  TMessageDlgParams MessageParams(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
+                                  TMsgDlgBtn defaultButton) const;
 
   QString FCulture;
   QHash<QString, QString> FTranslations;

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
+using namespace vantorel;
 using namespace vantorel::runtime;
 
 namespace {
@@ -21,19 +21,6 @@ protected:
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
   static void SetUserLanguage(const char *Code) { QLocale::setDefault(QLocale(QString::fromLatin1(Code))); }
 };
-
-QStringList ButtonTextsLeftToRight(QMessageBox &Dialog) {
-  Dialog.show();
-  QList<QAbstractButton *> buttons = Dialog.buttons();
-  std::sort(buttons.begin(), buttons.end(), [&](QAbstractButton *a, QAbstractButton *b) {
-    return a->mapTo(&Dialog, QPoint()).x() < b->mapTo(&Dialog, QPoint()).x();
-  });
-  QStringList texts;
-  for (QAbstractButton *button : buttons)
-    texts.append(button->text());
-  Dialog.hide();
-  return texts;
-}
 
 // Does Action to the next modal message dialog once it is up.
 void OnNextDialog(std::function<void(QMessageBox &)> Action) {
@@ -134,49 +121,28 @@ TEST_F(LocalizedMessagesTest, IndexOutsideTheTableIsRefused) {
   }
 }
 
+// The buttons come in the order of their kinds whatever order the caller names them in.
 TEST_F(LocalizedMessagesTest, ConfirmationShowsCaptionsInButtonKindOrder) {
   SetUserLanguage("fr_FR");
-  const auto dialog = CreateLocalizedMessageDlg(
-      GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::mtConfirmation,
-      {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbYes},
-      {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
-      GetLocalizedMessage(lmConfirmCaption));
-  EXPECT_EQ(dialog->windowTitle(), "Confirmer");
-  EXPECT_EQ(dialog->icon(), QMessageBox::Question);
-  EXPECT_EQ(dialog->text(), GetLocalizedMessage(lmEngineMissingInstallNow));
-  EXPECT_EQ(ButtonTextsLeftToRight(*dialog), QStringList({"J'accepte", "Annuler"}));
-}
-
-TEST_F(LocalizedMessagesTest, ButtonsBeyondTheCaptionsKeepTheirStandardCaptions) {
-  const auto dialog = CreateLocalizedMessageDlg("Message", TMsgDlgType::mtError,
-                                                {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes},
-                                                {"First"}, "Caption");
-  EXPECT_EQ(dialog->icon(), QMessageBox::Critical);
-  EXPECT_EQ(ButtonTextsLeftToRight(*dialog), QStringList({"First", "&No", "Cancel"}));
-}
-
-TEST_F(LocalizedMessagesTest, DialogReturnsTheKindOfTheButtonThatEndedIt) {
-  struct Case {
-    const char *Name;
-    TMsgDlgButtons Buttons;
-    std::function<void(QMessageBox &)> Action;
-    TMsgDlgBtn Expected;
-  };
-  const auto clickButton = [](int number) {
-    return [number](QMessageBox &box) { box.buttons().at(number)->click(); };
-  };
-  const auto closeBox = [](QMessageBox &box) { box.close(); };
-  const Case cases[] = {
-      {"accept", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, clickButton(0), TMsgDlgBtn::mbYes},
-      {"cancel", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, clickButton(1), TMsgDlgBtn::mbCancel},
-      {"close box", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, closeBox, TMsgDlgBtn::mbCancel},
-      {"close box without Cancel", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, closeBox, TMsgDlgBtn::mbNo},
-      {"error accepted", {TMsgDlgBtn::mbYes}, clickButton(0), TMsgDlgBtn::mbYes},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.Name);
-    OnNextDialog(c.Action);
-    EXPECT_EQ(LocalizedMessageDlg("Message", TMsgDlgType::mtConfirmation, c.Buttons, {"A", "B"}, "Caption"),
-              c.Expected);
-  }
+  QString caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  QStringList buttons;
+  OnNextDialog([&](QMessageBox &box) {
+    caption = box.windowTitle();
+    icon = box.icon();
+    text = box.text();
+    for (const QAbstractButton *button : box.buttons())
+      buttons.append(button->text());
+    box.close();
+  });
+  EXPECT_EQ(LocalizedMessageDlg(GetLocalizedMessage(lmEngineMissingInstallNow), TMsgDlgType::Confirmation,
+                                {TMsgDlgBtn::Cancel, TMsgDlgBtn::Yes},
+                                {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
+                                GetLocalizedMessage(lmConfirmCaption)),
+            TMsgDlgBtn::Cancel);
+  EXPECT_EQ(caption, "Confirmer");
+  EXPECT_EQ(icon, QMessageBox::Question);
+  EXPECT_EQ(text, GetLocalizedMessage(lmEngineMissingInstallNow));
+  EXPECT_EQ(buttons, QStringList({"J'accepte", "Annuler"}));
 }

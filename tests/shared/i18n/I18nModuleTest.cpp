@@ -7,11 +7,15 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace vantorel;
@@ -137,4 +141,51 @@ TEST_F(I18nModuleTest, WithoutADisplayBoxesGoToStandardErrorAndTheDefaultAnswers
   EXPECT_TRUE(written.startsWith(QStringLiteral("Fehler: Datei fehlt.\nWarnung: Vorsicht.\nBestätigung: Sicher?\n")))
       << written.toStdString();
   EXPECT_TRUE(written.endsWith(QStringLiteral(": Nochmal?\n")));
+}
+
+TEST_F(I18nModuleTest, TheInputDialogGivesTheTypedTextOnlyWhenConfirmed) {
+  TProgramConfig config(ConfigPath());
+  config.GUI.Language = QStringLiteral("de-DE");
+  TI18nModule module(config, Registry);
+  const auto pressButton = [](const char *caption) {
+    return [caption](QInputDialog &dialog) {
+      for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        if (button->text() == QString::fromUtf8(caption))
+          button->click();
+    };
+  };
+  const struct {
+    const char *Name;
+    std::function<void(QInputDialog &)> Answer;
+    bool Confirmed;
+    QString Value;
+  } cases[] = {
+      {"OK", pressButton("OK"), true, "Neu"},
+      {"Cancel", pressButton("Abbrechen"), false, "Alt"},
+      {"close box", [](QInputDialog &dialog) { dialog.close(); }, false, "Alt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto dialog = module.CreateInputDialog(QStringLiteral("Titel"), QStringLiteral("Name:"), "Alt");
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Titel"));
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Name:"));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, [&] {
+      dialog->findChild<QLineEdit *>()->setText(QStringLiteral("Neu"));
+      c.Answer(*dialog);
+    });
+    QString value = QStringLiteral("Alt");
+    EXPECT_EQ(TI18nModule::RunInputDialog(*dialog, value), c.Confirmed);
+    EXPECT_EQ(value, c.Value);
+  }
+}
+
+TEST_F(I18nModuleTest, WithoutADisplayTheInputDialogIsNotConfirmed) {
+  TProgramConfig config(ConfigPath());
+  TI18nModule module(config, Registry);
+  QString value = QStringLiteral("Alt");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(module.InputQuery(QStringLiteral("Titel"), QStringLiteral("Name:"), value));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Titel: Name:\n");
+  EXPECT_EQ(value, QStringLiteral("Alt"));
 }
