@@ -21,7 +21,7 @@ QStringList TopLevelWindowCaptions() {
   // The command-line compiler has no windows at all.
   if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     return {};
-  if (auto captions = X11ClientWindowCaptions())
+  if (auto captions = X11TopLevelWindowCaptions())
     return *captions;
   return OwnWindowCaptions();
 }

@@ -6,8 +6,8 @@
 
 namespace vantorel::platform {
 
-// The captions of the clients an X11 window manager lists; nothing when this program is not on X11
-// or no window manager keeps the list.
-std::optional<QStringList> X11ClientWindowCaptions();
+// The captions of every top-level window of the X11 display, visible or not, from the top of the stack down;
+// nothing when this program is not on X11.
+std::optional<QStringList> X11TopLevelWindowCaptions();
 
 } // namespace vantorel::platform

@@ -18,9 +18,10 @@ QString StartXServer(QProcess &server) {
   return number.contains('\n') ? u":"_qs + QString::fromLatin1(number.trimmed()) : QString();
 }
 
-// On X11 the captions are those of every client in the window manager's list, in its order, read
-// from the UTF-8 name or else the Latin-1 one.
-TEST(WindowList, X11ClientListGivesEveryClientsCaption) {
+// On X11 every top-level window counts, shown or not, managed or not, another program's too, from the top of
+// the stack down; a reparenting window manager's frame stands for the client inside it. Names are read from the
+// UTF-8 name or else the Latin-1 one.
+TEST(WindowList, X11ListsEveryTopLevelWindow) {
   QProcess server;
   const QString display = StartXServer(server);
   if (display.isEmpty())
@@ -34,7 +35,14 @@ TEST(WindowList, X11ClientListGivesEveryClientsCaption) {
   probe.start(QStringLiteral(VANTOREL_WINDOW_CAPTIONS_PROBE), {});
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), u"Alpha\nlégacy\nÜnïcode €\n"_qs);
+  const QStringList expected = {u"Ünïcode €"_qs, u"Other program"_qs, u"Framed"_qs, u"légacy"_qs, u"Alpha"_qs};
+  const QStringList listed = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  // The toolkit has hidden windows of its own besides the probe's.
+  QStringList probes;
+  for (const QString &caption : listed)
+    if (expected.contains(caption))
+      probes << caption;
+  EXPECT_EQ(probes, expected) << listed.join(u" | "_qs).toStdString();
 
   server.terminate();
   server.waitForFinished();
