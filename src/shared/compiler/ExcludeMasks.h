@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shared/core/FileMask.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace vantorel {
 
@@ -19,7 +20,10 @@ public:
   static bool MatchesName(const QString &name, const QString &mask);
 
 private:
-  QList<QStringList> FMasks; // each mask cut at its folder separators
+  // The system's file search has no sets: "[" is an ordinary character.
+  static constexpr TFileMaskRules Rules{.Sets = false, .AnyDotStarMatchesNoDot = true};
+
+  QList<QList<TFileMask>> FMasks; // each mask cut at its folder separators
 };
 
 } // namespace vantorel

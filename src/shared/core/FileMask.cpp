@@ -10,7 +10,7 @@ char32_t Fold(char32_t ch) { return QChar::toCaseFolded(ch); }
 
 } // namespace
 
-TFileMask::TFileMask(const QString &mask) : FMatchesAll(mask == QLatin1String("*.*")) {
+TFileMask::TFileMask(const QString &mask, TFileMaskRules rules) {
   const QList<uint> chars = mask.toUcs4();
   for (qsizetype i = 0; i < chars.size(); ++i) {
     TToken token{TToken::Literal, {}, false};
@@ -18,7 +18,7 @@ TFileMask::TFileMask(const QString &mask) : FMatchesAll(mask == QLatin1String("*
       token.Kind = TToken::Star;
     } else if (chars[i] == U'?') {
       token.Kind = TToken::AnyChar;
-    } else if (chars[i] == U'[') {
+    } else if (chars[i] == U'[' && rules.Sets) {
       const qsizetype close = ParseSet(chars, i, token);
       if (close > i)
         i = close;
@@ -29,6 +29,8 @@ TFileMask::TFileMask(const QString &mask) : FMatchesAll(mask == QLatin1String("*
     }
     FTokens.append(token);
   }
+  if (EndsInDotStar() && (rules.AnyDotStarMatchesNoDot || mask == QLatin1String("*.*")))
+    FNoDotLength = FTokens.size() - 2;
 }
 
 // Reads the set that starts at open; the index of its "]", or open when it is not closed.
@@ -52,6 +54,12 @@ qsizetype TFileMask::ParseSet(const QList<uint> &mask, qsizetype open, TToken &t
   return open;
 }
 
+bool TFileMask::EndsInDotStar() const {
+  const qsizetype n = FTokens.size();
+  return n >= 2 && FTokens[n - 1].Kind == TToken::Star && FTokens[n - 2].Kind == TToken::Literal &&
+         FTokens[n - 2].Ranges.first().First == U'.';
+}
+
 bool TFileMask::MatchesOne(const TToken &token, char32_t ch) {
   if (token.Kind == TToken::AnyChar)
     return true;
@@ -64,16 +72,14 @@ bool TFileMask::MatchesOne(const TToken &token, char32_t ch) {
 
 // Every token but "*" takes exactly one character, so one back-tracking point (the last "*") suffices:
 // linear in practice, whatever the mask.
-bool TFileMask::Matches(const QString &name) const {
-  if (FMatchesAll)
-    return true;
-  const QList<uint> chars = name.toUcs4();
+bool TFileMask::MatchesTokens(std::span<const TToken> tokens, const QList<uint> &name) {
+  const qsizetype count = qsizetype(tokens.size());
   qsizetype n = 0, t = 0, starToken = -1, starName = 0;
-  while (n < chars.size()) {
-    if (t < FTokens.size() && FTokens[t].Kind == TToken::Star) {
+  while (n < name.size()) {
+    if (t < count && tokens[t].Kind == TToken::Star) {
       starToken = t++;
       starName = n;
-    } else if (t < FTokens.size() && MatchesOne(FTokens[t], chars[n])) {
+    } else if (t < count && MatchesOne(tokens[t], name[n])) {
       ++t;
       ++n;
     } else if (starToken >= 0) {
@@ -83,9 +89,17 @@ bool TFileMask::Matches(const QString &name) const {
       return false;
     }
   }
-  while (t < FTokens.size() && FTokens[t].Kind == TToken::Star)
+  while (t < count && tokens[t].Kind == TToken::Star)
     ++t;
-  return t == FTokens.size();
+  return t == count;
+}
+
+bool TFileMask::Matches(const QString &name) const {
+  const QList<uint> chars = name.toUcs4();
+  if (MatchesTokens({FTokens.constData(), size_t(FTokens.size())}, chars))
+    return true;
+  return FNoDotLength >= 0 && !name.contains(QLatin1Char('.')) &&
+         MatchesTokens({FTokens.constData(), size_t(FNoDotLength)}, chars);
 }
 
 } // namespace vantorel

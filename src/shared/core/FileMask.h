@@ -2,15 +2,25 @@
 
 #include <QList>
 #include <QString>
+#include <span>
 
 namespace vantorel {
 
-// One file-name mask, matched without regard to letter case: "*" any run of characters, "?" one character,
-// "[a-z0]" one character of a set, "[!...]" one character outside it. "*.*" matches every name, also
-// names without a dot; a "[" without its "]" is an ordinary character.
+// Where the system's two kinds of file masks differ.
+struct TFileMaskRules {
+  // "[a-z0]" is one character of a set and "[!...]" one outside it; without sets "[" is an ordinary character.
+  bool Sets = true;
+  // Every mask ending in ".*" also matches names without a dot ("name.*" finds "name"), as the system's file
+  // search does; otherwise only "*.*" does, matching every name.
+  bool AnyDotStarMatchesNoDot = false;
+};
+
+// One file-name mask, matched without regard to letter case: "*" any run of characters, "?" one character, and
+// by default "[a-z0]" one character of a set, "[!...]" one character outside it; a "[" without its "]" is an
+// ordinary character. "*.*" matches every name, also names without a dot.
 class TFileMask {
 public:
-  explicit TFileMask(const QString &mask);
+  explicit TFileMask(const QString &mask, TFileMaskRules rules = {});
   bool Matches(const QString &name) const;
 
 private:
@@ -25,9 +35,12 @@ private:
   };
   static qsizetype ParseSet(const QList<uint> &mask, qsizetype open, TToken &token);
   static bool MatchesOne(const TToken &token, char32_t ch);
+  static bool MatchesTokens(std::span<const TToken> tokens, const QList<uint> &name);
+  bool EndsInDotStar() const;
 
-  bool FMatchesAll = false;
   QList<TToken> FTokens;
+  // How many tokens, the final ".*" left out, a name without a dot is matched against; -1 when no rule says so.
+  qsizetype FNoDotLength = -1;
 };
 
 } // namespace vantorel
