@@ -6,6 +6,18 @@
 
 namespace vantorel::platform {
 
+namespace {
+
+// One level at a time, as the system walks the path: QDir::mkpath takes ".." as text, so after a link it would make
+// another folder than the one the file then goes to.
+void MakeParentFolders(const QString &filePath) {
+  for (qsizetype slash = filePath.indexOf(u'/', 1); slash > 0; slash = filePath.indexOf(u'/', slash + 1))
+    if (const QString folder = filePath.left(slash); !QFileInfo(folder).isDir())
+      QDir().mkdir(folder);
+}
+
+} // namespace
+
 tl::expected<void, TWholeFileError> TWholeFile::Write(const QString &path, const QByteArray &bytes,
                                                       TWholeFileOptions options) {
   return Write(
@@ -22,7 +34,7 @@ tl::expected<void, TWholeFileError> TWholeFile::Write(const QString &path, const
                                                       TWholeFileOptions options) {
   using TStep = TWholeFileError::TStep;
   if (options.MakeFolders)
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeParentFolders(path);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return tl::make_unexpected(TWholeFileError{TStep::Open, file.errorString()});

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "runtime/host/AppFiles.h"
+#include "runtime/bridge/BridgeReply.h"
 #include "runtime/host/BrowserFormInterface.h"
 
 #include <QString>
+#include <optional>
+#include <tl/expected.hpp>
+
+class QJsonObject;
 
 namespace vantorel {
 
@@ -24,6 +29,11 @@ public:
   QString AppDirPath() const;
   // A path of the page: absolute ones as they are, others below the app's folder.
   QString ResolvePath(const QString &path) const;
+  // The call's path member, resolved: "Missing <name>" when it is empty, a refusal when it holds a control character.
+  tl::expected<QString, TBridgeReply> ResolvePathMember(const QJsonObject &data, const QString &name) const;
+  // The system ends a name at a NUL, so "a.txt\0.exe" would reach "a.txt": a path from a page that holds any control
+  // character is refused whole. Nothing for a path that may be used.
+  static std::optional<TBridgeReply> RefusePath(const QString &name, const QString &path);
 };
 
 } // namespace vantorel

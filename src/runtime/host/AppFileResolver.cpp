@@ -35,6 +35,9 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
   if (!IsAppFileAddress(address))
     return std::nullopt;
   const QString path = PathOfAddress(address);
+  // "%00" decodes to a NUL, where the system would end the name: "a.html%00.png" must not read "a.html".
+  if (TStrUtils::HasControlChars(path))
+    return std::nullopt;
   std::optional<QByteArray> bytes;
   if (ExeZip && !AppDirName.isEmpty())
     bytes = ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 
 namespace vantorel {
 
@@ -137,6 +138,10 @@ QString TStrUtils::GetFileMIMEType(const QString &FileName) {
 QString TStrUtils::FormatStr(const QString &Format, const QString &Value) {
   const qsizetype at = Format.indexOf(QStringLiteral("%s"));
   return at < 0 ? Format : Format.left(at) + Value + Format.mid(at + 2);
+}
+
+bool TStrUtils::HasControlChars(const QString &Value) {
+  return std::any_of(Value.begin(), Value.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
 }
 
 QString TStrUtils::RepeatString(const QString &Value, int Count) {

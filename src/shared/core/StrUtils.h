@@ -36,6 +36,9 @@ public:
   // MIME type by the file name's extension, letter case ignored; "application/octet-stream" when unknown.
   static QString GetFileMIMEType(const QString &FileName);
 
+  // Whether Value holds a control character (C0 with NUL, DEL or C1): no name or setting line may carry one.
+  static bool HasControlChars(const QString &Value);
+
   static QString RepeatString(const QString &Value, int Count);
   // Fills the first "%s" of a format (the catalog's format style) with Value, which is never read as a format.
   static QString FormatStr(const QString &Format, const QString &Value);

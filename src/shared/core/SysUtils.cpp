@@ -44,6 +44,23 @@ QString CanonicalForm(const QString &path) {
   return path.endsWith(QLatin1Char('/')) && !clean.isEmpty() ? WithTrailingSlash(clean) : clean;
 }
 
+// The path the system names with an absolute path: ".." is taken after the links before it, as the system takes it,
+// not as text ("link/../x" is the x beside the link's target). Only the last part stays unresolved, so a link there
+// is named itself. Empty when a folder on the way does not exist.
+QString SystemNamedPath(const QString &path) {
+  QString trimmed = path;
+  while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+    trimmed.chop(1);
+  const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
+  const QString name = trimmed.mid(slash + 1);
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    return QFileInfo(trimmed).canonicalFilePath();
+  const QString parent = QFileInfo(slash == 0 ? QStringLiteral("/") : trimmed.left(slash)).canonicalFilePath();
+  if (parent.isEmpty())
+    return QString();
+  return WithTrailingSlash(parent) + name;
+}
+
 QString AbsoluteCanonicalForm(const QString &path) {
   return CanonicalForm(QFileInfo(path).absoluteFilePath());
 }
@@ -192,8 +209,8 @@ bool TSysUtils::ShellExplore(const QString &FilePath) {
 bool TSysUtils::DeleteDirectory(const QString &DirPath) {
   if (DirPath.isEmpty() || QDir::isRelativePath(DirPath))
     return false;
-  const QString path = CanonicalForm(QDir::cleanPath(DirPath));
-  if (path == QLatin1String("/"))
+  const QString path = SystemNamedPath(DirPath);
+  if (path.isEmpty() || path == QLatin1String("/"))
     return false;
   const QFileInfo info(path);
   if (info.isSymLink())

@@ -45,8 +45,9 @@ public:
   static bool ShellExplore(const QString &FilePath);
 
   // Files and folders.
-  // Deletes the folder with everything in it, permanently. Refuses an empty, relative or root path
-  // and anything that is not a folder; a link to a folder loses only the link.
+  // Deletes the folder with everything in it, permanently: the folder the system names, ".." taken after the
+  // links before it. Refuses an empty, relative or root path and anything that is not a folder; a link to a
+  // folder loses only the link.
   static bool DeleteDirectory(const QString &DirPath);
   // Makes ToDirPath a copy of FromDirPath, merging into it when it exists and replacing files of the
   // same name. Refuses a destination inside the source.

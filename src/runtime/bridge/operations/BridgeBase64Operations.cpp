@@ -8,14 +8,14 @@
 namespace vantorel {
 
 TBridgeReply TBridgeBase64Operations::DecodeToFile(const QJsonObject &data) {
-  const QString path = TBrowserExternalModule::ReadMember(data, QStringLiteral("filePath"));
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
+  if (!path)
+    return path.error();
   // Decoded whole before the file is touched: bad text leaves an existing file as it was.
   const std::optional<QByteArray> bytes = Decode(TBrowserExternalModule::ReadMember(data, QStringLiteral("contents")));
   if (!bytes)
     return TBridgeReply::Failure(QStringLiteral("The contents are not valid base64 text."));
-  return TBridgeFilesOperations::WriteFileWhole(FHost.ResolvePath(path), *bytes, true);
+  return TBridgeFilesOperations::WriteFileWhole(*path, *bytes, true);
 }
 
 std::optional<QByteArray> TBridgeBase64Operations::Decode(const QString &text) {

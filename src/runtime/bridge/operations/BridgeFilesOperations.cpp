@@ -21,27 +21,26 @@ QString Read(const QJsonObject &data, const char *name) {
 } // namespace
 
 TBridgeReply TBridgeFilesOperations::FileExists(const QJsonObject &data) {
-  const QString path = Read(data, "filePath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
-  return TBridgeReply::Boolean(QFileInfo(FHost.ResolvePath(path)).isFile());
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
+  if (!path)
+    return path.error();
+  return TBridgeReply::Boolean(QFileInfo(*path).isFile());
 }
 
 TBridgeReply TBridgeFilesOperations::DeleteFile(const QJsonObject &data) {
-  const QString path = Read(data, "filePath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
-  const QString resolved = FHost.ResolvePath(path);
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
+  if (!path)
+    return path.error();
   // A folder is no file: only its link may go.
-  const QFileInfo info(resolved);
-  return TBridgeReply::Boolean((info.isSymLink() || !info.isDir()) && QFile::remove(resolved));
+  const QFileInfo info(*path);
+  return TBridgeReply::Boolean((info.isSymLink() || !info.isDir()) && QFile::remove(*path));
 }
 
 TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
-  const QString path = Read(data, "filePath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
-  return WriteFileWhole(FHost.ResolvePath(path), TextFileBytes(Read(data, "contents")), true);
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
+  if (!path)
+    return path.error();
+  return WriteFileWhole(*path, TextFileBytes(Read(data, "contents")), true);
 }
 
 TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
@@ -51,6 +50,10 @@ TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
   const QString targetFile = Read(data, "targetFile");
   if (targetFile.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing targetFile"));
+  if (auto refused = IBridgeHost::RefusePath(QStringLiteral("sourceFile"), sourceFile))
+    return *refused;
+  if (auto refused = IBridgeHost::RefusePath(QStringLiteral("targetFile"), targetFile))
+    return *refused;
   const TAppIni *settings = FHost.AppSettings();
   const QString dirName = settings ? settings->ReadString(QStringLiteral("DirName"), {}) : QString();
   const QString entry = dirName + sourceFile;

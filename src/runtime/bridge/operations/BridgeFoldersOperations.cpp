@@ -22,7 +22,22 @@ QString WithTrailingSlash(const QString &path) {
   return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-void CollectFiles(const QString &dirPath, const TFileMask &mask, bool allDirs, QSet<QString> &visited,
+// The subfolders a listing has entered so far, and the folder it was given: a link may lead anywhere, and the
+// listing goes only where the folder itself reaches.
+struct TListingBounds {
+  QString Root; // canonical, ends in "/"
+  QSet<QString> Visited;
+
+  bool Enter(const QFileInfo &folder) {
+    const QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty() || !(canonical + QLatin1Char('/')).startsWith(Root) || Visited.contains(canonical))
+      return false;
+    Visited.insert(canonical);
+    return true;
+  }
+};
+
+void CollectFiles(const QString &dirPath, const TFileMask &mask, bool allDirs, TListingBounds &bounds,
                   QStringList &files) {
   const QFileInfoList entries = QDir(dirPath).entryInfoList(
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
@@ -30,12 +45,8 @@ void CollectFiles(const QString &dirPath, const TFileMask &mask, bool allDirs, Q
     if (!entry.isDir()) {
       if (mask.Matches(entry.fileName()))
         files << dirPath + entry.fileName();
-    } else if (allDirs) {
-      const QString canonical = entry.canonicalFilePath();
-      if (!canonical.isEmpty() && !visited.contains(canonical)) {
-        visited.insert(canonical);
-        CollectFiles(dirPath + entry.fileName() + QLatin1Char('/'), mask, allDirs, visited, files);
-      }
+    } else if (allDirs && bounds.Enter(entry)) {
+      CollectFiles(dirPath + entry.fileName() + QLatin1Char('/'), mask, allDirs, bounds, files);
     }
   }
 }
@@ -43,50 +54,46 @@ void CollectFiles(const QString &dirPath, const TFileMask &mask, bool allDirs, Q
 } // namespace
 
 TBridgeReply TBridgeFoldersOperations::DirExists(const QJsonObject &data) {
-  const QString path = Read(data, "dirPath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing dirPath"));
-  return TBridgeReply::Boolean(QFileInfo(FHost.ResolvePath(path)).isDir());
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("dirPath"));
+  if (!path)
+    return path.error();
+  return TBridgeReply::Boolean(QFileInfo(*path).isDir());
 }
 
 TBridgeReply TBridgeFoldersOperations::CreateDir(const QJsonObject &data) {
-  const QString path = Read(data, "dirPath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing dirPath"));
-  const QString resolved = FHost.ResolvePath(path);
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("dirPath"));
+  if (!path)
+    return path.error();
   // Only the last level is made: a missing parent is a refusal.
-  return TBridgeReply::Boolean(QFileInfo(resolved).isDir() || QDir().mkdir(resolved));
+  return TBridgeReply::Boolean(QFileInfo(*path).isDir() || QDir().mkdir(*path));
 }
 
 TBridgeReply TBridgeFoldersOperations::DeleteDir(const QJsonObject &data) {
-  const QString path = Read(data, "dirPath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing dirPath"));
-  return TBridgeReply::Boolean(TSysUtils::DeleteDirectory(FHost.ResolvePath(path)));
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("dirPath"));
+  if (!path)
+    return path.error();
+  return TBridgeReply::Boolean(TSysUtils::DeleteDirectory(*path));
 }
 
 TBridgeReply TBridgeFoldersOperations::ListFiles(const QJsonObject &data) {
-  const QString path = Read(data, "dirPath");
-  if (path.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing dirPath"));
-  const QString mask = Read(data, "fileMask");
-  if (mask.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing fileMask"));
-  const QString allDirs = Read(data, "allDirs");
-  if (allDirs.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing allDirs"));
-  const QString resolved = FHost.ResolvePath(path);
-  if (!QFileInfo(resolved).isDir())
+  for (const char *name : {"dirPath", "fileMask", "allDirs"})
+    if (Read(data, name).isEmpty())
+      return TBridgeReply::Failure(QStringLiteral("Missing ") + QLatin1String(name));
+  const auto path = FHost.ResolvePathMember(data, QStringLiteral("dirPath"));
+  if (!path)
+    return path.error();
+  if (!QFileInfo(*path).isDir())
     return TBridgeReply::Failure(QStringLiteral("The specified folder does not exist."));
-  const bool recursive = allDirs.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-  return TBridgeReply::StringArray(ListMatchingFiles(resolved, mask, recursive), QStringLiteral(", "));
+  const bool recursive = Read(data, "allDirs").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  return TBridgeReply::StringArray(ListMatchingFiles(*path, Read(data, "fileMask"), recursive), QStringLiteral(", "));
 }
 
 QStringList TBridgeFoldersOperations::ListMatchingFiles(const QString &dirPath, const QString &mask, bool allDirs) {
   const QString start = WithTrailingSlash(dirPath);
-  QSet<QString> visited{QFileInfo(start).canonicalFilePath()};
+  const QString root = QFileInfo(start).canonicalFilePath();
+  TListingBounds bounds{WithTrailingSlash(root), {root}};
   QStringList files;
-  CollectFiles(start, TFileMask(mask), allDirs, visited, files);
+  CollectFiles(start, TFileMask(mask), allDirs, bounds, files);
   return files;
 }
 

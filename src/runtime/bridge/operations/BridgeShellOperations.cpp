@@ -14,6 +14,8 @@ TBridgeReply TBridgeShellOperations::Execute(const QJsonObject &data) {
   const QString filePath = TBrowserExternalModule::ReadMember(data, QStringLiteral("filePath"));
   if (filePath.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  if (auto refused = IBridgeHost::RefusePath(QStringLiteral("filePath"), filePath))
+    return *refused;
   // The arguments are one text, split as a command line would be, and never handed to a shell.
   const QStringList arguments = QProcess::splitCommand(TBrowserExternalModule::ReadMember(data, QStringLiteral("arguments")));
   QString error;
@@ -24,6 +26,8 @@ TBridgeReply TBridgeShellOperations::Explore(const QJsonObject &data) {
   const QString filePath = TBrowserExternalModule::ReadMember(data, QStringLiteral("filePath"));
   if (filePath.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
+  if (auto refused = IBridgeHost::RefusePath(QStringLiteral("filePath"), filePath))
+    return *refused;
   QString error;
   return FShell.Explore(filePath, error) ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(error);
 }
@@ -36,6 +40,10 @@ void TBridgeShellOperations::Command(const QJsonObject &data, TBridgeResponder r
   }
   // There is no console window to show here: "showWindow" changes nothing.
   const QString workingDir = TBrowserExternalModule::ReadMember(data, QStringLiteral("workingDir"));
+  if (auto refused = IBridgeHost::RefusePath(QStringLiteral("workingDir"), workingDir)) {
+    respond(*refused);
+    return;
+  }
   FCommands.emplace_back();
   const auto entry = std::prev(FCommands.end());
   FCommands.back() = FShell.StartCommand(command, workingDir, [this, entry, respond](const QString &output) {

@@ -100,6 +100,60 @@ TEST_F(FileOperationsTest, FoldersAreMadeOneLevelAtATimeAndDeletedWhole) {
   EXPECT_EQ(Folders.DeleteDir(Data(R"({"dirPath": "a"})")), False);
 }
 
+// The system ends a name at a NUL: "report.txt\0.exe" would reach "report.txt". No path with a control character
+// reaches the file system, whichever operation takes it.
+TEST_F(FileOperationsTest, PathsWithControlCharactersAreRefusedWhole) {
+  WriteAll(App + "report.txt", "keep");
+  QDir().mkpath(App + "folder");
+  Host.HasArchive = true;
+  Host.Settings.WriteString("DirName", "myapp");
+  Host.Archive.Add("myapp/index.html", "<html>");
+  for (const QString &tail : {QString(QChar(0)) + ".exe", QStringLiteral("\n"), QStringLiteral("\t"),
+                              QStringLiteral("\x7f"), QStringLiteral("\u0085")}) {
+    SCOPED_TRACE(tail.toUtf8().toHex().toStdString());
+    const QString file = "report.txt" + tail, folder = "folder" + tail;
+    const auto refused = [](const char *name) {
+      return TBridgeReply::Failure(QString("The %1 holds a control character.").arg(name));
+    };
+    EXPECT_EQ(Files.FileExists(QJsonObject{{"filePath", file}}), refused("filePath"));
+    EXPECT_EQ(Files.DeleteFile(QJsonObject{{"filePath", file}}), refused("filePath"));
+    EXPECT_EQ(Files.WriteTextFile(QJsonObject{{"filePath", file}, {"contents", "new"}}), refused("filePath"));
+    EXPECT_EQ(Base64.DecodeToFile(QJsonObject{{"filePath", file}, {"contents", "QUJD"}}), refused("filePath"));
+    EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "/index.html" + tail}, {"targetFile", App + "out"}}),
+              refused("sourceFile"));
+    EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "/index.html"}, {"targetFile", App + file}}),
+              refused("targetFile"));
+    EXPECT_EQ(Folders.DirExists(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
+    EXPECT_EQ(Folders.CreateDir(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
+    EXPECT_EQ(Folders.DeleteDir(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
+    EXPECT_EQ(Folders.ListFiles(QJsonObject{{"dirPath", folder}, {"fileMask", "*"}, {"allDirs", true}}),
+              refused("dirPath"));
+  }
+  EXPECT_EQ(ReadAll(App + "report.txt"), "keep");
+  EXPECT_TRUE(QFileInfo(App + "folder").isDir());
+  EXPECT_EQ(QDir(App).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), (QStringList{"folder", "report.txt"}));
+}
+
+// "link/../x" is the x beside the link's target for the system: the folder every other operation reaches there.
+TEST_F(FileOperationsTest, DeleteDirRemovesTheFolderTheSystemNames) {
+  QDir().mkpath(App + "real/inner");
+  WriteAll(App + "x/mine.txt", "keep");
+  ASSERT_TRUE(QFile::link(App + "real/inner", App + "link"));
+  ASSERT_EQ(Files.WriteTextFile(Data(R"({"filePath": "link/../x/marker.txt"})")), True);
+  ASSERT_TRUE(QFileInfo::exists(App + "real/x/marker.txt"));
+  EXPECT_EQ(Folders.DirExists(Data(R"({"dirPath": "link/../x"})")), True);
+  EXPECT_EQ(Folders.DeleteDir(Data(R"({"dirPath": "link/../x"})")), True);
+  EXPECT_FALSE(QFileInfo::exists(App + "real/x"));
+  EXPECT_EQ(ReadAll(App + "x/mine.txt"), "keep");
+  EXPECT_EQ(Folders.DeleteDir(Data(R"({"dirPath": "link/../x"})")), False);
+  EXPECT_EQ(Folders.DeleteDir(Data(R"({"dirPath": "missing/../x"})")), False);
+  EXPECT_EQ(ReadAll(App + "x/mine.txt"), "keep");
+  // The link's target's parent, named through "..": the folder holding "inner", not the app folder.
+  EXPECT_EQ(Folders.DeleteDir(Data(R"({"dirPath": "link/.."})")), True);
+  EXPECT_FALSE(QFileInfo::exists(App + "real"));
+  EXPECT_EQ(ReadAll(App + "x/mine.txt"), "keep");
+}
+
 TEST(FileMaskRules, MasksMatchLikeTheFileSearchOfTheDesktop) {
   struct Case {
     const char *Mask;
@@ -151,6 +205,23 @@ TEST_F(FileOperationsTest, ListFilesEscapesNamesAndSurvivesLinkLoops) {
   QJsonDocument::fromJson(reply.Result.toUtf8(), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << reply.Result.toStdString();
   EXPECT_EQ(Strings(reply), QStringList{odd});
+}
+
+TEST_F(FileOperationsTest, ListFilesNeverLeavesTheGivenFolderThroughALink) {
+  WriteAll(Dir.path() + "/outside/secret.txt", "");
+  WriteAll(App + "list/own.txt", "");
+  WriteAll(App + "list/sub/deep.txt", "");
+  ASSERT_TRUE(QFile::link(Dir.path() + "/outside", App + "list/out"));
+  ASSERT_TRUE(QFile::link(App + "list/sub", App + "list/same"));
+  QStringList files = Strings(Folders.ListFiles(QJsonObject{{"dirPath", "list"}, {"fileMask", "*.txt"}, {"allDirs", true}}));
+  files.sort();
+  // A link within the folder still leads to its files, once.
+  ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+  EXPECT_EQ(files[0], App + "list/own.txt");
+  EXPECT_TRUE(files[1] == App + "list/sub/deep.txt" || files[1] == App + "list/same/deep.txt") << files[1].toStdString();
+  // Given the link itself, the folder it names is the one listed.
+  EXPECT_EQ(Strings(Folders.ListFiles(QJsonObject{{"dirPath", "list/out"}, {"fileMask", "*"}, {"allDirs", true}})),
+            QStringList{App + "list/out/secret.txt"});
 }
 
 TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {

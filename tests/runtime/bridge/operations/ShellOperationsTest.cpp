@@ -109,6 +109,14 @@ TEST_F(ShellOperationsTest, ExecuteStartsProgramsWithoutAShellAndOpensDocumentsO
   EXPECT_FALSE(Operations->Execute(QJsonObject{{"filePath", document}}).Success);
   EXPECT_EQ(Operations->Execute({}), TBridgeReply::Failure("Missing filePath"));
   EXPECT_EQ(Operations->Explore({}), TBridgeReply::Failure("Missing filePath"));
+  // The system would end the name at the NUL and start "script" itself.
+  const QString cut = script + QChar(0) + ".txt";
+  EXPECT_EQ(Operations->Execute(QJsonObject{{"filePath", cut}}),
+            TBridgeReply::Failure("The filePath holds a control character."));
+  EXPECT_EQ(Operations->Explore(QJsonObject{{"filePath", document + "\n"}}),
+            TBridgeReply::Failure("The filePath holds a control character."));
+  EXPECT_EQ(*Command(QJsonObject{{"command", "true"}, {"workingDir", Dir.path() + QChar(0) + "x"}}),
+            TBridgeReply::Failure("The workingDir holds a control character."));
 }
 
 TEST_F(ShellOperationsTest, WindowCaptionsAreAnArrayOfStrings) {
