@@ -20,8 +20,7 @@ public:
   static bool MatchesName(const QString &name, const QString &mask);
 
 private:
-  // The system's file search has no sets: "[" is an ordinary character.
-  static constexpr TFileMaskRules Rules{.Sets = false, .AnyDotStarMatchesNoDot = true};
+  static constexpr TFileMaskRules Rules = FileSearchMaskRules;
 
   QList<QList<TFileMask>> FMasks; // each mask cut at its folder separators
 };

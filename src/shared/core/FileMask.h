@@ -15,6 +15,9 @@ struct TFileMaskRules {
   bool AnyDotStarMatchesNoDot = false;
 };
 
+// The rules of the system's own file search: no sets, and "name.*" finds "name".
+inline constexpr TFileMaskRules FileSearchMaskRules{.Sets = false, .AnyDotStarMatchesNoDot = true};
+
 // One file-name mask, matched without regard to letter case: "*" any run of characters, "?" one character, and
 // by default "[a-z0]" one character of a set, "[!...]" one character outside it; a "[" without its "]" is an
 // ordinary character. "*.*" matches every name, also names without a dot.

@@ -1,5 +1,8 @@
 #include "shared/core/SysUtils.h"
 
+#include "shared/core/DesktopEntry.h"
+#include "shared/core/FileMask.h"
+
 #include "platform/DesktopShell.h"
 #include "platform/Elevation.h"
 #include "platform/SessionControl.h"
@@ -7,6 +10,9 @@
 #include "platform/WindowList.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,11 +103,8 @@ bool WaitProcessingEvents(QProcess &process) {
   return process.state() == QProcess::NotRunning;
 }
 
-// Copies a file so that the target is either the complete new copy or left as it was.
-bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
-  QFile source(fromPath);
-  if (!source.open(QIODevice::ReadOnly))
-    return false;
+// Writes what is left of source, from where it stands, so that the target is either complete or left as it was.
+bool WriteRestWhole(QFile &source, const QString &toPath) {
   const auto copy = [&source](QIODevice &target) -> tl::expected<void, QString> {
     constexpr qint64 chunkSize = 1 << 20;
     while (!source.atEnd()) {
@@ -113,7 +116,36 @@ bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
     }
     return {};
   };
-  return platform::TWholeFile::Write(toPath, copy) && QFile::setPermissions(toPath, source.permissions());
+  return platform::TWholeFile::Write(toPath, copy).has_value();
+}
+
+// Copies a file so that the target is either the complete new copy or left as it was.
+bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
+  QFile source(fromPath);
+  return source.open(QIODevice::ReadOnly) && WriteRestWhole(source, toPath) &&
+         QFile::setPermissions(toPath, source.permissions());
+}
+
+// What the file search reports for an entry: folders and other non-files have no size.
+qint64 EntrySize(const QFileInfo &entry) { return entry.isFile() ? entry.size() : 0; }
+
+bool HasWildcards(const QString &name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+tl::expected<std::filesystem::file_time_type, QString> LastWriteTime(const QString &path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), error);
+  if (error)
+    return tl::make_unexpected(path + QLatin1String(": ") + QString::fromLocal8Bit(error.message()));
+  return time;
+}
+
+QString ExistingOrBareProgram(const QString &program) {
+  if (program.contains(QLatin1Char('/')))
+    return program;
+  const QString found = QStandardPaths::findExecutable(program);
+  return found.isEmpty() ? program : found;
 }
 
 QChar AdapterTypeLetter(QNetworkInterface::InterfaceType type) {
@@ -246,6 +278,104 @@ QString TSysUtils::GetParentDirPath(const QString &Path) {
   return WithTrailingSlash(AbsoluteCanonicalForm(Path + QLatin1String("/..")));
 }
 
+bool TSysUtils::CopyFile(const QString &FromPath, const QString &ToPath) {
+  const QFileInfo source(FromPath);
+  if (FromPath.isEmpty() || ToPath.isEmpty() || !source.isFile())
+    return false;
+  const QString target = QFileInfo(ToPath).isDir() ? WithTrailingSlash(ToPath) + source.fileName() : ToPath;
+  return CopyFileWhole(FromPath, target);
+}
+
+QStringList TSysUtils::GetDirectoryFiles(const QString &RootDir, bool IncludeDirs, const QString &FileMask) {
+  if (RootDir.isEmpty() || !QFileInfo(RootDir).isDir())
+    return {};
+  const QDir root(RootDir);
+  const TFileMask mask(FileMask, FileSearchMaskRules);
+  QStringList paths;
+  const auto addMatching = [&](QDir::Filters kind) {
+    for (const QString &name : root.entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+      if (mask.Matches(name))
+        paths << WithTrailingSlash(RootDir) + name;
+  };
+  if (IncludeDirs)
+    addMatching(QDir::Dirs);
+  // Sockets, pipes and dangling links are files here: they are no folders.
+  addMatching(QDir::Files | QDir::System);
+  return paths;
+}
+
+qint64 TSysUtils::GetSizeOfDir(const QString &DirPath, bool IncludeSubdirs) {
+  qint64 total = 0;
+  for (const QString &entry : GetDirectoryFiles(DirPath, IncludeSubdirs, QStringLiteral("*.*")))
+    total += EntrySize(QFileInfo(entry));
+  return total;
+}
+
+qint64 TSysUtils::GetSizeOfFile(const QString &FilePath) {
+  const QFileInfo info(FilePath);
+  if (info.exists() || info.isSymLink())
+    return EntrySize(info);
+  if (!HasWildcards(info.fileName()))
+    return -1;
+  const QStringList matches = GetDirectoryFiles(info.path(), true, info.fileName());
+  return matches.isEmpty() ? -1 : EntrySize(QFileInfo(matches.first()));
+}
+
+int TSysUtils::GetSubdirectoriesCount(const QString &DirPath) {
+  if (DirPath.isEmpty() || !QFileInfo(DirPath).isDir())
+    return 0;
+  return int(QDir(DirPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size());
+}
+
+tl::expected<bool, QString> TSysUtils::FilesHaveSameDateTime(const QString &File1Path, const QString &File2Path) {
+  const auto first = LastWriteTime(File1Path);
+  if (!first)
+    return tl::make_unexpected(first.error());
+  const auto second = LastWriteTime(File2Path);
+  if (!second)
+    return tl::make_unexpected(second.error());
+  const auto apart = *first > *second ? *first - *second : *second - *first;
+  return apart < std::chrono::milliseconds(1);
+}
+
+QString TSysUtils::GetLnkFilePath(const QString &LnkFilePath) {
+  const QFileInfo info(LnkFilePath);
+  if (info.isSymLink())
+    return info.symLinkTarget();
+  const auto entry = TDesktopEntry::Load(LnkFilePath);
+  if (!entry)
+    return {};
+  const QString type = entry->Value(QStringLiteral("Type"));
+  if (type == QLatin1String("Link")) {
+    const QString address = entry->Value(QStringLiteral("URL"));
+    const QUrl url(address);
+    return url.isLocalFile() ? url.toLocalFile() : address;
+  }
+  if (type == QLatin1String("Application"))
+    return ExistingOrBareProgram(entry->ExecProgram());
+  return {};
+}
+
+bool TSysUtils::IsValidFilePath(const QString &FileName) {
+  if (FileName.isEmpty() || FileName.contains(QChar(0)))
+    return false;
+  const QByteArray encoded = QFile::encodeName(FileName);
+  // PATH_MAX counts the terminating zero.
+  if (QFile::decodeName(encoded) != FileName || encoded.size() >= PATH_MAX)
+    return false;
+  const QList<QByteArray> names = encoded.split('/');
+  return std::all_of(names.cbegin(), names.cend(), [](const QByteArray &name) { return name.size() <= NAME_MAX; });
+}
+
+bool TSysUtils::RemoveUTFBoomFromFile(const QString &FilePath) {
+  QFile file(FilePath);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  if (file.peek(3) != QByteArrayLiteral("\xEF\xBB\xBF"))
+    return true;
+  return file.seek(3) && WriteRestWhole(file, FilePath);
+}
+
 QString TSysUtils::GetUserDesktopDirPath() { return GetSpecialFolderPath(QStandardPaths::DesktopLocation); }
 
 // Falls back to the home folder: a user without a documents folder still gets a user folder of their own.
@@ -265,6 +395,10 @@ QString TSysUtils::GetTempDirPath() {
   const QString canonical = QFileInfo(temp).canonicalFilePath();
   return WithTrailingSlash(canonical.isEmpty() ? temp : canonical);
 }
+
+QString TSysUtils::GetProgramFilesDirPath() { return QStringLiteral("/opt/"); }
+
+QString TSysUtils::GetSystemAppsDirPath() { return QStringLiteral("/usr/share/applications/"); }
 
 bool TSysUtils::ExitWindows(int RebootParam, QString *ErrorText) {
   QString error;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <tl/expected.hpp>
 
 namespace vantorel {
 
@@ -56,6 +57,30 @@ public:
   static QString ExpandFileNameRelBaseDir(const QString &FileName, const QString &BaseDir);
   // The absolute folder above Path.
   static QString GetParentDirPath(const QString &Path);
+  // Copies one file so that ToPath is the whole copy or stays as it was, replacing a file of that name; into
+  // ToPath when it is a folder. Refuses a folder as the source.
+  static bool CopyFile(const QString &FromPath, const QString &ToPath);
+  // The full paths of the entries directly in RootDir (hidden ones too) whose names match FileMask: first
+  // the folders, only when IncludeDirs, then the files, each by name. Empty when RootDir is no folder.
+  static QStringList GetDirectoryFiles(const QString &RootDir, bool IncludeDirs, const QString &FileMask);
+  // The bytes of the files directly in DirPath; folders count nothing, with IncludeSubdirs or without.
+  static qint64 GetSizeOfDir(const QString &DirPath, bool IncludeSubdirs);
+  // The size of the file, or when there is none of that name and the name holds "*" or "?", of the first
+  // entry that GetDirectoryFiles lists for the mask (folders first). A folder counts 0; -1 when nothing is found.
+  static qint64 GetSizeOfFile(const QString &FilePath);
+  // Folders directly in DirPath (hidden ones and links to folders too); 0 when it does not exist.
+  static int GetSubdirectoriesCount(const QString &DirPath);
+  // Whether the two files were last written within a millisecond of each other; why not, when a time cannot be read.
+  static tl::expected<bool, QString> FilesHaveSameDateTime(const QString &File1Path, const QString &File2Path);
+  // What a symbolic link points to (absolute), the address of a desktop entry of type Link (a local file as
+  // a path) or the program of one of type Application (looked up on PATH when a bare name). Empty otherwise.
+  static QString GetLnkFilePath(const QString &LnkFilePath);
+  // Whether this system takes FileName as a path: not empty, no NUL, every name and the whole within the
+  // system's byte limits, nothing that file names cannot encode. Whether it exists does not matter.
+  static bool IsValidFilePath(const QString &FileName);
+  // Takes a leading UTF-8 byte-order mark off the file, rewriting it whole. True when the file has none
+  // now (a file too short for one is left as it is); false when it cannot be read or rewritten.
+  static bool RemoveUTFBoomFromFile(const QString &FilePath);
 
   // Special folders. A folder the system does not give comes back as a lone "/".
   static QString GetUserDesktopDirPath();
@@ -63,6 +88,10 @@ public:
   static QString GetUserAppDataDirPath();
   static QString GetLocalAppDataDirPath();
   static QString GetTempDirPath();
+  // Where add-on programs are installed for every user.
+  static QString GetProgramFilesDirPath();
+  // Where the system keeps the launchers of its installed applications.
+  static QString GetSystemAppsDirPath();
 
   // System.
   // Asks the system to log off, restart or shut down as the Exit* flags in RebootParam say. True when
