@@ -9,7 +9,7 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/FakeAppFiles.h"
 #include "runtime/host/FakeBrowserForm.h"
-#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +57,7 @@ public:
     QDir().mkpath(AppDir());
     FArchive.Add(QStringLiteral("app/index.html"), "<html></html>");
     FArchive.Add(QStringLiteral("vkr.ini"), "Password=secret");
-    FSettings.WriteString(QStringLiteral("DirName"), QStringLiteral("app"));
+    FSettings.DirName = QStringLiteral("app");
     FForm.Properties().AppDirPath = AppDir();
 
     TBridgeServices services;
@@ -156,7 +156,7 @@ private:
   TNoNotifications FNotifications;
   TNoNotifications::TScopedReplacement FNotificationsReplaced{FNotifications};
   test::TFakeAppFiles FArchive;
-  TAppIni FSettings;
+  TAppSettings FSettings;
   test::TFakeBrowserForm FForm;
   QMainWindow FWindow;
   std::unique_ptr<TBrowserExternalModule> FModule;

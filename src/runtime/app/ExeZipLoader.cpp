@@ -50,12 +50,12 @@ bool TExeZipLoader::IsSafeAppID(const QString &appID) {
   return !parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."));
 }
 
-bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == FLoaderAppID; }
+bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == LoaderAppID(); }
 
 bool TExeZipLoader::StartedAsNewWindow() const { return FArguments.size() == 2 && StartedByAppID(); }
 
 QString TExeZipLoader::BrowserArguments() const {
-  const QString arguments = FLoaderIni.ReadString(QStringLiteral("WebviewArguments"), QString());
+  const QString &arguments = FLoaderSettings.WebviewArguments;
   return arguments.trimmed().isEmpty() ? TAppSettings::DefaultWebviewArguments() : arguments;
 }
 
@@ -83,7 +83,7 @@ void TExeZipLoader::LoadExeZip() {
   LoadAppIni();
   ReadAppIdentity();
   // The style needs the application object, which comes later: it is applied the moment that exists.
-  FTheme = FLoaderIni.ReadString(QStringLiteral("Theme"), kWindowsTheme);
+  FTheme = FLoaderSettings.Theme;
   PrepareDataDir();
   // Loading the module is the web engine check: it links the engine's libraries.
   if (!FBrowserModule.Load(FLoaderFilePath))
@@ -115,20 +115,18 @@ void TExeZipLoader::OpenArchive() {
 
 void TExeZipLoader::LoadAppIni() {
   // A member that is missing or cannot be extracted (a wrong password too) simply gives no settings.
-  FLoaderIni = TAppIni::FromBytes(FLoaderZip.Extract(TAppArchiveNames::AppIni()).value_or(QByteArray()));
+  FLoaderSettings = TAppSettings::FromIni(
+      TAppIni::FromBytes(FLoaderZip.Extract(TAppArchiveNames::AppIni()).value_or(QByteArray())),
+      TAppSettings::RuntimeDefaults());
 }
 
 void TExeZipLoader::ReadAppIdentity() {
-  FLoaderAppID = FLoaderIni.ReadString(QStringLiteral("ID"), QString());
-  FLoaderAppName = FLoaderIni.ReadString(QStringLiteral("Name"), QString());
-  FLoaderAppDirName = FLoaderIni.ReadString(QStringLiteral("DirName"), QString());
-  FLoaderIndexHtml = FLoaderIni.ReadString(QStringLiteral("IndexHtml"), QStringLiteral("index.html"));
-  if (!IsSafeAppID(FLoaderAppID) || FLoaderAppName.isEmpty() || FLoaderAppDirName.isEmpty())
+  if (!IsSafeAppID(LoaderAppID()) || LoaderAppName().isEmpty() || LoaderAppDirName().isEmpty())
     End();
 }
 
 void TExeZipLoader::PrepareDataDir() {
-  FLoaderDataDir = TSysUtils::GetLocalAppDataDirPath() + FLoaderAppID + QLatin1Char('/');
+  FLoaderDataDir = TSysUtils::GetLocalAppDataDirPath() + LoaderAppID() + QLatin1Char('/');
   FLoaderWebView2Dir = FLoaderDataDir + FTarget.FolderName() + QLatin1Char('/');
   FLoaderFilePath = FLoaderWebView2Dir + TAppArchiveNames::WebView2Loader(FTarget.Win64);
   QDir().mkpath(FLoaderWebView2Dir);
@@ -146,7 +144,7 @@ bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &file
 }
 
 void TExeZipLoader::RunInstallerFlow() {
-  if (!FLoaderIni.ReadBool(QStringLiteral("EdgeInstaller"), true))
+  if (!FLoaderSettings.EdgeInstaller)
     ShowErrorAndEnd(GetLocalizedMessage(lmEngineMissingNoInstall));
   EnsureApplication();
   if (!FServices.ConfirmInstall()) {
@@ -158,9 +156,8 @@ void TExeZipLoader::RunInstallerFlow() {
   QFile::remove(installerPath);
   if (ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath))
     QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
-  FServices.ShowInstallerSplash(FLoaderIni.ReadInteger(QStringLiteral("InstallFormColor"), -16777190),
-                                FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorColor"), 1),
-                                FLoaderIni.ReadInteger(QStringLiteral("InstallIndicatorType"), 0));
+  FServices.ShowInstallerSplash(FLoaderSettings.InstallFormColor, FLoaderSettings.InstallIndicatorColor,
+                                FLoaderSettings.InstallIndicatorType);
   TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(kInstallerArguments), std::end(kInstallerArguments)});
   if (FBrowserModule.Load(FLoaderFilePath)) {
     QFile::remove(installerPath);
@@ -174,8 +171,8 @@ void TExeZipLoader::RunInstallerFlow() {
 void TExeZipLoader::AskPassword() {
   if (StartedByAppID())
     return;
-  const QString password = FLoaderIni.ReadString(QStringLiteral("Password"), QString());
-  if (!password.isEmpty() && !FServices.AskPassword(FLoaderAppName, password))
+  const QString &password = FLoaderSettings.Password;
+  if (!password.isEmpty() && !FServices.AskPassword(LoaderAppName(), password))
     End();
 }
 

@@ -2,7 +2,7 @@
 
 #include "runtime/host/BrowserModule.h"
 #include "shared/archive/AppArchiveReader.h"
-#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
 #include "shared/exe/ExeUtils.h"
 
 #include <QFile>
@@ -33,11 +33,12 @@ public:
   void LoadExeZip();
 
   const TAppArchiveReader &LoaderZip() const { return FLoaderZip; }
-  const TAppIni &LoaderIni() const { return FLoaderIni; }
-  const QString &LoaderAppID() const { return FLoaderAppID; }
-  const QString &LoaderAppName() const { return FLoaderAppName; }
-  const QString &LoaderAppDirName() const { return FLoaderAppDirName; }
-  const QString &LoaderIndexHtml() const { return FLoaderIndexHtml; }
+  // The app's "vkr.ini", with the runtime's defaults for the keys it lacks.
+  const TAppSettings &LoaderSettings() const { return FLoaderSettings; }
+  const QString &LoaderAppID() const { return FLoaderSettings.ID; }
+  const QString &LoaderAppName() const { return FLoaderSettings.Name; }
+  const QString &LoaderAppDirName() const { return FLoaderSettings.DirName; }
+  const QString &LoaderIndexHtml() const { return FLoaderSettings.IndexHtml; }
   const QString &LoaderWebView2Dir() const { return FLoaderWebView2Dir; }
   const QString &LoaderDataDir() const { return FLoaderDataDir; }
   const QString &LoaderFilePath() const { return FLoaderFilePath; }
@@ -82,11 +83,7 @@ private:
   QFile FLoaderZipFile;         // holds the mapping of the archive bytes; outlives the reader
   QByteArray FLoaderZipStream;  // the archive bytes, mapped from the program's file
   TAppArchiveReader FLoaderZip;
-  TAppIni FLoaderIni;
-  QString FLoaderAppID;
-  QString FLoaderAppName;
-  QString FLoaderAppDirName;
-  QString FLoaderIndexHtml;
+  TAppSettings FLoaderSettings = TAppSettings::RuntimeDefaults();
   QString FLoaderWebView2Dir;
   QString FLoaderDataDir;
   QString FLoaderFilePath;

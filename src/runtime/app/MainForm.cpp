@@ -38,7 +38,7 @@ QString TMainForm::StartPageURL() const {
 }
 
 void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
-  const TAppIni &ini = FLoader.LoaderIni();
+  const TAppSettings &settings = FLoader.LoaderSettings();
   FCanClose = false;
   FBrowserExternalModule = new TBrowserExternalModule();
   FBrowserExternalModule->ExeZip = &FExeZip;
@@ -55,9 +55,9 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
     properties.HandleRequests = true;
     properties.RuntimeAppID = FLoader.LoaderAppID();
     properties.WithExternal = true;
-    properties.AllowDebug = ini.ReadBool(QStringLiteral("AllowDebug"), false);
-    properties.AllowZoom = ini.ReadBool(QStringLiteral("AllowZoom"), false);
-    properties.AllowContextMenu = ini.ReadBool(QStringLiteral("AllowContextMenu"), false);
+    properties.AllowDebug = settings.AllowDebug;
+    properties.AllowZoom = settings.AllowZoom;
+    properties.AllowContextMenu = settings.AllowContextMenu;
     properties.WebviewJavascript = QString::fromUtf8(
         FLoader.LoaderZip().Extract(TAppArchiveNames::WebviewJavascript()).value_or(QByteArray()));
     properties.StartPageURL = StartPageURL();
@@ -72,7 +72,7 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
 
   FBrowserExternalModule->MainForm = this;
   FBrowserExternalModule->SetBrowserForm(FBrowserForm);
-  FBrowserExternalModule->ProjectINI = &ini;
+  FBrowserExternalModule->ProjectINI = &settings;
   FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) { AppCloseRequest(); };
 
   setWindowTitle(FLoader.LoaderAppName());
@@ -82,44 +82,41 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
 }
 
 void TMainForm::ApplyWindowSettings() {
-  const TAppIni &ini = FLoader.LoaderIni();
+  const TAppSettings &settings = FLoader.LoaderSettings();
   // A tampered file must not make a window past the desktop (a huge backing store) or a position whose edge
   // arithmetic (left + width) overflows.
   constexpr int farOffDesktop = 1 << 20;
-  move(std::clamp(ini.ReadInteger(QStringLiteral("Left"), 50), -farOffDesktop, farOffDesktop),
-       std::clamp(ini.ReadInteger(QStringLiteral("Top"), 50), -farOffDesktop, farOffDesktop));
+  move(std::clamp(settings.Left, -farOffDesktop, farOffDesktop), std::clamp(settings.Top, -farOffDesktop, farOffDesktop));
   const QSize desktop = screen() ? screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(std::min(ini.ReadInteger(QStringLiteral("Width"), 800), desktop.width()),
-         std::min(ini.ReadInteger(QStringLiteral("Height"), 600), desktop.height()));
+  resize(std::min(settings.Width, desktop.width()), std::min(settings.Height, desktop.height()));
   // 0 is no limit.
-  if (const int value = ini.ReadInteger(QStringLiteral("MaxWidth"), 0); value > 0)
-    setMaximumWidth(value);
-  if (const int value = ini.ReadInteger(QStringLiteral("MaxHeight"), 0); value > 0)
-    setMaximumHeight(value);
-  if (const int value = ini.ReadInteger(QStringLiteral("MinWidth"), 0); value > 0)
-    setMinimumWidth(value);
-  if (const int value = ini.ReadInteger(QStringLiteral("MinHeight"), 0); value > 0)
-    setMinimumHeight(value);
+  if (settings.MaxWidth > 0)
+    setMaximumWidth(settings.MaxWidth);
+  if (settings.MaxHeight > 0)
+    setMaximumHeight(settings.MaxHeight);
+  if (settings.MinWidth > 0)
+    setMinimumWidth(settings.MinWidth);
+  if (settings.MinHeight > 0)
+    setMinimumHeight(settings.MinHeight);
   ApplyPosition();
 
-  if (ini.ReadInteger(QStringLiteral("WindowStyle"), 0) == 1) {
+  if (settings.WindowStyle == 1) {
     TFormBorder::Apply(this, TFormBorderStyle::bsNone);
     setWindowState(Qt::WindowMaximized);
     FBrowserExternalModule->InFullscreen = true;
   } else {
-    TFormBorder::Apply(this, TFormBorder::FromNumber(ini.ReadInteger(QStringLiteral("WindowBorder"), 2)));
-    const int state = ini.ReadInteger(QStringLiteral("WindowState"), 0);
-    if (state == 0)
+    TFormBorder::Apply(this, TFormBorder::FromNumber(settings.WindowBorder));
+    if (settings.WindowState == 0)
       setWindowState(Qt::WindowNoState);
-    else if (state == 1)
+    else if (settings.WindowState == 1)
       setWindowState(Qt::WindowMaximized);
   }
-  if (ini.ReadInteger(QStringLiteral("WindowOrder"), 0) == 1)
+  if (settings.WindowOrder == 1)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 void TMainForm::ApplyPosition() {
-  if (FLoader.LoaderIni().ReadInteger(QStringLiteral("WindowPosition"), 0) != 0) {
+  if (FLoader.LoaderSettings().WindowPosition != 0) {
     // The window manager places it, as for any new window.
     setAttribute(Qt::WA_Moved, false);
     return;
@@ -176,7 +173,7 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::DocumentTitleChanged(const QString &title) {
-  if (FLoader.LoaderIni().ReadBool(QStringLiteral("DynamicAppTitle"), false))
+  if (FLoader.LoaderSettings().DynamicAppTitle)
     setWindowTitle(title);
 }
 

@@ -44,7 +44,7 @@ int Run(int &argc, char **argv) {
 
   // One instance per user and app, unless the app allows several or this start opens a window of the running one.
   std::optional<platform::TNamedMutex> mutex;
-  if (!loader.LoaderIni().ReadBool(QStringLiteral("AllowInstances"), false)) {
+  if (!loader.LoaderSettings().AllowInstances) {
     mutex.emplace(loader.LoaderAppID());
     if (mutex->AlreadyExisted() && !loader.StartedAsNewWindow())
       return 0;

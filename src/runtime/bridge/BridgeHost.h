@@ -12,7 +12,7 @@ class QJsonObject;
 
 namespace vantorel {
 
-class TAppIni;
+struct TAppSettings;
 
 // What the operations see of their bridge, read at call time: the host fills it in after creating the bridge.
 class IBridgeHost {
@@ -23,7 +23,7 @@ public:
   virtual IBrowserForm *BrowserForm() const = 0;
   // The open app archive and its settings: nullptr outside a compiled app.
   virtual const IAppFiles *AppArchive() const = 0;
-  virtual const TAppIni *AppSettings() const = 0;
+  virtual const TAppSettings *AppSettings() const = 0;
 
   // The folder app-relative paths start from (ends in "/"); empty without a browser form.
   QString AppDirPath() const;

@@ -19,7 +19,7 @@ class QJsonObject;
 
 namespace vantorel {
 
-class TAppIni;
+struct TAppSettings;
 
 // The script bridge: receives the page object's web messages, runs the operation each one names and
 // posts one reply per call back into the page; it also raises the page's events.
@@ -44,7 +44,7 @@ public:
   QPointer<QWidget> MainForm;
   const IAppFiles *ExeZip = nullptr; // set only in a compiled app
   bool InFullscreen = false;
-  const TAppIni *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
+  const TAppSettings *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
   TOnAppCloseRequest OnAppCloseRequest;
   // The modal message of a runtime-only call outside a compiled app.
   TShowMessage ShowMessage;
@@ -52,7 +52,7 @@ public:
   IBrowserForm *BrowserForm() const override;
   void SetBrowserForm(IBrowserForm *form);
   const IAppFiles *AppArchive() const override { return ExeZip; }
-  const TAppIni *AppSettings() const override { return ProjectINI; }
+  const TAppSettings *AppSettings() const override { return ProjectINI; }
 
   // The dispatcher: one web message of the page, as JSON text. Nothing escapes from it.
   void BrowserWebMessageReceived(const QString &messageJson);

@@ -10,6 +10,17 @@ QString TAppSettings::DefaultWebviewArguments() {
                         "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
 }
 
+// Where an app's file lacks a key, the runtime assumes no name (the start-up ends), the page "index.html", the
+// loader's own browser arguments, and the offer to install a missing engine; the rest as for a new project.
+TAppSettings TAppSettings::RuntimeDefaults() {
+  TAppSettings defaults;
+  defaults.Name.clear();
+  defaults.IndexHtml = QStringLiteral("index.html");
+  defaults.WebviewArguments.clear();
+  defaults.EdgeInstaller = true;
+  return defaults;
+}
+
 namespace {
 
 using TField = std::variant<QString TAppSettings::*, bool TAppSettings::*, int TAppSettings::*>;
@@ -74,8 +85,10 @@ TAppIni TAppSettings::ToIni() const {
   return ini;
 }
 
-TAppSettings TAppSettings::FromIni(const TAppIni &ini) {
-  TAppSettings settings;
+TAppSettings TAppSettings::FromIni(const TAppIni &ini) { return FromIni(ini, TAppSettings()); }
+
+TAppSettings TAppSettings::FromIni(const TAppIni &ini, const TAppSettings &defaults) {
+  TAppSettings settings = defaults;
   for (const TKey &key : kKeys) {
     const QString name = QString::fromLatin1(key.Name);
     std::visit(TOverloaded{[&](QString TAppSettings::*f) { settings.*f = ini.ReadString(name, settings.*f); },

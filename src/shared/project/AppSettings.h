@@ -7,9 +7,12 @@
 namespace vantorel {
 
 // The 30 settings a compiled app carries in its "vkr.ini", with the values an app project gets when it does
-// not set them. The compiler fills one and writes it; the key order is the file's line order.
+// not set them. The compiler fills one and writes it; the key order is the file's line order. The runtime reads
+// one with defaults of its own.
 struct TAppSettings {
   static QString DefaultWebviewArguments();
+  // What the runtime takes for a key its file lacks.
+  static TAppSettings RuntimeDefaults();
 
   QString ID;
   QString Name = QStringLiteral("New App 1");
@@ -44,8 +47,9 @@ struct TAppSettings {
 
   TAppIni ToIni() const;
   QByteArray ToIniBytes() const { return ToIni().ToBytes(); }
-  // Every key the file lacks keeps its default above.
+  // Every key the file lacks keeps its default above, or its value in defaults.
   static TAppSettings FromIni(const TAppIni &ini);
+  static TAppSettings FromIni(const TAppIni &ini, const TAppSettings &defaults);
 
   bool operator==(const TAppSettings &) const = default;
 };

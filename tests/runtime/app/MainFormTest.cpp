@@ -163,7 +163,7 @@ TEST_F(MainFormTest, BrowserFormGetsTheAppsFilesAndSettings) {
             QByteArray("<!DOCTYPE html><title>Index</title>"));
   EXPECT_FALSE(properties.ExeZip->ReadMember(QStringLiteral("testapp/missing.html")).has_value());
   EXPECT_EQ(Form->BrowserExternalModule()->ExeZip, properties.ExeZip);
-  EXPECT_EQ(Form->BrowserExternalModule()->ProjectINI, &Loader->LoaderIni());
+  EXPECT_EQ(Form->BrowserExternalModule()->ProjectINI, &Loader->LoaderSettings());
   EXPECT_EQ(Form->BrowserExternalModule()->BrowserForm(), Browser.data());
 }
 

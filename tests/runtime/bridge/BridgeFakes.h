@@ -10,7 +10,7 @@
 #include "runtime/bridge/BridgeWindow.h"
 #include "runtime/host/FakeAppFiles.h"
 #include "runtime/host/FakeBrowserForm.h"
-#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,12 +44,12 @@ public:
 
   IBrowserForm *BrowserForm() const override { return Form.data(); }
   const IAppFiles *AppArchive() const override { return HasArchive ? &Archive : nullptr; }
-  const TAppIni *AppSettings() const override { return HasArchive ? &Settings : nullptr; }
+  const TAppSettings *AppSettings() const override { return HasArchive ? &Settings : nullptr; }
 
   QPointer<TFakeBrowserForm> Form;
   bool HasArchive = false;
   TFakeAppFiles Archive;
-  TAppIni Settings;
+  TAppSettings Settings;
 };
 
 class TFakeBridgeWindow : public IBridgeWindow {

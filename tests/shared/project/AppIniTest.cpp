@@ -38,6 +38,21 @@ TEST(AppIni, SettingsSurviveAWriteAndARead) {
   EXPECT_EQ(TAppSettings::FromIni(TAppIni::FromBytes(settings.ToIniBytes())), settings);
 }
 
+// The runtime fills what a file lacks with its own defaults, which differ from a new project's in four keys; a key
+// the file has wins over either.
+TEST(AppIni, TheRuntimeReadsMissingKeysWithItsOwnDefaults) {
+  const TAppIni ini = TAppIni::FromBytes("[App]\r\nWidth=640\r\nEdgeInstaller=0\r\n");
+  const TAppSettings runtime = TAppSettings::FromIni(ini, TAppSettings::RuntimeDefaults());
+  TAppSettings expected;
+  expected.Name = QString();
+  expected.IndexHtml = QStringLiteral("index.html");
+  expected.WebviewArguments = QString();
+  expected.Width = 640;
+  EXPECT_EQ(runtime, expected);
+  EXPECT_TRUE(TAppSettings::FromIni(TAppIni(), TAppSettings::RuntimeDefaults()).EdgeInstaller);
+  EXPECT_FALSE(TAppSettings::FromIni(TAppIni()).EdgeInstaller);
+}
+
 TEST(AppIni, ReaderToleratesWhatOtherWritersDo) {
   const struct {
     const char *Name;

@@ -1,7 +1,7 @@
 #include "runtime/bridge/operations/BridgeAppOperations.h"
 
 #include "runtime/bridge/BrowserExternalModule.h"
-#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -24,8 +24,8 @@ TBridgeReply TBridgeAppOperations::ExitFullscreen(const QJsonObject &) {
     FInFullscreen = false;
     // Back to normal, also for an app that was maximized before: its own border from its settings.
     FWindow.SetState(TBridgeWindowState::Normal);
-    const TAppIni *settings = FHost.AppSettings();
-    const int border = settings ? settings->ReadInteger(QStringLiteral("WindowBorder"), 2) : 2;
+    const TAppSettings *settings = FHost.AppSettings();
+    const int border = settings ? settings->WindowBorder : TAppSettings().WindowBorder;
     FWindow.SetBorder(TFormBorder::FromNumber(border));
   }
   return TBridgeReply::Boolean(true);

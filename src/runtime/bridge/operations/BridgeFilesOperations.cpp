@@ -1,7 +1,7 @@
 #include "runtime/bridge/operations/BridgeFilesOperations.h"
 
 #include "runtime/bridge/BrowserExternalModule.h"
-#include "shared/project/AppIni.h"
+#include "shared/project/AppSettings.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -54,8 +54,8 @@ TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
     return *refused;
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("targetFile"), targetFile))
     return *refused;
-  const TAppIni *settings = FHost.AppSettings();
-  const QString dirName = settings ? settings->ReadString(QStringLiteral("DirName"), {}) : QString();
+  const TAppSettings *settings = FHost.AppSettings();
+  const QString dirName = settings ? settings->DirName : QString();
   const QString entry = dirName + sourceFile;
   const IAppFiles *archive = FHost.AppArchive();
   const std::optional<QByteArray> bytes =

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(AppOperationsTest, FullScreenChangesTheWindowOnceAndComesBackToTheAppsBorder) {
   Host.HasArchive = true;
-  Host.Settings.WriteInteger("WindowBorder", 1);
+  Host.Settings.WindowBorder = 1;
   Window.WindowState = TBridgeWindowState::Maximized;
   EXPECT_EQ(Operations.InFullscreen({}), False);
   EXPECT_EQ(Operations.EnterFullscreen({}), True);
@@ -34,7 +34,7 @@ TEST_F(AppOperationsTest, FullScreenChangesTheWindowOnceAndComesBackToTheAppsBor
   EXPECT_EQ(Operations.ExitFullscreen({}), True);
   EXPECT_EQ(Window.BorderChanges, 2);
 
-  Host.Settings.WriteInteger("WindowBorder", 42); // out of range: the default border
+  Host.Settings.WindowBorder = 42; // out of range: the default border
   InFullscreen = true;                              // as when the app started in full screen
   Operations.ExitFullscreen({});
   EXPECT_EQ(Window.BorderStyle, TFormBorderStyle::bsSizeable);

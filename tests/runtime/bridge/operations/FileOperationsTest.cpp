@@ -106,7 +106,7 @@ TEST_F(FileOperationsTest, PathsWithControlCharactersAreRefusedWhole) {
   WriteAll(App + "report.txt", "keep");
   QDir().mkpath(App + "folder");
   Host.HasArchive = true;
-  Host.Settings.WriteString("DirName", "myapp");
+  Host.Settings.DirName = "myapp";
   Host.Archive.Add("myapp/index.html", "<html>");
   for (const QString &tail : {QString(QChar(0)) + ".exe", QStringLiteral("\n"), QStringLiteral("\t"),
                               QStringLiteral("\x7f"), QStringLiteral("\u0085")}) {
@@ -226,7 +226,7 @@ TEST_F(FileOperationsTest, ListFilesNeverLeavesTheGivenFolderThroughALink) {
 
 TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {
   Host.HasArchive = true;
-  Host.Settings.WriteString("DirName", "myapp");
+  Host.Settings.DirName = "myapp";
   Host.Archive.Add("myapp/index.html", "<html>");
   Host.Archive.Add("vkr.ini", "Password=secret");
   Host.Archive.Add("other/x.txt", "x");
@@ -242,7 +242,7 @@ TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {
   }
   EXPECT_EQ(extract("/index.html"), True);
   EXPECT_EQ(ReadAll(target), "<html>");
-  Host.Settings = TAppIni();
+  Host.Settings.DirName.clear();
   EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "vkr.ini"}, {"targetFile", target}}),
             TBridgeReply::Failure("File not found"));
   EXPECT_EQ(Files.ExtractFile(QJsonObject{{"targetFile", target}}), TBridgeReply::Failure("Missing sourceFile"));
