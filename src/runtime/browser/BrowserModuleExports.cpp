@@ -1,25 +1,24 @@
 // The entry points of the browser-host module: all that crosses the boundary to the programs that load it.
 #include "runtime/host/BrowserModuleInterface.h"
 #include "runtime/browser/BrowserForm.h"
+#include "runtime/browser/EntryPointGuard.h"
 #include "runtime/browser/WebEngineEnvironment.h"
-
-#include <exception>
 
 using namespace vantorel;
 
 extern "C" {
 
 __attribute__((visibility("default"))) bool VantorelBrowserPrepare(const TWebEngineOptions *options, QString *errorText) {
-  try {
-    return TWebEngineEnvironment::Prepare(*options, *errorText);
-  } catch (const std::exception &error) {
-    *errorText = QString::fromLocal8Bit(error.what());
-    return false;
-  }
+  return GuardEntryPoint([&] { return TWebEngineEnvironment::Prepare(*options, *errorText); }, false, *errorText);
 }
 
+// A form that cannot be made is no form: the program goes on without a page, and the reason goes to the log.
 __attribute__((visibility("default"))) IBrowserForm *VantorelBrowserCreateForm(QWidget *parent) {
-  return new TBrowserForm(parent);
+  QString errorText;
+  IBrowserForm *form = GuardEntryPoint([&]() -> IBrowserForm * { return new TBrowserForm(parent); }, nullptr, errorText);
+  if (!form)
+    qWarning("The browser form cannot be created: %s", qUtf8Printable(errorText));
+  return form;
 }
 
 } // extern "C"
