@@ -2,18 +2,14 @@
 
 #include "ExeImage.h"
 #include "IconFile.h"
-#include "shared/core/ProgramExit.h"
 #include "platform/ResourceUpdate.h"
 #include "platform/VersionInfo.h"
 #include "platform/WholeFile.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QtEndian>
-#include <cstdio>
 #include <set>
 
 namespace vantorel {
@@ -28,16 +24,6 @@ constexpr quint16 kLanguageUsEnglish = 1033;
 constexpr quint16 kLanguageNeutral = 0;
 
 QString MainIconName() { return TResourceKey::Named(QStringLiteral("MAINICON")); }
-
-// The last guard of the readers: the running program carries no app.
-[[noreturn]] void ShowNotValidAndExit() {
-  const QString text = QStringLiteral("This is not a valid Windows application");
-  if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), text);
-  else
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-  throw TProgramExit{0};
-}
 
 QString CannotOpen(const QString &path) { return QStringLiteral("Cannot open \"%1\"").arg(path); }
 
@@ -118,7 +104,7 @@ tl::expected<void, QString> TExeUtils::CopyStream(QIODevice &from, QIODevice &to
 tl::expected<qint64, QString> TExeUtils::OpenAttachedRegion(QFile &file) const {
   const auto region = AttachedRegion();
   if (!region)
-    ShowNotValidAndExit();
+    return tl::make_unexpected(QStringLiteral("This is not a valid Windows application"));
   file.setFileName(FRunningExePath);
   if (!file.open(QIODevice::ReadOnly) || !file.seek(region->Start))
     return tl::make_unexpected(CannotOpen(FRunningExePath));

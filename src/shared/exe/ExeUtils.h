@@ -7,7 +7,6 @@
 #include <tl/expected.hpp>
 
 class QFile;
-class QFile;
 class QIODevice;
 
 namespace vantorel {
@@ -33,7 +32,7 @@ public:
   bool ExeHasAttachedStub() const;
   // Replaces the icon group "MAINICON" of the program with the images of the icon file.
   tl::expected<void, QString> ChangeExeIcon(const QString &exePath, const QString &icoPath);
-  // The bytes after the running program's image, whole. Without any: a message and the end of the program.
+  // The bytes after the running program's image, whole. The readers fail on a program without any.
   tl::expected<void, QString> GetZipFromExe(QByteArray &stream);
   // The same bytes mapped from the file instead of read, so that only what is used of them takes memory; read
   // where the file cannot be mapped. The file is opened in `file`, which must outlive the bytes.
@@ -60,8 +59,7 @@ private:
   };
   // The bytes after the running program's image; none when there are none.
   std::optional<TRegion> AttachedRegion() const;
-  // Opens the running program's file at its appended bytes and gives their length. Without any: the message and
-  // the end of the program.
+  // Opens the running program's file at its appended bytes and gives their length.
   tl::expected<qint64, QString> OpenAttachedRegion(QFile &file) const;
   tl::expected<void, QString> CopyStream(QIODevice &from, QIODevice &to, qint64 count, bool reportProgress);
 

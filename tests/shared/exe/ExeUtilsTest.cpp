@@ -104,6 +104,21 @@ TEST_F(ExeUtils, AnAppendedArchiveIsFoundAndReadBack) {
   EXPECT_EQ(reader.Extract(QStringLiteral("myapp/index.html")).value(), QByteArray(30000, 'z'));
 }
 
+// The readers leave telling the user and ending the program to their caller.
+TEST_F(ExeUtils, ReadersFailOnAProgramWithNothingAppended) {
+  TExeUtils app(ExePath);
+  EXPECT_FALSE(app.ExeHasAttachedStub());
+  const QString notValid = QStringLiteral("This is not a valid Windows application");
+  QByteArray region("old");
+  EXPECT_EQ(app.GetZipFromExe(region), tl::unexpected(notValid));
+  EXPECT_EQ(region, "old");
+  QFile mapped;
+  EXPECT_EQ(app.MapZipFromExe(mapped), tl::unexpected(notValid));
+  const QString extracted = Dir.filePath(QStringLiteral("extracted"));
+  EXPECT_EQ(app.ExtractZipFromExe(extracted), tl::unexpected(notValid));
+  EXPECT_FALSE(QFile::exists(extracted));
+}
+
 TEST_F(ExeUtils, AnEmptyArchiveLeavesTheProgramUnchanged) {
   WriteAll(ZipPath, {});
   const QByteArray before = ReadAll(ExePath);
