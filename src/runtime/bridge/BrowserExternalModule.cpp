@@ -1,6 +1,7 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "shared/core/JsonValue.h"
 #include "shared/core/StrUtils.h"
+#include "shared/i18n/MessageDialog.h"
 
 #include "runtime/bridge/operations/BridgeAppOperations.h"
 #include "runtime/bridge/operations/BridgeBase64Operations.h"
@@ -23,7 +24,6 @@
 #include <QJsonValue>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <algorithm>
 #include <exception>
 #include <tuple>
@@ -200,8 +200,8 @@ TBrowserExternalModule::TBrowserExternalModule(QObject *parent)
 TBrowserExternalModule::TBrowserExternalModule(TBridgeServices services, QObject *parent)
     : QObject(parent), FGroups(std::make_unique<TGroups>(*this, std::move(services))) {
   ShowMessage = [](const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-    box.exec();
+    TMessageDialog::Execute(
+        {.Text = text, .Type = TMsgDlgType::Custom, .Caption = QCoreApplication::applicationName()});
   };
 }
 
