@@ -3,6 +3,7 @@
 #include "runtime/app/StartupServices.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "shared/archive/AppArchiveNames.h"
+#include "shared/project/AppID.h"
 #include "shared/project/AppSettings.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/core/ProgramExit.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <zlib.h>
 
 namespace vantorel::runtime {
@@ -39,16 +39,6 @@ TExeZipLoader::TExeZipLoader(IStartupServices &services, TTarget target, const Q
                              QStringList arguments)
     : FServices(services), FTarget(target), FRunningExePath(runningExePath), FArguments(std::move(arguments)),
       FLoaderExeUtils(runningExePath) {}
-
-bool TExeZipLoader::IsSafeAppID(const QString &appID) {
-  // A NUL ends the name for the system, so it names no folder of its own either.
-  if (appID.isEmpty() || appID.startsWith(QLatin1Char('/')) || appID.startsWith(QLatin1Char('\\')) ||
-      appID.contains(QChar(0)))
-    return false;
-  // Both separators count: a name made for the other platform must not climb out either.
-  const QStringList parts = appID.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-  return !parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."));
-}
 
 bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == LoaderAppID(); }
 
@@ -121,7 +111,7 @@ void TExeZipLoader::LoadAppIni() {
 }
 
 void TExeZipLoader::ReadAppIdentity() {
-  if (!IsSafeAppID(LoaderAppID()) || LoaderAppName().isEmpty() || LoaderAppDirName().isEmpty())
+  if (TAppID::Refusal(LoaderAppID()) || LoaderAppName().isEmpty() || LoaderAppDirName().isEmpty())
     End();
 }
 

@@ -53,10 +53,6 @@ public:
   // Exactly the App ID and an address: a page of the running app opens a window of its own.
   bool StartedAsNewWindow() const;
 
-  // An App ID names a folder: one that is empty, absolute, holds a "." or ".." part or a NUL would name another
-  // folder than the app's own, or none.
-  static bool IsSafeAppID(const QString &appID);
-
 private:
   [[noreturn]] void End() const;
   [[noreturn]] void ShowErrorAndEnd(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "shared/archive/AppArchiveNames.h"
 #include "shared/archive/AppArchiveWriter.h"
+#include "shared/project/AppID.h"
 #include "shared/project/AppSettings.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/compiler/ExcludeMasks.h"
@@ -122,7 +123,8 @@ private:
   void Sign(const TTarget &target);
   void ChangeIcon(const TTarget &target);
   void UpdateVersionInfo(const TTarget &target);
-  QStringList CollectAppFiles() const;
+  TStep CollectAppFiles();
+  bool IsOwnFile(const QString &relative) const;
   QStringList SigningCommand(const QString &outputPath) const;
   void Announce(const QString &memberName);
   void CleanUp(const TStop *stop);
@@ -143,6 +145,7 @@ private:
   QString FSigningToolName;
   QString FWebviewJavascript;
   std::unique_ptr<TExcludeMasks> FMasks;
+  QStringList FAppFiles; // relative to FAppDir
   std::unique_ptr<QTemporaryDir> FBuildDir;
   QStringList FWrittenOutputs;
   QSet<QString> FAnnounced; // case-folded member names
@@ -157,6 +160,8 @@ TStep TCompilerModule::TBuild::Road() {
   if (auto step = Check(); !step)
     return step;
   if (auto step = PrepareBuildFolder(); !step)
+    return step;
+  if (auto step = CollectAppFiles(); !step)
     return step;
   const TWaitCursor cursor;
   if (auto step = CreateWriters(); !step)
@@ -193,8 +198,8 @@ TStep TCompilerModule::TBuild::ReadProject() {
   if (!FReader.HasApp())
     return Error(QStringLiteral("Missing \"App\" node in the app project file"));
   FSettings.ID = FReader.Text("ID").value_or(QString());
-  if (FSettings.ID.isEmpty())
-    return Error(QStringLiteral("The App ID cannot be an empty string."));
+  if (const auto refusal = TAppID::Refusal(FSettings.ID))
+    return Error(*refusal);
   const QString projectDir = QFileInfo(FOwner.FAppFilePath).absolutePath() + u'/';
   const QString indexHtml = FReader.Text("IndexHtml").value_or(QString());
   FIndexHtmlFilePath = FReader.Path("IndexHtml", projectDir).value_or(QString());
@@ -222,6 +227,8 @@ TStep TCompilerModule::TBuild::ReadProject() {
   if (!FReader.Text("IcoPath").value_or(QString()).isEmpty())
     FIcoPath = FReader.Path("IcoPath", projectDir).value_or(QString());
   ReadAppSettings();
+  if (const auto key = FSettings.KeyWithControlChars())
+    return Error(QStringLiteral("The app's %1 cannot hold a line break or another control character.").arg(*key));
   return {};
 }
 
@@ -285,9 +292,9 @@ TStep TCompilerModule::TBuild::PrepareBuildFolder() {
   while (X64().ArchivePath == X86().ArchivePath);
   X86().OutputPath = FAppDir + FSettings.Name + QStringLiteral("_Win32.exe");
   X64().OutputPath = FAppDir + FSettings.Name + QStringLiteral("_Win64.exe");
-  FMasks = std::make_unique<TExcludeMasks>(QStringLiteral("%1.vkr;%2;%3;%4").arg(
-      FSettings.Name, QFileInfo(X86().OutputPath).fileName(), QFileInfo(X64().OutputPath).fileName(),
-      FSettings.ExcludeMasks));
+  // The project's masks only: were the Name made into masks too, a ";" in it would let the half-built executable
+  // into its own archive and a "*" would leave every app file out. The build's own files go by what they are.
+  FMasks = std::make_unique<TExcludeMasks>(FSettings.ExcludeMasks);
   FAnnounced.clear();
   for (const QString &fixed : {TAppArchiveNames::AppIni(), TAppArchiveNames::WebviewJavascript(),
                                TAppArchiveNames::WebView2Installer(), TAppArchiveNames::WebView2Loader(true),
@@ -396,11 +403,12 @@ TStep TCompilerModule::TBuild::AddFixedMembers() {
   return {};
 }
 
-QStringList TCompilerModule::TBuild::CollectAppFiles() const {
+// Before anything is written: a build whose archive would hold no index page fails with the reason.
+TStep TCompilerModule::TBuild::CollectAppFiles() {
   // Every file of every attribute, through all subfolder levels; links to folders are not followed, so
   // nothing outside the app folder comes in through them and a link loop cannot hang the build.
   const QString appDirName = QDir(FAppDir).dirName();
-  QStringList files;
+  FAppFiles.clear();
   QDirIterator it(FAppDir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -408,11 +416,22 @@ QStringList TCompilerModule::TBuild::CollectAppFiles() const {
     if (!info.isFile())
       continue;
     const QString relative = QDir(FAppDir).relativeFilePath(info.filePath());
-    if (!FMasks->Matches(appDirName + u'/' + relative))
-      files.append(relative);
+    if (!IsOwnFile(relative) && !FMasks->Matches(appDirName + u'/' + relative))
+      FAppFiles.append(relative);
   }
-  files.sort();
-  return files;
+  FAppFiles.sort();
+  if (!FAppFiles.contains(FSettings.IndexHtml))
+    return Error(QStringLiteral("The index page \"%1\" is left out of the app: check the exclusion masks.")
+                     .arg(FSettings.IndexHtml));
+  return {};
+}
+
+// The two outputs by their paths (an earlier build's, which this one replaces), and the project file that is named
+// after the app, in any folder.
+bool TCompilerModule::TBuild::IsOwnFile(const QString &relative) const {
+  const QString path = FAppDir + relative;
+  return path == FTargets[0].OutputPath || path == FTargets[1].OutputPath ||
+         QFileInfo(relative).fileName().compare(FSettings.Name + QStringLiteral(".vkr"), Qt::CaseInsensitive) == 0;
 }
 
 TStep TCompilerModule::TBuild::WriteArchives() {
@@ -421,10 +440,9 @@ TStep TCompilerModule::TBuild::WriteArchives() {
   Status(Tr("Compiling app files"));
   if (auto step = Check(); !step)
     return step;
-  const QStringList appFiles = CollectAppFiles();
   for (TTarget *target : {&X86(), &X64()})
     if (target->On)
-      if (auto step = WriteArchive(*target, appFiles); !step)
+      if (auto step = WriteArchive(*target, FAppFiles); !step)
         return step;
   return Check();
 }

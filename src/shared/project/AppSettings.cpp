@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "shared/core/StrUtils.h"
+
 #include <iterator>
 #include <variant>
 
@@ -72,6 +74,14 @@ template <class... Ts> struct TOverloaded : Ts... {
 template <class... Ts> TOverloaded(Ts...) -> TOverloaded<Ts...>;
 
 } // namespace
+
+std::optional<QString> TAppSettings::KeyWithControlChars() const {
+  for (const TKey &key : kKeys)
+    if (const auto *text = std::get_if<QString TAppSettings::*>(&key.Field);
+        text && TStrUtils::HasControlChars(this->**text))
+      return QString::fromLatin1(key.Name);
+  return std::nullopt;
+}
 
 TAppIni TAppSettings::ToIni() const {
   TAppIni ini;

@@ -3,6 +3,7 @@
 #include "AppIni.h"
 
 #include <QString>
+#include <optional>
 
 namespace vantorel {
 
@@ -44,6 +45,11 @@ struct TAppSettings {
   int InstallFormColor = -16777190; // 0xFF00001A, the system colour "hot light"
   int InstallIndicatorColor = 1;
   int InstallIndicatorType = 0;
+
+  // The first key whose text cannot stand on its one line of the file: a line break there would start lines of its
+  // own (a "Password=" of the project's choosing), and no other control character belongs in a setting. Nothing
+  // when every text can.
+  std::optional<QString> KeyWithControlChars() const;
 
   TAppIni ToIni() const;
   QByteArray ToIniBytes() const { return ToIni().ToBytes(); }

@@ -121,7 +121,9 @@ TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
   for (const QString &appID : {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."),
                                QStringLiteral("a/../Keep"), QStringLiteral("..\\Keep"), QStringLiteral("./"),
                                DataHome.path() + QStringLiteral("/Keep"), QStringLiteral("\\Keep"),
-                               QStringLiteral("..") + QChar(0) + QStringLiteral("x")}) {
+                               QStringLiteral("..") + QChar(0) + QStringLiteral("x"),
+                               // No folder can bear the name: once it ended in the message that the engine is missing.
+                               QString(5000, u'x')}) {
     SCOPED_TRACE(appID.toStdString());
     Services.Calls.clear();
     TCompiledApp app = TCompiledApp::Minimal(appID, "not a module");
@@ -133,14 +135,6 @@ TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
     EXPECT_TRUE(QFileInfo::exists(outside));
   }
   EXPECT_EQ(QDir(DataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Keep"});
-}
-
-TEST_F(ExeZipLoaderTest, AppIDsAsFolderNames) {
-  for (const auto &[appID, safe] : std::initializer_list<std::pair<QString, bool>>{
-           {"com.example.app", true}, {"My App", true}, {"vendor/app", true}, {"..app", true}, {"app..", true},
-           {"", false}, {".", false}, {"..", false}, {"a/../b", false}, {"/abs", false}, {"a\\..\\b", false}}) {
-    EXPECT_EQ(TExeZipLoader::IsSafeAppID(appID), safe) << appID.toStdString();
-  }
 }
 
 TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) {

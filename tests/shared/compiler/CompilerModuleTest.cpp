@@ -168,6 +168,27 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
        "The app name cannot contain \"/\" or \"..\"."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>a/b</Name></App>",
        "The app name cannot contain \"/\" or \"..\"."},
+      // What the runtime would refuse by ending silently.
+      {"<App><ID>../x</ID><IndexHtml>index.html</IndexHtml></App>",
+       "The App ID cannot hold \".\" or \"..\" between its separators."},
+      {"<App><ID>a\\..\\b</ID><IndexHtml>index.html</IndexHtml></App>",
+       "The App ID cannot hold \".\" or \"..\" between its separators."},
+      {"<App><ID>/abs</ID><IndexHtml>index.html</IndexHtml></App>", "The App ID cannot begin with \"/\" or \"\\\"."},
+      {"<App><ID>" + QByteArray(256, 'x') + "</ID><IndexHtml>index.html</IndexHtml></App>",
+       "The App ID cannot be longer than 255 bytes in UTF-8."},
+      {"<App><ID>a&#10;b</ID><IndexHtml>index.html</IndexHtml></App>",
+       "The App ID cannot hold a line break or another control character."},
+      // Each would start lines of its own in the app's settings: a password of the project's choosing.
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>x&#10;Password=&#10;IndexHtml=evil.html</Name></App>",
+       "The app's Name cannot hold a line break or another control character."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Password>a&#13;IndexHtml=evil.html</Password></App>",
+       "The app's Password cannot hold a line break or another control character."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Theme>Carbon&#9;x</Theme></App>",
+       "The app's Theme cannot hold a line break or another control character."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><WebviewArguments><![CDATA[--a\nPassword=]]></WebviewArguments></App>",
+       "The app's WebviewArguments cannot hold a line break or another control character."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><ExcludeMasks>*.md&#x85;x</ExcludeMasks></App>",
+       "The app's ExcludeMasks cannot hold a line break or another control character."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Xml.constData());
@@ -179,6 +200,47 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
     EXPECT_FALSE(Compiler.Cancelled());
     EXPECT_EQ(Errors, QStringList{c.Error});
     EXPECT_EQ(Statuses, QStringList{"Loading app project file"});
+    EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
+    EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
+    EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
+  }
+}
+
+// The Name is no mask: a ";" in it once let the half-built executable into its own archive, a "*" left every app
+// file out and the build still succeeded.
+TEST_F(CompilerModuleTest, TheBuildsOwnOutputsStayOutByTheirPathsWhateverTheName) {
+  WriteAll(App + "a", "an app file named like a piece of the Name");
+  WriteAll(App + "x", "another");
+  QFile::remove(App + "My App_Win64.exe");
+  for (const QString name : {"a;b", "*;x", "[a]?"}) {
+    SCOPED_TRACE(name.toStdString());
+    WriteProject("<Name>" + name.toUtf8() + "</Name>");
+    WriteAll(App + name + "_Win32.exe", "previous output");
+    WriteAll(App + "sub/" + name + ".VKR", "a project file named after the app");
+    Errors.clear();
+    Compiler.CompileFromFile(ProjectPath);
+    ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+    for (const auto &[output, stub] : {std::pair{App + name + "_Win64.exe", Stub64}, {App + name + "_Win32.exe", Stub32}}) {
+      QStringList members = ArchiveOf(output, stub)->MemberNames().filter("myapp/");
+      members.sort();
+      EXPECT_EQ(members.join(' '), "myapp/.hidden myapp/My App.vkr myapp/a myapp/css/Site.css myapp/index.html "
+                                   "myapp/notes.md myapp/sub/deep/data.json myapp/x")
+          << output.toStdString();
+    }
+    QFile::remove(App + name + "_Win64.exe");
+    QFile::remove(App + name + "_Win32.exe");
+    QFile::remove(App + "sub/" + name + ".VKR");
+  }
+}
+
+TEST_F(CompilerModuleTest, ABuildThatWouldPackNoIndexPageFailsBeforeWriting) {
+  for (const QByteArray masks : {"*", "index.*", "*.html;*.md"}) {
+    SCOPED_TRACE(masks.constData());
+    WriteProject("<Name>My App</Name><ExcludeMasks>" + masks + "</ExcludeMasks>");
+    Errors.clear();
+    Compiler.CompileFromFile(ProjectPath);
+    EXPECT_FALSE(Compiler.Success());
+    EXPECT_EQ(Errors, QStringList{"The index page \"index.html\" is left out of the app: check the exclusion masks."});
     EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
     EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
     EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
