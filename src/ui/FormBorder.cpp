@@ -70,6 +70,16 @@ void TFormBorder::Apply(QWidget *form, TFormBorderStyle style) {
     form->show();
 }
 
+void TFormBorder::Resize(QWidget *form, const QSize &size) {
+  if (!form->property(SavedMinimumSize).isValid()) {
+    form->resize(size);
+    return;
+  }
+  // Pinned: the limits the window had before its style was fixed still hold.
+  form->setFixedSize(size.expandedTo(form->property(SavedMinimumSize).toSize())
+                         .boundedTo(form->property(SavedMaximumSize).toSize()));
+}
+
 TFormBorderStyle TFormBorder::FromNumber(int number) {
   if (number < int(TFormBorderStyle::bsNone) || number > int(TFormBorderStyle::bsSizeToolWindow))
     return TFormBorderStyle::bsSizeable;

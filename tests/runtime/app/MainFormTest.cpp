@@ -190,6 +190,24 @@ TEST_F(MainFormTest, CaptionFollowsTheDocumentTitleOnlyWithDynamicAppTitle) {
   }
 }
 
+// The project's fixed border pins the size the page sets, within the project's limits.
+TEST_F(MainFormTest, PageResizesAWindowWithTheProjectsFixedBorder) {
+  for (const int border : {1, 3}) {
+    SCOPED_TRACE(border);
+    TMainForm &form = Open([border](TCompiledApp &app) {
+      Set(app, "WindowBorder", border), Set(app, "Width", 640), Set(app, "Height", 480), Set(app, "MinWidth", 300);
+    });
+    form.show();
+    Browser->OnWebMessageReceived(
+        QStringLiteral(R"({"id": 60010, "uuid": "s", "data": {"width": "500", "height": "350"}})"));
+    EXPECT_EQ(form.size(), QSize(500, 350));
+    EXPECT_EQ(form.minimumSize(), QSize(500, 350)) << "still pinned";
+    Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 60010, "uuid": "t", "data": {"width": "100"}})"));
+    EXPECT_EQ(form.size(), QSize(300, 350)) << "the project's minimum width holds";
+    EXPECT_EQ(Browser->Posted.size(), 2);
+  }
+}
+
 // A close request goes to the page; the window closes only when the page closes the app through the bridge.
 TEST_F(MainFormTest, ClosesWhenThePageClosesTheApp) {
   TMainForm &form = Open();

@@ -78,7 +78,7 @@ void TBridgeMainWindow::SetBounds(const TBridgeWindowBounds &bounds) {
   constexpr int farOffDesktop = 1 << 20;
   FForm->move(std::clamp(bounds.Left, -farOffDesktop, farOffDesktop),
               std::clamp(bounds.Top, -farOffDesktop, farOffDesktop));
-  FForm->resize(std::min(bounds.Width, desktop.width()), std::min(bounds.Height, desktop.height()));
+  TFormBorder::Resize(FForm, {std::min(bounds.Width, desktop.width()), std::min(bounds.Height, desktop.height())});
 }
 
 TFormBorderStyle TBridgeMainWindow::Border() const {

@@ -155,6 +155,38 @@ TEST(BridgeMainWindow, BorderStylesRoundTripAndFixedStylesKeepTheSizeLimits) {
   EXPECT_EQ(window.State(), TBridgeWindowState::Maximized);
 }
 
+// A fixed border keeps the user from dragging the window, not the page from sizing it; the limits hold either way.
+TEST(BridgeMainWindow, NewSizeAppliesWithinTheLimitsWhateverTheBorder) {
+  for (const TFormBorderStyle style : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsDialog,
+                                       TFormBorderStyle::bsToolWindow, TFormBorderStyle::bsSizeable}) {
+    SCOPED_TRACE(int(style));
+    QWidget form;
+    form.setMinimumSize(200, 100);
+    form.setMaximumSize(700, 500);
+    form.resize(640, 480);
+    form.show();
+    const QPointer<QWidget> pointer(&form);
+    TBridgeMainWindow window(pointer);
+    window.SetBorder(style);
+    const bool fixed = style != TFormBorderStyle::bsSizeable;
+
+    struct Case {
+      QSize Asked;
+      QSize Given;
+    };
+    for (const Case c : {Case{{500, 300}, {500, 300}}, {{100, 50}, {200, 100}}, {{750, 550}, {700, 500}}}) {
+      window.SetBounds({30, 40, c.Asked.width(), c.Asked.height()});
+      EXPECT_EQ(form.size(), c.Given) << c.Asked.width() << 'x' << c.Asked.height();
+      EXPECT_EQ(window.Bounds(), (TBridgeWindowBounds{30, 40, c.Given.width(), c.Given.height()}));
+      EXPECT_EQ(form.minimumSize() == form.maximumSize(), fixed) << "only a fixed border keeps the user from dragging";
+    }
+    window.SetBorder(TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(form.size(), QSize(700, 500));
+    EXPECT_EQ(form.minimumSize(), QSize(200, 100));
+    EXPECT_EQ(form.maximumSize(), QSize(700, 500));
+  }
+}
+
 TEST(BridgeMainWindow, WithoutAWindowReadsAreNeutralAndChangesDoNothing) {
   QPointer<QWidget> none;
   TBridgeMainWindow window(none);
