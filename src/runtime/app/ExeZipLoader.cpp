@@ -8,6 +8,7 @@
 #include "shared/archive/ArchivePassword.h"
 #include "shared/core/ProgramExit.h"
 #include "shared/core/SysUtils.h"
+#include "ui/GraphicalSession.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -58,7 +59,8 @@ void TExeZipLoader::ShowErrorAndEnd(const QString &text) {
 }
 
 void TExeZipLoader::EnsureApplication() {
-  if (FApplicationCreated)
+  // Without a display the toolkit would abort the program: messages go to standard error instead.
+  if (FApplicationCreated || !TGraphicalSession::Available())
     return;
   FServices.CreateApplication();
   FApplicationCreated = true;
@@ -72,6 +74,9 @@ void TExeZipLoader::LoadExeZip() {
   OpenArchive();
   LoadAppIni();
   ReadAppIdentity();
+  // Before anything is written: an app that cannot show its window leaves nothing behind.
+  if (!TGraphicalSession::Available())
+    ShowErrorAndEnd(TGraphicalSession::MissingText());
   // The style needs the application object, which comes later: it is applied the moment that exists.
   FTheme = FLoaderSettings.Theme;
   PrepareDataDir();

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ protected:
     return app.Write(Dir.filePath(QStringLiteral("Test App_Win64.exe")));
   }
 
-  QProcess &Start(const QString &program, const QStringList &arguments = {}) {
+  QProcess &Start(const QString &program, const QStringList &arguments = {},
+                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VANTOREL_STARTUP_TRACE"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
     process->start(program, arguments);
@@ -118,6 +119,33 @@ TEST_F(RuntimeProcessTest, InstanceThatCrashedDoesNotKeepTheNextOneOut) {
   first.waitForFinished();
   QProcess &next = Start(program);
   EXPECT_EQ(WaitForStartPage(next), "ok file:///index.html");
+}
+
+// Without any display the toolkit would abort the program: the start-up says why on standard error and ends as
+// its other refusals do, an app before it has written anything.
+TEST_F(RuntimeProcessTest, WithoutADisplayTheStartUpSaysSoOnStandardError) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    noDisplay.remove(QString::fromLatin1(variable));
+  struct Case {
+    QString Program;
+    QString Said;
+  };
+  const Case cases[] = {
+      {DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll"), "Error: This is not a valid Windows application."},
+      {WriteApp(QStringLiteral("com.example.headless"), "<!DOCTYPE html><title>Index</title>"),
+       "Error: This application needs a graphical session"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Program.toStdString());
+    QProcess &process = Start(c.Program, {}, noDisplay);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(said.startsWith(c.Said)) << said.toStdString();
+    EXPECT_TRUE(QDir(DataHome.path()).isEmpty()) << "nothing written to the data folder";
+  }
 }
 
 } // namespace
