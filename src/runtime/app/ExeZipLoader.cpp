@@ -126,16 +126,22 @@ void TExeZipLoader::PrepareDataDir() {
   FLoaderFilePath = FLoaderWebView2Dir + TAppArchiveNames::WebView2Loader(FTarget.Win64);
   QDir().mkpath(FLoaderWebView2Dir);
   // The module belongs to the runtime release that made the app: a copy from another release is replaced.
-  ExtractMember(TAppArchiveNames::WebView2Loader(FTarget.Win64), FLoaderFilePath);
+  // Without it the module would not load, which reads as a missing web engine: the real reason is told instead.
+  if (const auto extracted = ExtractMember(TAppArchiveNames::WebView2Loader(FTarget.Win64), FLoaderFilePath);
+      !extracted)
+    ShowErrorAndEnd(extracted.error());
 }
 
-bool TExeZipLoader::ExtractMember(const QString &memberName, const QString &filePath) const {
+tl::expected<void, QString> TExeZipLoader::ExtractMember(const QString &memberName, const QString &filePath) const {
   if (const auto member = FLoaderZip.Stat(memberName); member && SameBytes(filePath, *member))
-    return true;
+    return {};
+  // The compiler puts in every member the app's settings call for: one that cannot be read was damaged.
   const auto bytes = FLoaderZip.Extract(memberName);
   if (!bytes)
-    return false;
-  return platform::TWholeFile::Write(filePath, *bytes).has_value();
+    return tl::make_unexpected(QStringLiteral("The app file is damaged. %1").arg(bytes.error()));
+  if (const auto written = platform::TWholeFile::Write(filePath, *bytes); !written)
+    return tl::make_unexpected(QStringLiteral("Cannot write \"%1\": %2").arg(filePath, written.error().Reason));
+  return {};
 }
 
 void TExeZipLoader::RunInstallerFlow() {
@@ -149,8 +155,9 @@ void TExeZipLoader::RunInstallerFlow() {
   // Run as the administrator: only the app's own installer, never a file an earlier run or anyone else left there.
   const QString installerPath = FLoaderDataDir + TAppArchiveNames::WebView2Installer();
   QFile::remove(installerPath);
-  if (ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath))
-    QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
+  if (const auto extracted = ExtractMember(TAppArchiveNames::WebView2Installer(), installerPath); !extracted)
+    ShowErrorAndEnd(extracted.error());
+  QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
   FServices.ShowInstallerSplash(FLoaderSettings.InstallFormColor, FLoaderSettings.InstallIndicatorColor,
                                 FLoaderSettings.InstallIndicatorType);
   TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(kInstallerArguments), std::end(kInstallerArguments)});

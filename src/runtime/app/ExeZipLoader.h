@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <tl/expected.hpp>
 
 namespace vantorel::runtime {
 
@@ -62,8 +63,8 @@ private:
   void LoadAppIni();
   void ReadAppIdentity();
   void PrepareDataDir();
-  // Writes the member to the file unless the file already holds its bytes.
-  bool ExtractMember(const QString &memberName, const QString &filePath) const;
+  // Writes the member to the file unless the file already holds its bytes; otherwise says why, for the user.
+  tl::expected<void, QString> ExtractMember(const QString &memberName, const QString &filePath) const;
   void RunInstallerFlow();
   void StartBrowserModule();
   void AskPassword();

@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/mount.h>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -135,6 +140,50 @@ TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
     EXPECT_TRUE(QFileInfo::exists(outside));
   }
   EXPECT_EQ(QDir(DataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Keep"});
+}
+
+// Flips one byte of a member's stored data: it still opens, but its checksum no longer matches.
+void DamageMember(const QString &path, const QByteArray &memberName) {
+  QByteArray bytes = ReadAll(path);
+  const qsizetype header = bytes.indexOf(memberName) - 30; // the local header comes first, the name at its end
+  ASSERT_GT(header, 0);
+  ASSERT_TRUE(bytes.mid(header, 4) == "PK\x03\x04");
+  const qsizetype data = header + 30 + qFromLittleEndian<quint16>(bytes.constData() + header + 26) +
+                         qFromLittleEndian<quint16>(bytes.constData() + header + 28);
+  bytes[data + 40] = char(bytes[data + 40] ^ 0x55); // beyond the 12 bytes that start the encrypted data
+  WriteAll(path, bytes);
+}
+
+// The module that cannot be read left the engine check to fail, which said the web engine was missing.
+TEST_F(ExeZipLoaderTest, ADamagedModuleSaysTheAppFileIsDamaged) {
+  TCompiledApp::Minimal(QStringLiteral("com.example.damaged"), LoadableModule()).Write(AppPath());
+  DamageMember(AppPath(), "WebView2LoaderWin64.dll");
+  EXPECT_TRUE(Load(AppPath()));
+  ASSERT_EQ(Services.Calls.size(), 2) << Services.Calls.join('\n').toStdString();
+  EXPECT_EQ(Services.Calls[0], "CreateApplication");
+  EXPECT_TRUE(Services.Calls[1].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2LoaderWin64.dll\""))
+      << Services.Calls[1].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(ModulePath(QStringLiteral("com.example.damaged"))));
+}
+
+TEST_F(ExeZipLoaderTest, AFullDiskWhileExtractingSaysSo) {
+  const QString full = DataHome.path() + QStringLiteral("/full");
+  ASSERT_TRUE(QDir().mkpath(full));
+  if (::mount("tmpfs", full.toLocal8Bit().constData(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+  const auto unmount = qScopeGuard([&full] { ::umount2(full.toLocal8Bit().constData(), MNT_DETACH); });
+  QFile filler(full + QStringLiteral("/filler"));
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  filler.close();
+  qputenv("XDG_DATA_HOME", full.toLocal8Bit());
+  TCompiledApp::Minimal(QStringLiteral("com.example.full"), LoadableModule()).Write(AppPath());
+  EXPECT_TRUE(Load(AppPath()));
+  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ShowError Cannot write \"" + full +
+                                                                  "/com.example.full/Win64/WebView2LoaderWin64.dll\": " +
+                                                                  qt_error_string(ENOSPC)}));
 }
 
 TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) {
@@ -303,6 +352,15 @@ TEST_F(InstallerFlowTest, DeclinedDeletesTheDataFolder) {
   EXPECT_EQ(Services.Calls,
             QStringList({"CreateApplication", "ConfirmInstall", Error(runtime::lmEngineInstallDeclined)}));
   EXPECT_FALSE(QFileInfo::exists(DataDir(AppID)));
+  EXPECT_EQ(InstallerArguments(), "");
+}
+
+TEST_F(InstallerFlowTest, ADamagedInstallerSaysSoAndRunsNothing) {
+  DamageMember(WriteApp(true, true), "WebView2Installer.exe");
+  EXPECT_TRUE(Load(AppPath()));
+  ASSERT_EQ(Services.Calls.size(), 3) << Services.Calls.join('\n').toStdString();
+  EXPECT_TRUE(Services.Calls[2].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2Installer.exe\""))
+      << Services.Calls[2].toStdString();
   EXPECT_EQ(InstallerArguments(), "");
 }
 
