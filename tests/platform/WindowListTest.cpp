@@ -1,29 +1,16 @@
-#include <QDeadlineTimer>
+#include "support/XServer.h"
+
 #include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
-
-// An X server of the test's own; the display number it chose, or empty when it did not start.
-QString StartXServer(QProcess &server) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty())
-    return {};
-  server.start(xvfb, {u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs, u"320x240x24"_qs});
-  QByteArray number;
-  const QDeadlineTimer deadline(30000);
-  while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
-    number += server.readAllStandardOutput();
-  return number.contains('\n') ? u":"_qs + QString::fromLatin1(number.trimmed()) : QString();
-}
 
 // On X11 every top-level window counts, shown or not, managed or not, another program's too, from the top of
 // the stack down; a reparenting window manager's frame stands for the client inside it. Names are read from the
 // UTF-8 name or else the Latin-1 one.
 TEST(WindowList, X11ListsEveryTopLevelWindow) {
-  QProcess server;
-  const QString display = StartXServer(server);
+  const vantorel::test::TXServer server;
+  const QString &display = server.Display();
   if (display.isEmpty())
     GTEST_SKIP() << "no Xvfb to run an X server with";
 
@@ -43,9 +30,6 @@ TEST(WindowList, X11ListsEveryTopLevelWindow) {
     if (expected.contains(caption))
       probes << caption;
   EXPECT_EQ(probes, expected) << listed.join(u" | "_qs).toStdString();
-
-  server.terminate();
-  server.waitForFinished();
 }
 
 } // namespace

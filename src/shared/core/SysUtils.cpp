@@ -2,9 +2,11 @@
 
 #include "shared/core/DesktopEntry.h"
 #include "shared/core/FileMask.h"
+#include "shared/exe/IconImages.h"
 
 #include "platform/DesktopShell.h"
 #include "platform/Elevation.h"
+#include "platform/KeyboardInput.h"
 #include "platform/SessionControl.h"
 #include "platform/WholeFile.h"
 #include "platform/WindowList.h"
@@ -20,7 +22,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLibrary>
+#include <QLocale>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,6 +154,22 @@ QString ExistingOrBareProgram(const QString &program) {
   return found.isEmpty() ? program : found;
 }
 
+// Simple raster editors as desktops ship them; the first one installed is the desktop's paint program.
+const char *const PaintPrograms[] = {"kolourpaint", "drawing", "mtpaint", "pinta"};
+
+// A number as the digit pattern "#.##" prints it: up to two decimals, trailing zeros dropped, and nothing at all
+// for zero. The separator is the locale's.
+QString FormatHashDotHashHash(double value) {
+  QString text = QString::number(value, 'f', 2);
+  while (text.endsWith(QLatin1Char('0')))
+    text.chop(1);
+  if (text.endsWith(QLatin1Char('.')))
+    text.chop(1);
+  if (text == QLatin1String("0"))
+    return {};
+  return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 QChar AdapterTypeLetter(QNetworkInterface::InterfaceType type) {
   switch (type) {
   case QNetworkInterface::Ethernet: return QLatin1Char('E');
@@ -219,6 +241,13 @@ QString TSysUtils::GetDosOutput(const QString &CommandLine, const QString &Worki
   return QString::fromLocal8Bit(process.readAll());
 }
 
+bool TSysUtils::RestartApplication() {
+  if (!QCoreApplication::instance() || !ShellExec(QCoreApplication::applicationFilePath(), {}))
+    return false;
+  QCoreApplication::quit();
+  return true;
+}
+
 bool TSysUtils::ShellExec(const QString &FilePath, const QStringList &Arguments) {
   const QString program = ProgramPath(FilePath);
   if (program.isEmpty())
@@ -236,6 +265,15 @@ bool TSysUtils::ShellExplore(const QString &FilePath) {
   if (FilePath.isEmpty() || !QFileInfo::exists(FilePath))
     return false;
   return platform::TDesktopShell::Current().ShowItem(AbsoluteCanonicalForm(FilePath));
+}
+
+bool TSysUtils::EditWithMSPaint(const QString &FilePath) {
+  for (const char *name : PaintPrograms) {
+    const QString program = QStandardPaths::findExecutable(QLatin1String(name));
+    if (!program.isEmpty())
+      return ShellExec(program, {FilePath});
+  }
+  return false;
 }
 
 bool TSysUtils::DeleteDirectory(const QString &DirPath) {
@@ -446,6 +484,40 @@ bool TSysUtils::CheckEdgeIsInstalled(const QString &EdgeLoaderDllPath) {
     return false;
   loader.unload();
   return true;
+}
+
+bool TSysUtils::PressKey(int VirtualKey) { return platform::PressVirtualKey(VirtualKey); }
+
+int TSysUtils::TrueFontWidth(const QFont &AFont, const QString &Str) {
+  // Fonts need the graphical application; the command-line compiler has none.
+  if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    return 0;
+  return QFontMetrics(AFont).horizontalAdvance(Str);
+}
+
+bool TSysUtils::ExtractExeIcon(const QString &FilePath, QImage &Bitmap) {
+  QList<QImage> images = TIconImages::FromProgram(FilePath);
+  if (images.isEmpty())
+    images = TIconImages::FromIconFile(FilePath);
+  if (images.isEmpty())
+    return false;
+  const auto area = [](const QImage &image) { return qint64(image.width()) * image.height(); };
+  Bitmap = *std::max_element(images.cbegin(), images.cend(),
+                             [&](const QImage &a, const QImage &b) { return area(a) < area(b); });
+  return true;
+}
+
+QString TSysUtils::FormatByteSize(qint64 Bytes) {
+  constexpr qint64 KB = 1024;
+  constexpr qint64 MB = KB * 1024;
+  constexpr qint64 GB = MB * 1024;
+  if (Bytes > GB)
+    return FormatHashDotHashHash(double(Bytes) / GB) + QLatin1String(" GB");
+  if (Bytes > MB)
+    return FormatHashDotHashHash(double(Bytes) / MB) + QLatin1String(" MB");
+  if (Bytes > KB)
+    return FormatHashDotHashHash(double(Bytes) / KB) + QLatin1String(" KB");
+  return FormatHashDotHashHash(double(Bytes)) + QLatin1String(" bytes");
 }
 
 } // namespace vantorel

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <tl/expected.hpp>
 
+class QFont;
+class QImage;
+
 namespace vantorel {
 
 // Operating-system helpers shared by every program. Class methods only; folder results end in "/".
@@ -35,6 +38,9 @@ public:
   // Runs CommandLine through /bin/sh with no input; everything it writes to standard output and
   // standard error, in the order written. Empty when it could not be started.
   static QString GetDosOutput(const QString &CommandLine, const QString &WorkingDir);
+  // Starts this program's own file anew, then asks the application to quit; it keeps running when the new
+  // copy could not be started (false).
+  static bool RestartApplication();
 
   // Shell.
   // Starts FilePath with Arguments when it is a program (a path or a name on PATH); otherwise opens
@@ -44,6 +50,8 @@ public:
   static bool ShellOpen(const QString &FilePath);
   // Shows FilePath selected in its folder in the file manager. False for a missing file.
   static bool ShellExplore(const QString &FilePath);
+  // Opens FilePath in the desktop's simple paint program when one is installed. False when none is.
+  static bool EditWithMSPaint(const QString &FilePath);
 
   // Files and folders.
   // Deletes the folder with everything in it, permanently: the folder the system names, ".." taken after the
@@ -106,6 +114,17 @@ public:
   static QStringList GetWindowsCaptions();
   // True when the web engine's host module exists at EdgeLoaderDllPath and loads.
   static bool CheckEdgeIsInstalled(const QString &EdgeLoaderDllPath);
+  // Presses and releases the key that a virtual-key code of the system names, in whatever window has the
+  // keyboard. False without an X display or for a code that names no key of this keyboard.
+  static bool PressKey(int VirtualKey);
+  // The width in pixels of Str drawn in AFont on the screen; 0 in a program without a graphical application.
+  static int TrueFontWidth(const QFont &AFont, const QString &Str);
+  // The first icon of a program or library (from its resources) or of an icon file, its largest image into
+  // Bitmap. False, Bitmap untouched, when FilePath has none.
+  static bool ExtractExeIcon(const QString &FilePath, QImage &Bitmap);
+  // A size as "1.5 KB": GB, MB and KB above 1024 of them, else bytes; up to two decimals, no zeros after the
+  // last significant one, none before the separator (the locale's): 0 gives " bytes".
+  static QString FormatByteSize(qint64 Bytes);
 };
 
 } // namespace vantorel
