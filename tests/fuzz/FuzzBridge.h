@@ -6,6 +6,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopShell.h"
 #include "platform/SessionControl.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/FakeAppFiles.h"
 #include "runtime/host/FakeBrowserForm.h"
@@ -78,7 +79,7 @@ public:
 private:
   // The extracted file's path is taken as it is, relative to the process's folder: only absolute ones are kept.
   static QString AbsoluteTarget(const QJsonObject &data) {
-    const QString target = TBrowserExternalModule::ReadMember(data, QStringLiteral("targetFile"));
+    const QString target = TBridgeMembers::Read(data, "targetFile");
     return target.isEmpty() || target.startsWith(u'/') ? target : QStringLiteral("/relative");
   }
 

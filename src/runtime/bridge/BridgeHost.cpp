@@ -1,6 +1,6 @@
 #include "runtime/bridge/BridgeHost.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/StrUtils.h"
 
 namespace vantorel {
@@ -11,11 +11,20 @@ QString IBridgeHost::AppDirPath() const {
 }
 
 QString IBridgeHost::ResolvePath(const QString &path) const {
-  return TBrowserExternalModule::AppRelativePath(AppDirPath(), path);
+  return AppRelativePath(AppDirPath(), path);
+}
+
+QString IBridgeHost::AppRelativePath(const QString &appDirPath, const QString &path) {
+  if (path.startsWith(QLatin1Char('/')))
+    return path;
+  // Joined as a folder: a base given without its final "/" would otherwise name a sibling of the app's folder.
+  if (appDirPath.isEmpty() || appDirPath.endsWith(QLatin1Char('/')))
+    return appDirPath + path;
+  return appDirPath + QLatin1Char('/') + path;
 }
 
 tl::expected<QString, TBridgeReply> IBridgeHost::ResolvePathMember(const QJsonObject &data, const QString &name) const {
-  const QString path = TBrowserExternalModule::ReadMember(data, name);
+  const QString path = TBridgeMembers::Read(data, name);
   if (path.isEmpty())
     return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("Missing ") + name));
   if (auto refused = RefusePath(name, path))

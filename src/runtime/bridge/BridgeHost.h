@@ -29,6 +29,8 @@ public:
   QString AppDirPath() const;
   // A path of the page: absolute ones as they are, others below the app's folder.
   QString ResolvePath(const QString &path) const;
+  // Absolute paths as they are; any other path below the folder.
+  static QString AppRelativePath(const QString &appDirPath, const QString &path);
   // The call's path member, resolved: "Missing <name>" when it is empty, a refusal when it holds a control character.
   tl::expected<QString, TBridgeReply> ResolvePathMember(const QJsonObject &data, const QString &name) const;
   // The system ends a name at a NUL, so "a.txt\0.exe" would reach "a.txt": a path from a page that holds any control

@@ -1,4 +1,5 @@
 #include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/JsonValue.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/MessageDialog.h"
@@ -237,8 +238,8 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
     return;
   }
   const QJsonObject object = message->toObject();
-  const std::optional<QString> idText = MemberText(object, QStringLiteral("id"));
-  const std::optional<QString> uuid = MemberText(object, QStringLiteral("uuid"));
+  const std::optional<QString> idText = TBridgeMembers::Text(object, "id");
+  const std::optional<QString> uuid = TBridgeMembers::Text(object, "uuid");
   const QJsonValue data = object.value(QLatin1String("data"));
   if (!idText || !uuid || !data.isObject())
     return;
@@ -286,38 +287,6 @@ void TBrowserExternalModule::RaiseTrayIconClick() { ExecuteScript(QStringLiteral
 
 void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
   ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + TStrUtils::StringToJsonString(name) + QStringLiteral(");"));
-}
-
-std::optional<QString> TBrowserExternalModule::MemberText(const QJsonObject &data, const QString &name) {
-  const QJsonValue value = data.value(name);
-  switch (value.type()) {
-  case QJsonValue::String:
-    return value.toString();
-  case QJsonValue::Double:
-    return TJsonValue::Spelling(value);
-  case QJsonValue::Bool:
-    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-  default:
-    return std::nullopt;
-  }
-}
-
-QString TBrowserExternalModule::ReadMember(const QJsonObject &data, const QString &name, const QString &defaultValue) {
-  return MemberText(data, name).value_or(defaultValue);
-}
-
-bool TBrowserExternalModule::ReadBooleanMember(const QJsonObject &data, const QString &name, bool defaultValue) {
-  const QJsonValue value = data.value(name);
-  return value.isBool() ? value.toBool() : defaultValue;
-}
-
-QString TBrowserExternalModule::AppRelativePath(const QString &appDirPath, const QString &path) {
-  if (path.startsWith(QLatin1Char('/')))
-    return path;
-  // Joined as a folder: a base given without its final "/" would otherwise name a sibling of the app's folder.
-  if (appDirPath.isEmpty() || appDirPath.endsWith(QLatin1Char('/')))
-    return appDirPath + path;
-  return appDirPath + QLatin1Char('/') + path;
 }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {

@@ -67,13 +67,6 @@ public:
   void RaiseTrayIconClick();
   void RaiseNotificationClick(const QString &name);
 
-  // Reading a call's data: absent or null gives the default, strings their text, numbers their JSON
-  // spelling, Booleans "true" or "false".
-  static QString ReadMember(const QJsonObject &data, const QString &name, const QString &defaultValue = {});
-  static bool ReadBooleanMember(const QJsonObject &data, const QString &name, bool defaultValue);
-  // Absolute paths as they are; any other path below the app's folder (ends in "/").
-  static QString AppRelativePath(const QString &appDirPath, const QString &path);
-
   static std::span<const TOperation> Operations();
   static const TOperation *FindOperation(int id);
 
@@ -91,7 +84,6 @@ private:
   void Send(const QString &uuid, const TBridgeReply &reply) { SendResult(uuid, reply.Result, reply.Success); }
   void ExecuteScript(const QString &script);
   void RaiseAppCloseRequest();
-  static std::optional<QString> MemberText(const QJsonObject &data, const QString &name);
 
   IBrowserForm *FBrowserForm = nullptr;
   QPointer<QWidget> FBrowserFormWidget; // FBrowserForm is used only while its form lives

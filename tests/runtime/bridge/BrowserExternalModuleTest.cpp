@@ -161,21 +161,6 @@ TEST_F(BrowserExternalModuleTest, EventsRunTheirScriptsInThePage) {
   EXPECT_EQ(QJsonDocument::fromJson(("[" + literal + "]").toUtf8()).array().first().toString(), name);
 }
 
-TEST(BrowserExternalModuleRules, MembersAreReadAsText) {
-  const QJsonObject data = QJsonDocument::fromJson(
-      R"({"s": "text", "i": 12, "f": 1.5, "t": true, "n": null, "e": "", "o": {}})").object();
-  struct Case {
-    const char *Name;
-    const char *Expected;
-  };
-  for (const Case c : {Case{"s", "text"}, {"i", "12"}, {"f", "1.5"}, {"t", "true"}, {"n", "dflt"}, {"e", ""},
-                       {"absent", "dflt"}, {"o", "dflt"}})
-    EXPECT_EQ(TBrowserExternalModule::ReadMember(data, c.Name, "dflt"), c.Expected) << c.Name;
-  EXPECT_TRUE(TBrowserExternalModule::ReadBooleanMember(data, "t", false));
-  EXPECT_TRUE(TBrowserExternalModule::ReadBooleanMember(data, "n", true));
-  EXPECT_FALSE(TBrowserExternalModule::ReadBooleanMember(data, "s", false));
-}
-
 TEST(BrowserExternalModuleRules, PathsOutsideTheAppAreKeptOthersGoBelowIt) {
   EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app/", "/etc/hosts"), "/etc/hosts");
   EXPECT_EQ(TBrowserExternalModule::AppRelativePath("/app/", "data/a.txt"), "/app/data/a.txt");

@@ -1,7 +1,7 @@
 #include "runtime/bridge/desktop/BridgeMenu.h"
 
 #include "runtime/host/AppFileResolver.h"
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,7 +41,7 @@ bool TBridgeMenu::IsEmpty() const { return FItems->TopLevel.isEmpty(); }
 
 TBridgeReply TBridgeMenu::SetItems(const QJsonObject &data) {
   const QJsonValue member = data.value(QLatin1String("items"));
-  const QString itemsText = TBrowserExternalModule::ReadMember(data, QStringLiteral("items"));
+  const QString itemsText = TBridgeMembers::Read(data, "items");
   // The page hands the items as JSON text; an array or object in their place is no such text.
   const bool notText = member.isArray() || member.isObject();
   if (itemsText.isEmpty() && !notText)
@@ -87,7 +87,7 @@ bool TBridgeMenu::BuildItem(const QJsonValue &element, QWidget *parent, TItems &
     return false;
   std::optional<bool> isEnabled = true;
   if (!enabled.isUndefined() && !enabled.isNull())
-    isEnabled = IsText(enabled) ? ParseEnabled(TBrowserExternalModule::ReadMember(item, QStringLiteral("enabled")))
+    isEnabled = IsText(enabled) ? ParseEnabled(TBridgeMembers::Read(item, "enabled"))
                                 : std::nullopt;
   if (!isEnabled || !(children.isUndefined() || children.isNull() || children.isArray()))
     return false;
@@ -107,10 +107,10 @@ bool TBridgeMenu::BuildItem(const QJsonValue &element, QWidget *parent, TItems &
     });
   }
   // An id that is no integer is 0.
-  action->setData(TBrowserExternalModule::ReadMember(item, QStringLiteral("id")).toInt());
-  action->setText(TBrowserExternalModule::ReadMember(item, QStringLiteral("caption")));
+  action->setData(TBridgeMembers::Read(item, "id").toInt());
+  action->setText(TBridgeMembers::Read(item, "caption"));
   action->setEnabled(*isEnabled);
-  const QString image = TBrowserExternalModule::ReadMember(item, QStringLiteral("image"));
+  const QString image = TBridgeMembers::Read(item, "image");
   if (!image.isEmpty())
     if (const std::optional<QIcon> icon = LoadImage(image))
       action->setIcon(*icon);
@@ -122,7 +122,7 @@ bool TBridgeMenu::BuildItem(const QJsonValue &element, QWidget *parent, TItems &
 }
 
 TBridgeReply TBridgeMenu::UpdateItem(const QJsonObject &data) {
-  const QString idText = TBrowserExternalModule::ReadMember(data, QStringLiteral("id"));
+  const QString idText = TBridgeMembers::Read(data, "id");
   if (idText.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing item ID"));
   bool isInteger = false;
@@ -131,9 +131,9 @@ TBridgeReply TBridgeMenu::UpdateItem(const QJsonObject &data) {
     return TBridgeReply::Failure(QStringLiteral("Wrong item ID"));
   if (IsEmpty())
     return TBridgeReply::Failure(QStringLiteral("No menu items"));
-  const QString caption = TBrowserExternalModule::ReadMember(data, QStringLiteral("caption"));
-  const QString enabledText = TBrowserExternalModule::ReadMember(data, QStringLiteral("enabled"));
-  const QString image = TBrowserExternalModule::ReadMember(data, QStringLiteral("image"));
+  const QString caption = TBridgeMembers::Read(data, "caption");
+  const QString enabledText = TBridgeMembers::Read(data, "enabled");
+  const QString image = TBridgeMembers::Read(data, "image");
   const std::optional<bool> enabled = enabledText.isEmpty() ? std::nullopt : ParseEnabled(enabledText);
   if (!enabledText.isEmpty() && !enabled)
     return TBridgeReply::Failure(WrongItemJson); // nothing changed

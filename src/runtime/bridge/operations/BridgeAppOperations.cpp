@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeAppOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/project/AppSettings.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ TBridgeReply TBridgeAppOperations::GetArgs(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeAppOperations::Navigate(const QJsonObject &data) {
-  const QString url = TBrowserExternalModule::ReadMember(data, QStringLiteral("url"));
+  const QString url = TBridgeMembers::Read(data, "url");
   if (url.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing url"));
   if (IBrowserForm *form = FHost.BrowserForm()) {

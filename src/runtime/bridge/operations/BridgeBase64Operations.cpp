@@ -1,7 +1,7 @@
 #include "runtime/bridge/operations/BridgeBase64Operations.h"
 
 #include "runtime/bridge/operations/BridgeFilesOperations.h"
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 
 #include <QJsonObject>
 
@@ -12,7 +12,7 @@ TBridgeReply TBridgeBase64Operations::DecodeToFile(const QJsonObject &data) {
   if (!path)
     return path.error();
   // Decoded whole before the file is touched: bad text leaves an existing file as it was.
-  const std::optional<QByteArray> bytes = Decode(TBrowserExternalModule::ReadMember(data, QStringLiteral("contents")));
+  const std::optional<QByteArray> bytes = Decode(TBridgeMembers::Read(data, "contents"));
   if (!bytes)
     return TBridgeReply::Failure(QStringLiteral("The contents are not valid base64 text."));
   return TBridgeFilesOperations::WriteFileWhole(*path, *bytes, true);

@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeDialogsOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/StrUtils.h"
 
 #include <QJsonObject>
@@ -13,12 +13,12 @@ TBridgeReply TBridgeDialogsOperations::OpenFile(const QJsonObject &data) {
 
 TBridgeReply TBridgeDialogsOperations::SaveFile(const QJsonObject &data) {
   TBridgeFileDialogOptions options = ReadOptions(data, QStringLiteral("Save file"));
-  options.OverwritePrompt = TBrowserExternalModule::ReadBooleanMember(data, QStringLiteral("overwritePrompt"), false);
+  options.OverwritePrompt = TBridgeMembers::ReadBoolean(data, "overwritePrompt", false);
   return TBridgeReply::String(FDialogs.SaveFile(options).value_or(QString()));
 }
 
 TBridgeReply TBridgeDialogsOperations::SelFolder(const QJsonObject &data) {
-  const QString title = TBrowserExternalModule::ReadMember(data, QStringLiteral("title"), QStringLiteral("Select folder"));
+  const QString title = TBridgeMembers::Read(data, "title", QStringLiteral("Select folder"));
   QString folder = FDialogs.SelectFolder(title).value_or(QString());
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
     folder += QLatin1Char('/');
@@ -37,9 +37,9 @@ QList<TBridgeFileType> TBridgeDialogsOperations::ParseFileTypes(const QString &f
 
 TBridgeFileDialogOptions TBridgeDialogsOperations::ReadOptions(const QJsonObject &data, const QString &defaultTitle) {
   TBridgeFileDialogOptions options;
-  options.Title = TBrowserExternalModule::ReadMember(data, QStringLiteral("title"), defaultTitle);
-  options.FileName = TBrowserExternalModule::ReadMember(data, QStringLiteral("fileName"));
-  options.FileTypes = ParseFileTypes(TBrowserExternalModule::ReadMember(data, QStringLiteral("fileTypes")));
+  options.Title = TBridgeMembers::Read(data, "title", defaultTitle);
+  options.FileName = TBridgeMembers::Read(data, "fileName");
+  options.FileTypes = ParseFileTypes(TBridgeMembers::Read(data, "fileTypes"));
   return options;
 }
 

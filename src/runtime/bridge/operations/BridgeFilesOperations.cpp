@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeFilesOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/project/AppSettings.h"
 #include "platform/WholeFile.h"
 
@@ -13,10 +13,6 @@
 namespace vantorel {
 
 namespace {
-
-QString Read(const QJsonObject &data, const char *name) {
-  return TBrowserExternalModule::ReadMember(data, QLatin1String(name));
-}
 
 } // namespace
 
@@ -40,14 +36,14 @@ TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
   const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
   if (!path)
     return path.error();
-  return WriteFileWhole(*path, TextFileBytes(Read(data, "contents")), true);
+  return WriteFileWhole(*path, TextFileBytes(TBridgeMembers::Read(data, "contents")), true);
 }
 
 TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
-  const QString sourceFile = Read(data, "sourceFile");
+  const QString sourceFile = TBridgeMembers::Read(data, "sourceFile");
   if (sourceFile.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing sourceFile"));
-  const QString targetFile = Read(data, "targetFile");
+  const QString targetFile = TBridgeMembers::Read(data, "targetFile");
   if (targetFile.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing targetFile"));
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("sourceFile"), sourceFile))

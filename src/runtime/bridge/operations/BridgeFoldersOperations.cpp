@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeFoldersOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/FileMask.h"
 #include "shared/core/SysUtils.h"
 
@@ -13,10 +13,6 @@
 namespace vantorel {
 
 namespace {
-
-QString Read(const QJsonObject &data, const char *name) {
-  return TBrowserExternalModule::ReadMember(data, QLatin1String(name));
-}
 
 QString WithTrailingSlash(const QString &path) {
   return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
@@ -77,15 +73,16 @@ TBridgeReply TBridgeFoldersOperations::DeleteDir(const QJsonObject &data) {
 
 TBridgeReply TBridgeFoldersOperations::ListFiles(const QJsonObject &data) {
   for (const char *name : {"dirPath", "fileMask", "allDirs"})
-    if (Read(data, name).isEmpty())
+    if (TBridgeMembers::Read(data, name).isEmpty())
       return TBridgeReply::Failure(QStringLiteral("Missing ") + QLatin1String(name));
   const auto path = FHost.ResolvePathMember(data, QStringLiteral("dirPath"));
   if (!path)
     return path.error();
   if (!QFileInfo(*path).isDir())
     return TBridgeReply::Failure(QStringLiteral("The specified folder does not exist."));
-  const bool recursive = Read(data, "allDirs").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-  return TBridgeReply::StringArray(ListMatchingFiles(*path, Read(data, "fileMask"), recursive), QStringLiteral(", "));
+  const QString mask = TBridgeMembers::Read(data, "fileMask");
+  const bool recursive = TBridgeMembers::Read(data, "allDirs").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  return TBridgeReply::StringArray(ListMatchingFiles(*path, mask, recursive), QStringLiteral(", "));
 }
 
 QStringList TBridgeFoldersOperations::ListMatchingFiles(const QString &dirPath, const QString &mask, bool allDirs) {

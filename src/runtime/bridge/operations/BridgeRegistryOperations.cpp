@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeRegistryOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 
 #include <QJsonObject>
 
@@ -8,8 +8,8 @@ namespace vantorel {
 
 namespace {
 
-QString Key(const QJsonObject &data) { return TBrowserExternalModule::ReadMember(data, QStringLiteral("key")); }
-QString Name(const QJsonObject &data) { return TBrowserExternalModule::ReadMember(data, QStringLiteral("name")); }
+QString Key(const QJsonObject &data) { return TBridgeMembers::Read(data, "key"); }
+QString Name(const QJsonObject &data) { return TBridgeMembers::Read(data, "name"); }
 
 } // namespace
 
@@ -24,7 +24,7 @@ std::optional<TBridgeReply> TBridgeRegistryOperations::MissingMember(const QJson
 TBridgeReply TBridgeRegistryOperations::WriteValue(const QJsonObject &data) {
   if (const auto missing = MissingMember(data, true))
     return *missing;
-  const QString value = TBrowserExternalModule::ReadMember(data, QStringLiteral("value"));
+  const QString value = TBridgeMembers::Read(data, "value");
   return TBridgeReply::Boolean(FStore.WriteValue(Key(data), Name(data), value));
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/bridge/operations/BridgeShellOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeHost.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/SysUtils.h"
 
 #include <QJsonObject>
@@ -11,19 +12,19 @@ namespace vantorel {
 TBridgeShellOperations::~TBridgeShellOperations() = default;
 
 TBridgeReply TBridgeShellOperations::Execute(const QJsonObject &data) {
-  const QString filePath = TBrowserExternalModule::ReadMember(data, QStringLiteral("filePath"));
+  const QString filePath = TBridgeMembers::Read(data, "filePath");
   if (filePath.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("filePath"), filePath))
     return *refused;
   // The arguments are one text, split as a command line would be, and never handed to a shell.
-  const QStringList arguments = QProcess::splitCommand(TBrowserExternalModule::ReadMember(data, QStringLiteral("arguments")));
+  const QStringList arguments = QProcess::splitCommand(TBridgeMembers::Read(data, "arguments"));
   QString error;
   return FShell.Execute(filePath, arguments, error) ? TBridgeReply::Boolean(true) : TBridgeReply::Failure(error);
 }
 
 TBridgeReply TBridgeShellOperations::Explore(const QJsonObject &data) {
-  const QString filePath = TBrowserExternalModule::ReadMember(data, QStringLiteral("filePath"));
+  const QString filePath = TBridgeMembers::Read(data, "filePath");
   if (filePath.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing filePath"));
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("filePath"), filePath))
@@ -33,13 +34,13 @@ TBridgeReply TBridgeShellOperations::Explore(const QJsonObject &data) {
 }
 
 void TBridgeShellOperations::Command(const QJsonObject &data, TBridgeResponder respond) {
-  const QString command = TBrowserExternalModule::ReadMember(data, QStringLiteral("command"));
+  const QString command = TBridgeMembers::Read(data, "command");
   if (command.isEmpty()) {
     respond(TBridgeReply::Failure(QStringLiteral("Missing command")));
     return;
   }
   // There is no console window to show here: "showWindow" changes nothing.
-  const QString workingDir = TBrowserExternalModule::ReadMember(data, QStringLiteral("workingDir"));
+  const QString workingDir = TBridgeMembers::Read(data, "workingDir");
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("workingDir"), workingDir)) {
     respond(*refused);
     return;

@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeThemesOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 #include "ui/StylesUtils.h"
 
 #include <QJsonObject>
@@ -16,7 +16,7 @@ TBridgeReply TBridgeThemesOperations::GetThemes(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeThemesOperations::SetTheme(const QJsonObject &data) {
-  const QString name = TBrowserExternalModule::ReadMember(data, QStringLiteral("name"));
+  const QString name = TBridgeMembers::Read(data, "name");
   TStylesUtils::TrySetStyle(name, false);
   // Names switch without regard to case, but only the exact name counts as set.
   return TBridgeReply::Boolean(TStylesUtils::GetActiveTheme() == name);

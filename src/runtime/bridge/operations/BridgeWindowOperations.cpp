@@ -1,6 +1,6 @@
 #include "runtime/bridge/operations/BridgeWindowOperations.h"
 
-#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/bridge/BridgeMembers.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -22,10 +22,6 @@ const TBorderName BorderNames[] = {
     {"toolwindow", TFormBorderStyle::bsToolWindow}, {"sizetoolwindow", TFormBorderStyle::bsSizeToolWindow},
 };
 
-QString Read(const QJsonObject &data, const char *name, const QString &defaultValue = {}) {
-  return TBrowserExternalModule::ReadMember(data, QLatin1String(name), defaultValue);
-}
-
 int DigitValue(QChar ch, int base) {
   const int value = ch.isDigit() ? ch.unicode() - '0'
                     : (ch.toLower() >= QLatin1Char('a') && ch.toLower() <= QLatin1Char('f'))
@@ -41,7 +37,7 @@ TBridgeReply TBridgeWindowOperations::GetStyle(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeWindowOperations::SetStyle(const QJsonObject &data) {
-  FWindow.SetStaysOnTop(Read(data, "style", QStringLiteral("normal")) == QLatin1String("ontop"));
+  FWindow.SetStaysOnTop(TBridgeMembers::Read(data, "style", QStringLiteral("normal")) == QLatin1String("ontop"));
   return TBridgeReply::Boolean(true);
 }
 
@@ -54,7 +50,7 @@ TBridgeReply TBridgeWindowOperations::GetState(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeWindowOperations::SetState(const QJsonObject &data) {
-  const QString state = Read(data, "state", QStringLiteral("normal"));
+  const QString state = TBridgeMembers::Read(data, "state", QStringLiteral("normal"));
   // With the tray icon shown, a minimized app lives in the tray.
   if (state == QLatin1String("normal") || state == QLatin1String("maximized")) {
     FWindow.SetState(state == QLatin1String("normal") ? TBridgeWindowState::Normal : TBridgeWindowState::Maximized);
@@ -71,7 +67,7 @@ TBridgeReply TBridgeWindowOperations::SetState(const QJsonObject &data) {
 TBridgeReply TBridgeWindowOperations::GetTitle(const QJsonObject &) { return TBridgeReply::String(FWindow.Title()); }
 
 TBridgeReply TBridgeWindowOperations::SetTitle(const QJsonObject &data) {
-  FWindow.SetTitle(Read(data, "title"));
+  FWindow.SetTitle(TBridgeMembers::Read(data, "title"));
   return TBridgeReply::Boolean(true);
 }
 
@@ -81,7 +77,7 @@ TBridgeReply TBridgeWindowOperations::GetZoom(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeWindowOperations::SetZoom(const QJsonObject &data) {
-  const std::optional<double> factor = ParseZoomFactor(Read(data, "factor"));
+  const std::optional<double> factor = ParseZoomFactor(TBridgeMembers::Read(data, "factor"));
   if (IBrowserForm *form = FHost.BrowserForm())
     form->SetZoomFactor(factor.value_or(1.0));
   return TBridgeReply::Boolean(factor.has_value());
@@ -99,7 +95,7 @@ TBridgeReply TBridgeWindowOperations::GetSize(const QJsonObject &) {
 TBridgeReply TBridgeWindowOperations::SetSize(const QJsonObject &data) {
   const TBridgeWindowBounds current = FWindow.Bounds();
   const auto member = [&data](const char *name, int currentValue) {
-    return ParseInteger(Read(data, name, QString::number(currentValue)));
+    return ParseInteger(TBridgeMembers::Read(data, name, QString::number(currentValue)));
   };
   FWindow.SetBounds({member("left", current.Left), member("top", current.Top), member("width", current.Width),
                      member("height", current.Height)});
@@ -111,7 +107,8 @@ TBridgeReply TBridgeWindowOperations::GetBorder(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeWindowOperations::SetBorder(const QJsonObject &data) {
-  if (const std::optional<TFormBorderStyle> style = BorderStyleNamed(Read(data, "border", QStringLiteral("sizeable"))))
+  const QString name = TBridgeMembers::Read(data, "border", QStringLiteral("sizeable"));
+  if (const std::optional<TFormBorderStyle> style = BorderStyleNamed(name))
     FWindow.SetBorder(*style);
   return TBridgeReply::Boolean(true);
 }
