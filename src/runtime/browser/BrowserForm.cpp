@@ -204,11 +204,9 @@ void TBrowserForm::SetZoomFactor(double factor) {
     FBrowser->setZoomFactor(factor);
 }
 
-void TBrowserForm::PostWebMessageAsJson(const QString &json) {
-  // Like the page's own channel, take only valid JSON: anything else is lost, never half-delivered.
-  if (!FTransport || !TJsonValue::Parse(json))
-    return;
-  FTransport->Send(json);
+void TBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
+  if (FTransport)
+    FTransport->Send(json);
 }
 
 void TBrowserForm::ExecuteScript(const QString &script) {

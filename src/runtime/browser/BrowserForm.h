@@ -36,7 +36,6 @@ public:
   bool BrowserVisible() const override;
   double ZoomFactor() const override;
   void SetZoomFactor(double factor) override;
-  void PostWebMessageAsJson(const QString &json) override;
   void ExecuteScript(const QString &script) override;
   void FocusBrowser() override;
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
@@ -50,6 +49,7 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void PostWebMessageAsJsonImpl(const QString &json) override;
 
 private:
   void BrowserAfterCreated();

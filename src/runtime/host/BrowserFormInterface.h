@@ -10,7 +10,8 @@ class QWidget;
 namespace vantorel {
 
 // The browser host form as its users see it across the module boundary: the runtime loads the module
-// at run time and links no web engine, so everything it calls is virtual.
+// at run time and links no web engine, so what the engine does is virtual. The rules for what reaches the page
+// are kept here, free of any engine, so that every form (a test's fake too) obeys the same ones.
 class IBrowserForm {
 public:
   using TOnWebMessageReceived = std::function<void(const QString &messageJson)>;
@@ -33,8 +34,9 @@ public:
   virtual double ZoomFactor() const = 0;
   virtual void SetZoomFactor(double factor) = 0;
 
-  // Posts a JSON text to the page's "message" listeners; a text that is not valid JSON is dropped.
-  virtual void PostWebMessageAsJson(const QString &json) = 0;
+  // Posts a JSON text to the page's "message" listeners. A text that is not exactly one valid JSON value is
+  // dropped whole, as the page's own channel would take it, never half-delivered.
+  void PostWebMessageAsJson(const QString &json);
   // Runs a script in the page without waiting for it.
   virtual void ExecuteScript(const QString &script) = 0;
   // Gives the keyboard focus to the browser.
@@ -53,6 +55,10 @@ public:
   // error page, a renderer that is gone) the answer is false, possibly at once. Never called once the form is
   // destroyed.
   virtual void QueryPageObject(TOnPageObjectAnswer onAnswer) = 0;
+
+protected:
+  // The engine's delivery of a text PostWebMessageAsJson has checked.
+  virtual void PostWebMessageAsJsonImpl(const QString &json) = 0;
 };
 
 } // namespace vantorel

@@ -31,7 +31,6 @@ public:
   bool BrowserVisible() const override { return Visible; }
   double ZoomFactor() const override { return Zoom; }
   void SetZoomFactor(double factor) override { Zoom = factor; }
-  void PostWebMessageAsJson(const QString &json) override { Posted << json; }
   void ExecuteScript(const QString &script) override { Scripts << script; }
   void FocusBrowser() override { ++FocusCount; }
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override { OnWebMessageReceived = std::move(handler); }
@@ -44,6 +43,9 @@ public:
     ++PageObjectQueries;
     onAnswer(HasPageObject);
   }
+
+protected:
+  void PostWebMessageAsJsonImpl(const QString &json) override { Posted << json; }
 
 private:
   TBrowserFormProperties FProperties;
