@@ -1,5 +1,6 @@
 #include "runtime/browser/BrowserForm.h"
 #include "shared/core/JsonValue.h"
+#include "shared/i18n/MessageDialog.h"
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/browser/BrowserPage.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QNativeGestureEvent>
 #include <QProcess>
 #include <QProgressBar>
@@ -92,7 +92,10 @@ void TBrowserForm::InitializeBrowser() {
   if (FBrowser)
     return;
   if (const QString &error = TWebEngineEnvironment::InitializationError(); !error.isEmpty()) {
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);
+    TMessageDialog::Execute({.Text = error,
+                             .Type = TMsgDlgType::Error,
+                             .Caption = QCoreApplication::applicationName(),
+                             .DisplayRule = TDisplayRule::WidgetApplication});
     return;
   }
   FBrowserWindow = new QWebEngineView(this);
