@@ -3,6 +3,7 @@
 #include "shared/compiler/CompilerModule.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/compiler/RequisitesModule.h"
+#include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 
 #include <QElapsedTimer>
@@ -15,8 +16,10 @@ namespace vantorel::cli {
 
 namespace {
 
-const QString Version = QStringLiteral("2026.8");
-const QString FooterNotice = QStringLiteral("Copyright (c) 2026 Keldane Vantorel - https://vantorel.keldane.example/");
+
+QString FooterNotice() {
+  return QStringLiteral("Copyright (c) 2026 %1 - %2").arg(TProduct::FullName(), TProduct::Website());
+}
 
 QString Tr(const char *text) {
   return TI18nModule::Tr(QString::fromUtf8(text));
@@ -78,9 +81,9 @@ int TMainModule::Init() {
 }
 
 void TMainModule::RequisitesError() {
-  const QString text = QStringLiteral(
-      "Keldane Vantorel detect a problem with the program requisites and cannot solve it. Please, reinstall Keldane "
-      "Vantorel. The program cannot continue and must be terminated now.");
+  const QString text = QStringLiteral("%1 detect a problem with the program requisites and cannot solve it. Please, "
+                                      "reinstall %1. The program cannot continue and must be terminated now.")
+                           .arg(TProduct::FullName());
   TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = QStringLiteral("Fatal error")});
 }
 
@@ -93,7 +96,7 @@ void TMainModule::CompilerModuleCompilerStatus(const QString &msg, bool & /*canc
 }
 
 void TMainModule::ShowHeader() {
-  const QString title = QStringLiteral("Keldane Vantorel CLI %1").arg(Version);
+  const QString title = QStringLiteral("%1 CLI %2").arg(TProduct::FullName(), TProduct::Version());
   const QString dashes = TStrUtils::RepeatString(QStringLiteral("-"), int(title.size()));
   for (const QString &line : {QString(), dashes, title, dashes, QString(), QString()})
     WriteLine(line);
@@ -123,8 +126,9 @@ void TMainModule::ShowUsage() {
 }
 
 void TMainModule::ShowFooter() {
-  const QString dashes = TStrUtils::RepeatString(QStringLiteral("-"), int(FooterNotice.size()));
-  for (const QString &line : {QString(), QString(), dashes, FooterNotice, dashes, QString()})
+  const QString notice = FooterNotice();
+  const QString dashes = TStrUtils::RepeatString(QStringLiteral("-"), int(notice.size()));
+  for (const QString &line : {QString(), QString(), dashes, notice, dashes, QString()})
     WriteLine(line);
 }
 

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
@@ -151,14 +150,7 @@ bool ChangeStore(const QString &filePath, const std::function<bool(TKey &)> &cha
 
 } // namespace
 
-TRegistryStore::TRegistryStore() : TRegistryStore(DefaultFilePath()) {}
-
 TRegistryStore::TRegistryStore(QString filePath) : FFilePath(std::move(filePath)) {}
-
-QString TRegistryStore::DefaultFilePath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/Keldane/Vantorel/HKEY_CURRENT_USER.json");
-}
 
 bool TRegistryStore::KeyExists(const QString &key) const {
   std::optional<TKey> root = LoadStore(FFilePath);

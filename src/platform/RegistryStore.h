@@ -16,11 +16,8 @@ using TRegistryValue = std::variant<QString, quint32, QByteArray>;
 // crash leaves the old or the new store and several processes writing at once lose nothing.
 class TRegistryStore {
 public:
-  // The user's own store, in the user's configuration folder.
-  TRegistryStore();
   explicit TRegistryStore(QString filePath);
 
-  static QString DefaultFilePath();
   const QString &GetFilePath() const { return FFilePath; }
 
   bool KeyExists(const QString &key) const;

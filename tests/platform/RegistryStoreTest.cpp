@@ -24,10 +24,6 @@ protected:
 
 } // namespace
 
-TEST_F(RegistryStoreTest, TheUsersStoreLivesInTheConfigFolder) {
-  EXPECT_TRUE(TRegistryStore().GetFilePath().startsWith(QDir::homePath() + "/.config/"));
-}
-
 TEST_F(RegistryStoreTest, ValuesKeepTheirTypeAndNamesIgnoreLetterCase) {
   const QByteArray bytes("\0\x01\xFF tail", 8);
   ASSERT_TRUE(Store.WriteValue("Software\\Keldane\\Vantorel\\Options", "Language", QStringLiteral("de-DE")));

@@ -1,8 +1,8 @@
 #include "runtime/bridge/BridgeServices.h"
 
-#include "platform/RegistryStore.h"
 #include "runtime/bridge/desktop/BridgeDesktopFileDialogs.h"
 #include "runtime/bridge/desktop/BridgeDesktopShell.h"
+#include "shared/core/ProgramPaths.h"
 
 namespace vantorel {
 
@@ -10,7 +10,7 @@ TBridgeServices TBridgeServices::Desktop() {
   TBridgeServices services;
   services.FileDialogs = std::make_shared<TBridgeDesktopFileDialogs>();
   services.Shell = std::make_shared<TBridgeDesktopShell>();
-  services.RegistryFilePath = platform::TRegistryStore::DefaultFilePath();
+  services.RegistryFilePath = TProgramPaths::GetRegistryFilePath();
   return services;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/bridge/BridgeMembers.h"
 #include "shared/core/JsonValue.h"
+#include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/MessageDialog.h"
 
@@ -290,7 +291,7 @@ void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
 }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {
-  SendSuccess(uuid, QStringLiteral("\"2026.8\""));
+  SendSuccess(uuid, u'"' + TProduct::Version() + u'"');
 }
 
 void TBrowserExternalModule::IsRuntime(const QString &uuid, const QJsonObject &) {

@@ -1,6 +1,7 @@
 #include "shared/core/ProgramPaths.h"
 
 #include "shared/config/ProgramConfig.h"
+#include "shared/core/Product.h"
 #include "shared/core/SysUtils.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ QString TProgramPaths::GetProgramDirPath() {
 void TProgramPaths::SetProgramDirPath(const QString &path) { ProgramDirOverride() = path; }
 
 QString TProgramPaths::GetUserDocumentsFolder() {
-  return Created(TSysUtils::GetUserDocumentsDirPath() + QStringLiteral("Keldane/Vantorel/"));
+  return Created(TSysUtils::GetUserDocumentsDirPath() + TProduct::FolderPath());
 }
 
 QString TProgramPaths::GetUserConfigDir() { return Created(GetUserDocumentsFolder() + QStringLiteral("Config/")); }
@@ -64,7 +65,11 @@ QString TProgramPaths::GetUserSamplesDirPath() { return GetUserDocumentsFolder()
 QString TProgramPaths::GetCustomColorsIniFilePath() { return GetUserConfigDir() + QStringLiteral("Colors.ini"); }
 
 QString TProgramPaths::GetLocalAppDataDirPathForEdgeWebView() {
-  return TSysUtils::GetLocalAppDataDirPath() + QStringLiteral("Keldane/Vantorel/");
+  return TSysUtils::GetLocalAppDataDirPath() + TProduct::FolderPath();
+}
+
+QString TProgramPaths::GetRegistryFilePath() {
+  return TSysUtils::GetUserAppDataDirPath() + TProduct::FolderPath() + QStringLiteral("HKEY_CURRENT_USER.json");
 }
 
 QString TProgramPaths::GetSSLLibrariesPath() { return GetProgramDirPath() + QStringLiteral("Binaries/Win64/"); }

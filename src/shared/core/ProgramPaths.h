@@ -24,6 +24,8 @@ public:
   static QString GetUserSamplesDirPath();
   static QString GetCustomColorsIniFilePath();
   static QString GetLocalAppDataDirPathForEdgeWebView();
+  // The current user's registry store, shared by the programs and every compiled app; nothing is created.
+  static QString GetRegistryFilePath();
 
   // Installation files; nothing is created.
   static QString GetSSLLibrariesPath();

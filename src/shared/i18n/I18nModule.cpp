@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/core/Product.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,7 +42,8 @@ const char *ButtonText(TMsgDlgBtn button) {
 
 } // namespace
 
-TI18nModule::TI18nModule(TProgramConfig &config) : TI18nModule(config, platform::TRegistryStore()) {}
+TI18nModule::TI18nModule(TProgramConfig &config)
+    : TI18nModule(config, platform::TRegistryStore(TProgramPaths::GetRegistryFilePath())) {}
 
 TI18nModule::TI18nModule(TProgramConfig &config, const platform::TRegistryStore &registry) {
   if (config.Behaviour.ExecCount == 0) {
@@ -60,7 +62,7 @@ TI18nModule::~TI18nModule() {
 
 // The installer records the language the user picked; a value of another type counts as none.
 QString TI18nModule::ReadInstallerLanguage(const platform::TRegistryStore &registry) {
-  return registry.ReadString(QStringLiteral("Software\\Keldane\\Vantorel\\Options"), QStringLiteral("Language"))
+  return registry.ReadString(TProduct::RegistryKey() + QStringLiteral("\\Options"), QStringLiteral("Language"))
       .value_or(QString());
 }
 

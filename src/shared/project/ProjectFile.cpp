@@ -2,6 +2,7 @@
 
 #include "shared/config/ConfigXmlWriter.h"
 #include "shared/project/ProjectFileReader.h"
+#include "shared/core/Product.h"
 #include "shared/core/SysUtils.h"
 #include "platform/WholeFile.h"
 
@@ -112,12 +113,12 @@ QString IndexHtmlValue(const TAppProject &project) {
 QString GeneratorLines() {
   const QString indent = SettingIndent + QStringLiteral("  ");
   return SettingIndent + QStringLiteral("<Generator>") + CRLF +
-         TextLine(indent, QStringLiteral("Name"), QStringLiteral("Keldane Vantorel")) +
-         TextLine(indent, QStringLiteral("Website"), QStringLiteral("https://vantorel.keldane.example/")) +
-         TextLine(indent, QStringLiteral("Orders"), QStringLiteral("https://vantorel.keldane.example/store/")) +
-         TextLine(indent, QStringLiteral("EMail"), QStringLiteral("vantorel@keldane.example")) +
+         TextLine(indent, QStringLiteral("Name"), TProduct::FullName()) +
+         TextLine(indent, QStringLiteral("Website"), TProduct::Website()) +
+         TextLine(indent, QStringLiteral("Orders"), TProduct::OrdersPage()) +
+         TextLine(indent, QStringLiteral("EMail"), TProduct::EMail()) +
          TextLine(indent, QStringLiteral("Copyright"),
-                  QStringLiteral("Copyright (c) %1 Keldane Vantorel").arg(QDate::currentDate().year())) +
+                  QStringLiteral("Copyright (c) %1 %2").arg(QDate::currentDate().year()).arg(TProduct::FullName())) +
          SettingIndent + QStringLiteral("</Generator>") + CRLF;
 }
 

@@ -96,6 +96,12 @@ TEST_F(ProgramPathsTest, InstallationPathsCreateNothing) {
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Keldane/Vantorel/");
 }
 
+// Every program and compiled app of the user shares this one store.
+TEST_F(ProgramPathsTest, TheRegistryStoreLivesInTheUsersConfigFolder) {
+  EXPECT_EQ(TProgramPaths::GetRegistryFilePath(),
+            QDir::homePath() + "/.config/Keldane/Vantorel/HKEY_CURRENT_USER.json");
+}
+
 TEST_F(ProgramPathsTest, TheProgramFolderIsTheExecutablesFolder) {
   TProgramPaths::SetProgramDirPath(QString());
   EXPECT_EQ(TProgramPaths::GetProgramDirPath(), QCoreApplication::applicationDirPath() + "/");
