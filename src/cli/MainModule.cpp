@@ -43,15 +43,6 @@ bool TMainModule::HasDebugSwitch(const QStringList &arguments) {
   return false;
 }
 
-QString TMainModule::FormatElapsed(qint64 milliseconds) {
-  const qint64 seconds = milliseconds / 1000;
-  return QStringLiteral("%1:%2:%3.%4")
-      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-      .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
-}
-
 int TMainModule::Init() {
   ShowHeader();
   TCompilerModule compiler;
@@ -75,7 +66,7 @@ int TMainModule::Init() {
   const int exitCode = compiler.Success() ? 0 : 1;
   WriteTimedLine(compiler.Success() ? Tr("Success.") : Tr("Failed."));
   WriteLine(QString());
-  WriteLine(TStrUtils::FormatStr(Tr("Elapsed time: %s"), FormatElapsed(elapsed.elapsed())));
+  WriteLine(TStrUtils::FormatStr(Tr("Elapsed time: %s"), TStrUtils::FormatElapsed(elapsed.elapsed())));
   ShowFooter();
   return exitCode;
 }

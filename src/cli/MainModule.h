@@ -23,8 +23,6 @@ public:
 
   // The debug switch: "/debug" or "-debug" in any letter case, anywhere after the program name.
   static bool HasDebugSwitch(const QStringList &arguments);
-  // hh:mm:ss.zzz of a duration; hours go on past 23.
-  static QString FormatElapsed(qint64 milliseconds);
 
 private:
   void RequisitesError();

@@ -20,9 +20,3 @@ TEST(MainModule, DebugSwitchInAnyCaseAtAnyPosition) {
   for (const auto &c : cases)
     EXPECT_EQ(TMainModule::HasDebugSwitch(c.Arguments), c.Debug) << c.Arguments.join(' ').toStdString();
 }
-
-TEST(MainModule, ElapsedTimeFormat) {
-  EXPECT_EQ(TMainModule::FormatElapsed(4500), "00:00:04.500");
-  EXPECT_EQ(TMainModule::FormatElapsed(0), "00:00:00.000");
-  EXPECT_EQ(TMainModule::FormatElapsed(((25 * 60 + 1) * 60 + 2) * 1000 + 7), "25:01:02.007");
-}

@@ -144,6 +144,15 @@ bool TStrUtils::HasControlChars(const QString &Value) {
   return std::any_of(Value.begin(), Value.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
 }
 
+QString TStrUtils::FormatElapsed(qint64 Milliseconds) {
+  const qint64 seconds = Milliseconds / 1000;
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+      .arg(Milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
 QString TStrUtils::RepeatString(const QString &Value, int Count) {
   return Count <= 0 ? QString() : Value.repeated(Count);
 }

@@ -42,6 +42,8 @@ public:
   static QString RepeatString(const QString &Value, int Count);
   // Fills the first "%s" of a format (the catalog's format style) with Value, which is never read as a format.
   static QString FormatStr(const QString &Format, const QString &Value);
+  // A duration as "hh:nn:ss.zzz"; the hours go past 23.
+  static QString FormatElapsed(qint64 Milliseconds);
   static QString AddTrailingUrlSlash(const QString &URL);
 
   // The query arguments of URL as "name=value" lines, "+" read as a space, percent escapes decoded as UTF-8.

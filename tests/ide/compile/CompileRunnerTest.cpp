@@ -1,0 +1,181 @@
+#include "ide/compile/CompileRunner.h"
+
+#include "FakeClock.h"
+#include "ide/compile/AppCompileProgressForm.h"
+#include "ide/compile/ProgramMessagesDockForm.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/i18n/I18nModule.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+using vantorel::ide::test::TFakeClock;
+using vantorel::test::WriteAll;
+
+namespace {
+
+const QDateTime Start(QDate(2026, 12, 12), QTime(9, 0, 0, 0));
+
+// An installation with stand-in runtimes, an app folder with its project file, and the IDE's pieces of a build.
+class CompileRunnerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FRoot.isValid());
+    const QString root = FRoot.path() + "/";
+    const QString program = root + "prog/";
+    for (const char *file : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll",
+                             "Binaries/Win64/WebView2Loader.dll", "Binaries/Win32/WebView2Loader.dll"})
+      WriteAll(program + file, "stand-in");
+    TProgramPaths::SetProgramDirPath(program);
+    Config = std::make_unique<TProgramConfig>(root + "General.xml");
+    I18n = std::make_unique<TI18nModule>(*Config);
+
+    App = root + "work/MyApp/";
+    WriteAll(App + "index.html", "<html>index</html>");
+    for (int i = 0; i < 5; ++i)
+      WriteAll(App + QString("pages/page%1.html").arg(i), "page");
+    ProjectPath = App + "My App.vkr";
+    WriteProject("<IndexHtml>index.html</IndexHtml>");
+  }
+
+  void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  void WriteProject(const QByteArray &settings) {
+    WriteAll(ProjectPath, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App><ID>{1}</ID><Name>My App</Name>" +
+                              settings + "</App></Vantorel>\r\n");
+  }
+
+  // The lines under "Compilation", without their times.
+  QStringList CompilationLines() const {
+    QStringList lines;
+    const QTreeWidget &tree = *Messages.MessagesTreeView();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      if (tree.topLevelItem(i)->text(0) == "Compilation")
+        for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+          lines.append(tree.topLevelItem(i)->child(j)->text(0).section(" :: ", 1));
+    return lines;
+  }
+
+  bool OutputExists() const {
+    return QFileInfo::exists(App + "My App_Win64.exe") || QFileInfo::exists(App + "My App_Win32.exe");
+  }
+
+  QTemporaryDir FRoot;
+  QString App, ProjectPath;
+  std::unique_ptr<TProgramConfig> Config;
+  std::unique_ptr<TI18nModule> I18n;
+  QWidget MainWindow;
+  TProgramMessagesDockForm Messages;
+  TCompileRunner Runner{Messages, MainWindow};
+};
+
+TEST_F(CompileRunnerTest, ShortBuildShowsNoProgressAndWritesItsLines) {
+  TFakeClock clock(Start);
+  int messagesWanted = 0, progressShown = 0;
+  QObject::connect(&Runner, &TCompileRunner::MessagesWanted, [&] { ++messagesWanted; });
+  QObject::connect(&Runner, &TCompileRunner::ProgressShown, [&] { ++progressShown; });
+
+  EXPECT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+
+  EXPECT_TRUE(QFileInfo::exists(App + "My App_Win64.exe"));
+  EXPECT_TRUE(QFileInfo::exists(App + "My App_Win32.exe"));
+  EXPECT_EQ(messagesWanted, 1);
+  EXPECT_EQ(progressShown, 0);
+  EXPECT_FALSE(Runner.IsCompiling());
+  const QStringList lines = CompilationLines();
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines.first(), "Compile starts at 09:00:00.000");
+  EXPECT_EQ(lines[1], "Loading app project file");
+  EXPECT_TRUE(lines.contains("Adding \"myapp/pages/page3.html\""));
+  EXPECT_TRUE(lines.contains("Output at: " + App + "My App_Win32.exe"));
+  EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"Build success.", "Elapsed time: 00:00:00.000"}));
+  EXPECT_TRUE(Messages.MessagesTreeView()->topLevelItem(0)->child(0)->text(0).startsWith("09:00:00:000 :: "));
+}
+
+TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {
+  TFakeClock clock(Start, 10); // every reading is 10 ms later: the window comes up after a few steps
+  QStringList linesAtCancel;
+  bool outputAtCancel = false;
+  std::optional<bool> cancellingShown;
+  QString caption;
+  QObject::connect(&Runner, &TCompileRunner::ProgressShown, [&](TAppCompileProgressForm *form) {
+    caption = form->windowTitle();
+    // The user clicks Cancel; the build sees it at its next step.
+    QTimer::singleShot(0, form, [&, form] {
+      form->CancelButton()->click();
+      linesAtCancel = CompilationLines();
+      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
+      cancellingShown = !form->CancelButton()->isEnabled() && form->windowTitle() == "Cancelling..." &&
+                        form->CancelButton()->text() == "Cancelling..." &&
+                        form->ProgressLabel()->text() == "Cancelling...";
+    });
+  });
+
+  EXPECT_FALSE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+
+  EXPECT_EQ(caption, "Compile My App");
+  ASSERT_TRUE(cancellingShown.has_value()) << "the progress window never came up";
+  EXPECT_TRUE(*cancellingShown);
+  EXPECT_TRUE(outputAtCancel) << "the build had begun writing";
+  EXPECT_FALSE(OutputExists());
+  const QStringList lines = CompilationLines();
+  ASSERT_EQ(lines.size(), linesAtCancel.size() + 2) << "no status after the cancel is shown:\n"
+                                                     << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.mid(0, linesAtCancel.size()), linesAtCancel);
+  EXPECT_EQ(lines.last(2).first(), "Build cancelled.");
+  EXPECT_TRUE(lines.last().startsWith("Elapsed time: 00:00:0"));
+}
+
+TEST_F(CompileRunnerTest, SecondBuildReplacesTheFirstBuildsLinesOnly) {
+  TFakeClock clock(Start);
+  Messages.Info("Program started.");
+  ASSERT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  WriteProject("");
+  EXPECT_FALSE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  const QTreeWidget &tree = *Messages.MessagesTreeView();
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), "Program started.");
+  EXPECT_EQ(CompilationLines(),
+            QStringList({"Compile starts at 09:00:00.000", "Loading app project file",
+                         "Error: This app do not have any existing index.html file.", "Build failed.",
+                         "Elapsed time: 00:00:00.000"}));
+}
+
+TEST_F(CompileRunnerTest, FaultEndsTheBuildWithoutResultLinesAndIsReported) {
+  TFakeClock clock(Start);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Runner.CompileCurrentApp(App + "missing.vkr", "My App"));
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("missing.vkr"), std::string::npos) << shown;
+  EXPECT_EQ(CompilationLines(), QStringList({"Compile starts at 09:00:00.000", "Loading app project file"}));
+  EXPECT_FALSE(Runner.IsCompiling());
+  EXPECT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App")) << "the next build runs";
+}
+
+TEST_F(CompileRunnerTest, BuildAskedForDuringABuildIsRefused) {
+  TFakeClock clock(Start);
+  std::optional<bool> nested;
+  // Delivered while the first build lets the window work.
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(Runner.IsCompiling());
+    nested = Runner.CompileCurrentApp(ProjectPath, "My App");
+  });
+  EXPECT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  ASSERT_TRUE(nested.has_value());
+  EXPECT_FALSE(*nested);
+  EXPECT_EQ(CompilationLines().filter("Compile starts at").size(), 1);
+}
+
+} // namespace
