@@ -3,6 +3,7 @@
 #include "ide/compile/Clock.h"
 #include "platform/LittleEndian.h"
 #include "platform/WholeFile.h"
+#include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 #include "shared/core/SysUtils.h"
 #include "shared/i18n/I18nModule.h"
@@ -129,10 +130,10 @@ QString TProgramMessagesDockForm::GetMessagesReport() const {
     for (int j = 0; j < root->childCount(); ++j)
       lines.append(u'\t' + root->child(j)->text(0));
   }
-  lines << QString() << QString() << Rule() << QString() << QStringLiteral("Copyright (c) 2026 Keldane Vantorel")
-        << QString()
-        << TStrUtils::FormatStr(Tr("More information at %s"), QStringLiteral("https://vantorel.keldane.example/"))
-        << QString() << Rule() << QString();
+  lines << QString() << QString() << Rule() << QString()
+        << QStringLiteral("Copyright (c) 2026 %1").arg(TProduct::FullName()) << QString()
+        << TStrUtils::FormatStr(Tr("More information at %s"), TProduct::Website()) << QString() << Rule()
+        << QString();
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
