@@ -1,0 +1,438 @@
+#include "ide/app/MainForm.h"
+
+#include "ide/app/MainActions.h"
+#include "ide/app/ProgramInfo.h"
+#include "ide/panes/AppMainDockForm.h"
+#include "ide/project/AppModule.h"
+#include "ide/project/AppsModule.h"
+#include "shared/compiler/RequisitesModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/core/SysUtils.h"
+#include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+namespace vantorel::ide {
+
+namespace {
+
+// At most this many dropped project files open at once.
+constexpr int MaxDroppedFiles = 100;
+
+// The window's designed bounds, used until a position has been saved.
+constexpr QRect DesignedBounds(20, 20, 1427, 903);
+
+QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
+
+// A pane that a later part of the program fills; until then the panel says so.
+QWidget *PendingPane() {
+  auto *label = new QLabel(Tr("This pane is not available yet."));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+bool IsProjectFileName(const QString &filePath) { return filePath.endsWith(QLatin1String(".vkr")); }
+
+} // namespace
+
+TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
+    : FConfig(config), FArguments(std::move(arguments)), FDialogs(this) {
+  TRequisitesModule requisites;
+  requisites.OnRequisiteError = [] {
+    if (I18nModule)
+      I18nModule->ShowError(Tr("Keldane Vantorel detect a problem with the program requisites and cannot solve it. "
+                               "Please, reinstall Keldane Vantorel. The program cannot continue and must be "
+                               "terminated now."));
+  };
+  requisites.CheckRequisites();
+  setupUI();
+  setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProgramInfo::Version));
+}
+
+// Destroying the window hides its panels: their signals must not reach this window once it is half gone.
+TMainForm::~TMainForm() {
+  FDockSite->disconnect(this);
+  for (const auto &[id, panel] : FPanels)
+    panel->disconnect(this);
+  FAppsModule.reset();
+}
+
+QAction *TMainForm::Action(TActionId id) const { return FActions->Action(id); }
+
+void TMainForm::setupUI() {
+  setObjectName(QStringLiteral("MainForm"));
+  setGeometry(DesignedBounds);
+  FActions = new TMainActions(*this, FImages);
+  FDockSite = new TDockSite(*this);
+  setupDockPanels();
+  FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
+                                              FImages.Image(QStringLiteral("application_add")));
+  setupMenuBar();
+  setupToolBar();
+  setupTabMenu();
+  setupCommands();
+  connect(FAppsModule.get(), &TAppsModule::AppsChanged, this, &TMainForm::UpdateActions);
+  connect(FAppsModule.get(), &TAppsModule::RecentFilesChanged, this, &TMainForm::UpdateRecentFilesToolbarItems);
+  connect(FDockSite, &TDockSite::PanelsChanged, this, &TMainForm::UpdateActions);
+  UpdateActions();
+}
+
+// The design layout: the documents as one tab group with only the welcome page open, the messages below them, the
+// two AI tools closed at the right. A saved layout replaces it when the window first shows.
+void TMainForm::setupDockPanels() {
+  for (const TDockPanelInfo &info : DockPanelInfos) {
+    auto *panel = new TDockPanel(info.Kind);
+    panel->setObjectName(QString::fromLatin1(info.ObjectName));
+    panel->SetCaption(Tr(info.Caption));
+    panel->SetImage(FImages.Image(QString::fromLatin1(info.ImageName)));
+    panel->SetContent(PendingPane());
+    FPanels[info.Id] = panel;
+    if (info.Kind == TDockPanelKind::Document) {
+      FDockSite->AddDocumentPanel(panel);
+      continue;
+    }
+    const bool messages = info.Id == TDockPanelId::Messages;
+    FDockSite->AddToolPanel(panel, messages ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
+                            panel->objectName());
+    if (!messages)
+      FDockSite->DockOf(panel)->hide();
+  }
+  FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
+  resizeDocks({FDockSite->DockOf(Panel(TDockPanelId::Messages))}, {161}, Qt::Vertical);
+  resizeDocks({FDockSite->DockOf(Panel(TDockPanelId::AIChatConv)), FDockSite->DockOf(Panel(TDockPanelId::AICodGen))},
+              {535, 535}, Qt::Horizontal);
+  // Entering a program panel other than help and messages leaves no project current.
+  for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
+                                TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
+    connect(Panel(id), &TDockPanel::Entered, this, &TMainForm::ProgramPanelEnter);
+}
+
+void TMainForm::AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items) {
+  for (const auto &item : items) {
+    if (item) {
+      target->addAction(Action(*item));
+      continue;
+    }
+    auto *separator = new QAction(target);
+    separator->setSeparator(true);
+    target->addAction(separator);
+  }
+}
+
+void TMainForm::setupMenuBar() {
+  using enum TActionId;
+  constexpr std::nullopt_t line = std::nullopt;
+  const auto addMenu = [this](const char *caption, std::initializer_list<std::optional<TActionId>> items) {
+    QMenu *menu = menuBar()->addMenu(Tr(caption));
+    AddActionItems(menu, items);
+    connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
+  };
+  addMenu("&File", {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line, Close,
+                    CloseOthers, CloseAll, line, Exit});
+  addMenu("&View", {WelcomeDockView, MessagesDockView});
+  addMenu("&App", {AppOptions, line, OpenAppFolder});
+  addMenu("&Run", {CompileApp});
+  addMenu("&Tools", {ProgramOptions, line, CreateAppBat, line, AIToolsCodGen, AIToolsChatConv});
+  addMenu("&Help", {ProgramHelp, HelpInBrowser, line, ProgramHistory, ProgramLicense, line, KeldaneWebsite, line,
+                    CheckForUpdates, line, ProgramAbout});
+  FRecentFilesMenu = new QMenu(this);
+  Action(RecentFiles)->setMenu(FRecentFilesMenu);
+}
+
+void TMainForm::setupToolBar() {
+  QToolBar *toolBar = addToolBar(Tr("Commands"));
+  toolBar->setObjectName(QStringLiteral("MainActionsToolbar"));
+  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  using enum TActionId;
+  constexpr std::nullopt_t line = std::nullopt;
+  AddActionItems(toolBar, {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line,
+                           AppOptions, OpenAppFolder, line, CompileApp, line, ProgramOptions});
+  // The button opens the newest project; its arrow lists them all.
+  if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(Action(RecentFiles))))
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+// Right-clicking the documents offers the project commands.
+void TMainForm::setupTabMenu() {
+  QTabWidget *documents = FDockSite->DocumentArea();
+  documents->setContextMenuPolicy(Qt::ActionsContextMenu);
+  using enum TActionId;
+  constexpr std::nullopt_t line = std::nullopt;
+  AddActionItems(documents, {NewApp, line, Open, line, Save, SaveAs, SaveAll, line, Close, CloseOthers, CloseAll});
+}
+
+void TMainForm::Connect(TActionId id, void (TMainForm::*slot)()) {
+  connect(Action(id), &QAction::triggered, this, slot);
+}
+
+void TMainForm::setupCommands() {
+  using enum TActionId;
+  const auto onTrigger = [this](TActionId id, auto &&handler) {
+    connect(Action(id), &QAction::triggered, this, std::forward<decltype(handler)>(handler));
+  };
+  const auto showPanel = [this](TDockPanelId id) { return [this, id] { FDockSite->ShowPanel(Panel(id)); }; };
+  const auto shellOpen = [](auto path) { return [path] { TSysUtils::ShellOpen(path()); }; };
+  const auto notYet = [this](TActionId id) { return [this, id] { ShowNotYetAvailable(id); }; };
+
+  onTrigger(NewApp, notYet(NewApp));
+  onTrigger(RecentFiles, [this] { OpenRecentFile(FConfig.RecentFiles.RecentOpenedFiles.value(0)); });
+  onTrigger(Open, [this] {
+    FAppsModule->OpenApps();
+    UpdateRecentFilesToolbarItems();
+  });
+  onTrigger(AppSamples, shellOpen(&TProgramPaths::GetUserSamplesDirPath));
+  Connect(Save, &TMainForm::SaveCurrent);
+  onTrigger(SaveAs, [this] {
+    if (TAppModule *app = FAppsModule->CurrentApp())
+      app->SaveAs();
+  });
+  onTrigger(SaveAll, [this] { FAppsModule->SaveAll(); });
+  onTrigger(Close, [this] {
+    if (TAppModule *app = FAppsModule->CurrentApp())
+      app->Close();
+  });
+  Connect(CloseOthers, &TMainForm::CloseOthers);
+  onTrigger(CloseAll, [this] { FAppsModule->CloseAll(); });
+  onTrigger(Exit, [this] { close(); });
+  onTrigger(WelcomeDockView, showPanel(TDockPanelId::Welcome));
+  onTrigger(MessagesDockView, showPanel(TDockPanelId::Messages));
+  onTrigger(AppOptions, [this] {
+    if (TAppModule *app = FAppsModule->CurrentApp())
+      app->DockForm()->DockSite().ShowPanel(app->DockForm()->AppOptionsDockPanel());
+  });
+  onTrigger(OpenAppFolder, [this] {
+    if (TAppModule *app = FAppsModule->CurrentApp())
+      TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
+  });
+  Connect(CompileApp, &TMainForm::CompileCurrentApp);
+  onTrigger(ProgramOptions, showPanel(TDockPanelId::ProgramOptions));
+  onTrigger(CreateAppBat, notYet(CreateAppBat));
+  onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
+  onTrigger(AIToolsChatConv, showPanel(TDockPanelId::AIChatConv));
+  onTrigger(ProgramHelp, showPanel(TDockPanelId::Help));
+  onTrigger(HelpInBrowser, shellOpen([this] {
+    return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, QStringLiteral("index.html"));
+  }));
+  onTrigger(ProgramHistory, shellOpen(&TProgramPaths::GetProgramHistoryPath));
+  onTrigger(ProgramLicense, shellOpen(&TProgramPaths::GetProgramLicensePath));
+  onTrigger(KeldaneWebsite, [this] {
+    Panel(TDockPanelId::WebBrowser)->SetCaption(Tr("Web Browser"));
+    FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::WebBrowser));
+  });
+  onTrigger(CheckForUpdates, notYet(CheckForUpdates));
+  onTrigger(ProgramAbout, showPanel(TDockPanelId::About));
+}
+
+void TMainForm::UpdateActions() {
+  using enum TActionId;
+  const TAppModule *app = FAppsModule->CurrentApp();
+  const bool current = app != nullptr;
+  const qsizetype count = FAppsModule->AppsList().size();
+  Action(RecentFiles)->setEnabled(!FConfig.RecentFiles.RecentOpenedFiles.isEmpty());
+  Action(Save)->setEnabled(current || FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions)));
+  for (const TActionId id : {SaveAs, SaveAll, Close})
+    Action(id)->setEnabled(current);
+  Action(CloseOthers)->setEnabled(current && count > 1);
+  Action(CloseAll)->setEnabled(count > 0);
+  Action(AppOptions)->setEnabled(current && !app->FilePath().isEmpty());
+  Action(CreateAppBat)->setEnabled(current && !app->FilePath().isEmpty());
+  Action(OpenAppFolder)->setEnabled(current && !app->Project().IndexHtmlFilePath.isEmpty());
+  Action(CompileApp)->setEnabled(current && !FIsCompiling);
+}
+
+void TMainForm::SetCompiling(bool compiling) {
+  FIsCompiling = compiling;
+  UpdateActions();
+}
+
+// The compile command and its messages pane are wired in here once they are part of the program.
+void TMainForm::CompileCurrentApp() { ShowNotYetAvailable(TActionId::CompileApp); }
+
+void TMainForm::ShowNotYetAvailable(TActionId id) {
+  if (I18nModule)
+    I18nModule->ShowMessage(
+        TStrUtils::FormatStr(Tr("\"%s\" is not available yet."), Action(id)->text().remove(QLatin1Char('&'))));
+}
+
+void TMainForm::ProgramPanelEnter() { FAppsModule->SetCurrentApp(nullptr); }
+
+void TMainForm::SaveCurrent() {
+  TAppModule *app = FAppsModule->CurrentApp();
+  if (!app)
+    return; // the program options pane saves itself once it is part of the program
+  app->Save();
+  UpdateRecentFilesToolbarItems();
+}
+
+void TMainForm::CloseOthers() {
+  TAppModule *current = FAppsModule->CurrentApp();
+  const QList<TAppModule *> apps = FAppsModule->AppsList();
+  for (auto app = apps.crbegin(); app != apps.crend(); ++app)
+    if (*app != current)
+      (*app)->Close();
+}
+
+void TMainForm::UpdateRecentFilesToolbarItems() {
+  FRecentFilesMenu->clear();
+  const QStringList &recent = FConfig.RecentFiles.RecentOpenedFiles;
+  Action(TActionId::RecentFiles)->setEnabled(!recent.isEmpty());
+  if (recent.isEmpty())
+    return;
+  for (const QString &filePath : recent) {
+    if (!QFileInfo::exists(filePath))
+      continue;
+    QAction *item = FRecentFilesMenu->addAction(filePath);
+    item->setToolTip(filePath);
+    connect(item, &QAction::triggered, this, [this, filePath] { OpenRecentFile(filePath); });
+  }
+  FRecentFilesMenu->addSeparator();
+}
+
+void TMainForm::OpenRecentFile(const QString &filePath) {
+  if (QFileInfo::exists(filePath))
+    FAppsModule->OpenApp(filePath);
+  else if (I18nModule)
+    I18nModule->ShowWarning(TStrUtils::FormatStr(Tr("Missing \"%s\""), filePath));
+}
+
+void TMainForm::CmdLineReceived(const QStringList &arguments) {
+  if (isMinimized())
+    showNormal();
+  raise();
+  activateWindow();
+  if (!arguments.isEmpty())
+    FAppsModule->OpenApp(arguments.first());
+}
+
+void TMainForm::showEvent(QShowEvent *event) {
+  TForm<QMainWindow>::showEvent(event);
+  if (!std::exchange(FShown, true))
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+  setAcceptDrops(true);
+  RestoreWindowPosition();
+  LoadLayoutFile();
+  UpdateRecentFilesToolbarItems();
+  // The project opens from the event loop, once the window is up.
+  if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
+    QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+// A running build still writes to the messages pane and the projects, so the window stays until it ends.
+bool TMainForm::FormCloseQuery() { return !FIsCompiling && FAppsModule->CloseAll(); }
+
+void TMainForm::FormClose() {
+  SaveWindowPosition();
+  for (const TDockPanelId id : {TDockPanelId::Help, TDockPanelId::About, TDockPanelId::ProgramOptions,
+                                TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
+    FDockSite->ClosePanel(Panel(id));
+  SaveLayoutFile();
+}
+
+// A saved place is taken only when it lies on a screen that exists now; a minimized window comes back normal.
+void TMainForm::RestoreWindowPosition() {
+  const TFormPosition &position = FConfig.MainForm.Position;
+  if (position.Width <= 0 || position.Height <= 0)
+    return;
+  if (position.State == 2) {
+    setWindowState(Qt::WindowMaximized);
+    return;
+  }
+  const QRect saved(position.Left, position.Top, position.Width, position.Height);
+  for (const QScreen *screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(saved)) {
+      setGeometry(saved.intersected(screen->availableGeometry()));
+      return;
+    }
+}
+
+void TMainForm::SaveWindowPosition() {
+  TFormPosition &position = FConfig.MainForm.Position;
+  const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  position.Top = bounds.top();
+  position.Left = bounds.left();
+  position.Width = bounds.width();
+  position.Height = bounds.height();
+  position.State = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+}
+
+QString TMainForm::LayoutFilePath() const {
+  return TProgramPaths::GetUserConfigDir() + QStringLiteral("ProgramLayout.xml");
+}
+
+// A layout file that cannot be used leaves the design layout; start-up goes on.
+void TMainForm::LoadLayoutFile() {
+  if (!QFileInfo::exists(LayoutFilePath()))
+    return;
+  const auto layout = TProgramLayout::ReadFromFile(LayoutFilePath());
+  if (layout)
+    FDockSite->LoadLayout(*layout, FPanels);
+  else
+    qWarning("The saved layout is not used: %s", qUtf8Printable(layout.error()));
+}
+
+void TMainForm::SaveLayoutFile() {
+  if (const auto written = FDockSite->SaveLayout(FPanels).WriteToFile(LayoutFilePath()); !written)
+    qWarning("The layout cannot be saved: %s", qUtf8Printable(written.error()));
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event) {
+  QStringList filePaths;
+  for (const QUrl &url : event->mimeData()->urls())
+    if (url.isLocalFile())
+      filePaths << url.toLocalFile();
+  event->acceptProposedAction();
+  // Opening may ask questions: not while the drag source waits for the drop to finish.
+  QTimer::singleShot(0, this, [this, filePaths] { OpenDroppedFiles(filePaths); });
+}
+
+void TMainForm::OpenDroppedFiles(const QStringList &filePaths) {
+  QStringList accepted;
+  for (const QString &filePath : filePaths) {
+    if (IsProjectFileName(filePath))
+      accepted << filePath;
+    if (accepted.size() == MaxDroppedFiles)
+      break;
+  }
+  if (accepted.isEmpty()) {
+    if (I18nModule)
+      I18nModule->ShowMessage(Tr("You drop here unsupported files!") + QStringLiteral("\n\n") +
+                              QStringLiteral("We can handle \".vkr\" files"));
+    return;
+  }
+  for (const QString &filePath : accepted)
+    FAppsModule->OpenApp(filePath);
+}
+
+} // namespace vantorel::ide

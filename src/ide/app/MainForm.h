@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ide/app/ActionImages.h"
+#include "ide/docking/DockSite.h"
+#include "ide/project/AppFileDialogs.h"
+#include "ui/Form.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace vantorel {
+class TProgramConfig;
+}
+
+namespace vantorel::ide {
+
+class TAppsModule;
+class TMainActions;
+enum class TActionId;
+
+// The IDE's main window: menus, tool bar, the docking area with the program's panels and the open projects.
+class TMainForm : public TForm<QMainWindow> {
+  Q_OBJECT
+
+public:
+  // arguments: the program's command line after its name; a project named first opens once the window shows.
+  TMainForm(TProgramConfig &config, QStringList arguments);
+  ~TMainForm() override;
+
+  TAppsModule &AppsModule() const { return *FAppsModule; }
+  TMainActions &Actions() const { return *FActions; }
+  TDockSite &DockSite() const { return *FDockSite; }
+  TDockPanel *Panel(TDockPanelId id) const { return FPanels.at(id); }
+  QAction *Action(TActionId id) const;
+
+  // A build runs: the window refuses to close and Compile is disabled.
+  bool IsCompiling() const { return FIsCompiling; }
+  void SetCompiling(bool compiling);
+  // Compiles the current project.
+  void CompileCurrentApp();
+
+  // The later start of the program handed its arguments over.
+  void CmdLineReceived(const QStringList &arguments);
+  void UpdateRecentFilesToolbarItems();
+  // Re-evaluates which commands are enabled.
+  void UpdateActions();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  void setupUI();
+  void setupDockPanels();
+  void setupMenuBar();
+  void setupToolBar();
+  void setupTabMenu();
+  void setupCommands();
+  void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void RestoreWindowPosition();
+  void SaveWindowPosition();
+  void LoadLayoutFile();
+  void SaveLayoutFile();
+  void ProgramPanelEnter();
+  void OpenRecentFile(const QString &filePath);
+  void OpenDroppedFiles(const QStringList &filePaths);
+  void SaveCurrent();
+  void CloseOthers();
+  void ShowNotYetAvailable(TActionId id);
+  void Connect(TActionId id, void (TMainForm::*slot)());
+  QString LayoutFilePath() const;
+
+  TProgramConfig &FConfig;
+  QStringList FArguments;
+  bool FIsCompiling = false;
+  bool FShown = false;
+  TActionImages FImages;
+  TMainActions *FActions = nullptr;
+  TDockSite *FDockSite = nullptr;
+  TProgramPanels FPanels;
+  TAppFileDialogs FDialogs;
+  std::unique_ptr<TAppsModule> FAppsModule;
+  QMenu *FRecentFilesMenu = nullptr;
+};
+
+} // namespace vantorel::ide

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+
+namespace vantorel::ide {
+
+// One IDE per user: the first start holds a lock and listens on a local socket; a later start hands its arguments
+// to it over that socket and ends.
+class TSingleInstance : public QObject {
+  Q_OBJECT
+
+public:
+  enum class TStart { First, HandedOver, Failed };
+
+  // The socket at socketPath, the lock beside it.
+  explicit TSingleInstance(const QString &socketPath = DefaultSocketPath());
+
+  // Becomes the running instance, or hands the arguments to the one that runs (waiting a while for one that is
+  // still starting).
+  TStart Start(const QStringList &arguments);
+
+  // In the user's runtime folder, else in the temporary folder under the user's id.
+  static QString DefaultSocketPath();
+  // The arguments with every one made absolute against folder, as the running instance has another folder.
+  static QStringList AbsoluteArguments(const QStringList &arguments, const QString &folder);
+
+signals:
+  // In the running instance: the arguments of a later start.
+  void CommandLineReceived(const QStringList &arguments);
+
+private:
+  bool Listen();
+  bool HandOver(const QStringList &arguments) const;
+  void Receive();
+
+  QString FSocketPath;
+  QLockFile FLock;
+  QLocalServer FServer;
+};
+
+} // namespace vantorel::ide

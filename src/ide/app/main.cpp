@@ -1,0 +1,89 @@
+// The IDE.
+#include "ide/app/MainForm.h"
+#include "ide/app/SingleInstance.h"
+#include "runtime/host/BrowserModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramExit.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/i18n/MessageDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+
+namespace {
+
+// The engine's browser process gets what the IDE's panes need; the same-origin rule stays on.
+const QString BrowserArguments = QStringLiteral("--disable-logging --autoplay-policy=no-user-gesture-required");
+
+// Before the configuration exists, so not translated.
+void ShowError(const QString &caption, const QString &text) {
+  TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = caption});
+}
+
+QStringList ArgumentsOf(int argc, char **argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+int Run(int &argc, char **argv) {
+  const QStringList arguments = ArgumentsOf(argc, argv);
+  // The browser-host module links the web engine: loading it is the check that the engine is installed, and the
+  // engine's settings must precede the application object.
+  const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QLatin1Char('/');
+  TBrowserModule browserModule;
+  const bool loaded = browserModule.Load(programDir + QStringLiteral("Binaries/Win64/WebView2Loader.dll"));
+  if (loaded && !browserModule.Prepare({TProgramPaths::GetLocalAppDataDirPathForEdgeWebView(), BrowserArguments}))
+    qWarning("The web engine cannot start: %s", qUtf8Printable(browserModule.ErrorText()));
+  QApplication application(argc, argv);
+  if (!loaded) {
+    qWarning("The browser-host module cannot be loaded: %s", qUtf8Printable(browserModule.ErrorText()));
+    ShowError(QStringLiteral("Fatal error"), QStringLiteral("Keldane Vantorel cannot continue because the Edge "
+                                                            "WebView2 runtime is missing. Please, reinstall the product!"));
+    return 1;
+  }
+
+  // A later start hands its arguments over before it has a configuration, which would save over the running one's.
+  TSingleInstance instance;
+  switch (instance.Start(TSingleInstance::AbsoluteArguments(arguments, QDir::currentPath()))) {
+  case TSingleInstance::TStart::HandedOver:
+    return 0;
+  case TSingleInstance::TStart::Failed:
+    std::fprintf(stderr, "Another Keldane Vantorel is running but does not answer.\n");
+    return 1;
+  case TSingleInstance::TStart::First:
+    break;
+  }
+
+  TProgramConfig config;
+  TI18nModule i18n(config);
+  if (!config.LoadWarning().isEmpty())
+    i18n.ShowWarning(config.LoadWarning());
+  TMainForm form(config, arguments);
+  QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
+  form.show();
+  return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const TProgramExit &exit) {
+    return exit.ExitCode;
+  } catch (const TProgramConfigError &error) {
+    ShowError(QStringLiteral("Keldane Vantorel"), error.Message);
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
+  return 1;
+}

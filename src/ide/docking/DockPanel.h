@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ide/docking/DockPanelIds.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <functional>
+
+namespace vantorel::ide {
+
+// One panel of a dock site: a document tab or a tool panel around the documents. It holds the pane shown in it;
+// the site decides where it sits.
+class TDockPanel : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TDockPanel(TDockPanelKind kind, QWidget *parent = nullptr);
+
+  TDockPanelKind Kind() const { return FKind; }
+  const QString &Caption() const { return FCaption; }
+  void SetCaption(const QString &caption);
+  const QIcon &Image() const { return FImage; }
+  void SetImage(const QIcon &image);
+
+  // A panel that cannot be closed shows no close button on its tab.
+  bool Closable() const { return FClosable; }
+  void SetClosable(bool closable) { FClosable = closable; }
+
+  // The pane shown in the panel; the panel takes it over and frees the one it had.
+  void SetContent(QWidget *content);
+  QWidget *Content() const { return FContent; }
+
+  // Asked before the panel closes; false keeps it open. Unset: it closes.
+  std::function<bool()> OnCloseQuery;
+  // After the panel has closed.
+  std::function<void()> OnClose;
+
+signals:
+  void CaptionChanged();
+  // The keyboard focus moved into the panel from outside it.
+  void Entered();
+
+private:
+  TDockPanelKind FKind;
+  QString FCaption;
+  QIcon FImage;
+  QWidget *FContent = nullptr;
+  bool FClosable = true;
+};
+
+} // namespace vantorel::ide

@@ -1,0 +1,181 @@
+#include "ide/docking/DockSite.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vantorel::ide {
+
+TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), FDocuments(new QTabWidget(&window)) {
+  FDocuments->setObjectName(QStringLiteral("DocumentArea"));
+  FDocuments->setDocumentMode(true);
+  FDocuments->setTabsClosable(true);
+  FDocuments->setMovable(true);
+  window.setCentralWidget(FDocuments);
+  window.setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+  connect(FDocuments, &QTabWidget::tabCloseRequested, this, [this](int index) {
+    ClosePanel(qobject_cast<TDockPanel *>(FDocuments->widget(index)));
+  });
+  // Selecting a tab is entering its document, as clicking into it is.
+  connect(FDocuments, &QTabWidget::currentChanged, this, [this](int index) {
+    if (auto *panel = qobject_cast<TDockPanel *>(FDocuments->widget(index))) {
+      emit panel->Entered();
+      emit PanelEntered(panel);
+    }
+    emit PanelsChanged();
+  });
+  connect(qApp, &QApplication::focusChanged, this, &TDockSite::OnFocusChanged);
+}
+
+void TDockSite::Register(TDockPanel *panel) {
+  FPanels.insert(panel, panel);
+  connect(panel, &QObject::destroyed, this, [this](QObject *object) {
+    FPanels.remove(object);
+    FDocks.remove(object);
+  });
+}
+
+void TDockSite::AddDocumentPanel(TDockPanel *panel) {
+  Register(panel);
+  panel->setParent(FDocuments);
+  panel->hide();
+  connect(panel, &TDockPanel::CaptionChanged, this, [this, panel] {
+    const int index = FDocuments->indexOf(panel);
+    if (index >= 0) {
+      FDocuments->setTabText(index, panel->Caption());
+      FDocuments->setTabIcon(index, panel->Image());
+    }
+  });
+}
+
+void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const QString &objectName) {
+  Register(panel);
+  auto *dock = new QDockWidget(panel->Caption(), &FWindow);
+  dock->setObjectName(objectName);
+  dock->setWidget(panel);
+  dock->setWindowIcon(panel->Image());
+  FDocks.insert(panel, dock);
+  FWindow.addDockWidget(area, dock);
+  connect(panel, &TDockPanel::CaptionChanged, dock, [dock, panel] {
+    dock->setWindowTitle(panel->Caption());
+    dock->setWindowIcon(panel->Image());
+  });
+  connect(dock, &QDockWidget::visibilityChanged, this, &TDockSite::PanelsChanged);
+}
+
+void TDockSite::AddTab(TDockPanel *panel) {
+  const int index = FDocuments->addTab(panel, panel->Image(), panel->Caption());
+  if (!panel->Closable())
+    FDocuments->tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
+}
+
+void TDockSite::DockAsTabbedDoc(TDockPanel *panel) {
+  if (FDocuments->indexOf(panel) < 0)
+    AddTab(panel);
+  FDocuments->setCurrentWidget(panel);
+  panel->show();
+}
+
+void TDockSite::MoveToLastTab(TDockPanel *panel) {
+  const int index = FDocuments->indexOf(panel);
+  if (index >= 0)
+    FDocuments->tabBar()->moveTab(index, FDocuments->count() - 1);
+  else
+    AddTab(panel);
+}
+
+void TDockSite::ShowPanel(TDockPanel *panel) {
+  if (QDockWidget *dock = DockOf(panel)) {
+    dock->show();
+    dock->raise();
+  } else {
+    DockAsTabbedDoc(panel);
+  }
+}
+
+void TDockSite::HidePanel(TDockPanel *panel) {
+  if (QDockWidget *dock = DockOf(panel)) {
+    dock->hide();
+    return;
+  }
+  const int index = FDocuments->indexOf(panel);
+  if (index >= 0)
+    FDocuments->removeTab(index);
+  panel->hide();
+  emit PanelsChanged();
+}
+
+bool TDockSite::ClosePanel(TDockPanel *panel) {
+  if (!panel || (panel->OnCloseQuery && !panel->OnCloseQuery()))
+    return false;
+  HidePanel(panel);
+  if (panel->OnClose)
+    panel->OnClose();
+  return true;
+}
+
+bool TDockSite::IsShowing(const TDockPanel *panel) const {
+  if (const QDockWidget *dock = DockOf(panel))
+    return !dock->isHidden();
+  return FDocuments->currentWidget() == panel;
+}
+
+TDockPanel *TDockSite::CurrentDocument() const { return qobject_cast<TDockPanel *>(FDocuments->currentWidget()); }
+
+TProgramLayout TDockSite::SaveLayout(const TProgramPanels &panels) const {
+  TProgramLayout layout;
+  QList<TProgramLayout::TPanelState> closedDocuments;
+  for (int index = 0; index < FDocuments->count(); ++index)
+    for (const auto &[id, panel] : panels)
+      if (FDocuments->widget(index) == panel)
+        layout.Panels.append({id, true, FDocuments->currentIndex() == index});
+  for (const auto &[id, panel] : panels)
+    if (DockOf(panel))
+      layout.Panels.append({id, IsShowing(panel), false});
+    else if (FDocuments->indexOf(panel) < 0)
+      closedDocuments.append({id, false, false});
+  layout.Panels += closedDocuments;
+  layout.WindowState = FWindow.saveState(TProgramLayout::Version);
+  return layout;
+}
+
+void TDockSite::LoadLayout(const TProgramLayout &layout, const TProgramPanels &panels) {
+  // The window's own state goes first: it places the tool panels, and the elements then settle who is open.
+  FWindow.restoreState(layout.WindowState, TProgramLayout::Version);
+  TDockPanel *current = nullptr;
+  for (const TProgramLayout::TPanelState &state : layout.Panels) {
+    const auto found = panels.find(state.Id);
+    if (found == panels.end())
+      continue;
+    TDockPanel *panel = found->second;
+    if (!state.Visible)
+      HidePanel(panel);
+    else if (QDockWidget *dock = DockOf(panel))
+      dock->show();
+    else
+      MoveToLastTab(panel);
+    if (state.Visible && state.Current && !DockOf(panel))
+      current = panel;
+  }
+  if (current)
+    DockAsTabbedDoc(current);
+}
+
+TDockPanel *TDockSite::TrackedPanelOf(QWidget *widget) const {
+  for (QObject *object = widget; object; object = object->parent())
+    if (TDockPanel *panel = FPanels.value(object))
+      return panel;
+  return nullptr;
+}
+
+void TDockSite::OnFocusChanged(QWidget *previous, QWidget *now) {
+  TDockPanel *panel = TrackedPanelOf(now);
+  if (!panel || panel == TrackedPanelOf(previous))
+    return;
+  emit panel->Entered();
+  emit PanelEntered(panel);
+}
+
+} // namespace vantorel::ide

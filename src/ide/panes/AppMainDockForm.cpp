@@ -1,0 +1,35 @@
+#include "ide/panes/AppMainDockForm.h"
+
+#include "ide/docking/DockSite.h"
+
+namespace vantorel::ide {
+
+TAppMainDockForm::TAppMainDockForm(QWidget *parent)
+    : QMainWindow(parent), FDockSite(new TDockSite(*this)), FIndexPanel(new TDockPanel(TDockPanelKind::Document)),
+      FOptionsPanel(new TDockPanel(TDockPanelKind::Document)) {
+  setWindowFlags(Qt::Widget);
+  FIndexPanel->setObjectName(QStringLiteral("AppIndexDockPanel"));
+  FIndexPanel->SetClosable(false);
+  FOptionsPanel->setObjectName(QStringLiteral("AppOptionsDockPanel"));
+  SetCaptions(QString());
+  FDockSite->AddDocumentPanel(FIndexPanel);
+  FDockSite->AddDocumentPanel(FOptionsPanel);
+  ApplyDesignLayout();
+}
+
+void TAppMainDockForm::ApplyDesignLayout() {
+  FDockSite->ClosePanel(FOptionsPanel);
+  FDockSite->DockAsTabbedDoc(FIndexPanel);
+}
+
+void TAppMainDockForm::SetCaptions(const QString &appName) {
+  if (appName.isEmpty()) {
+    FIndexPanel->SetCaption(tr("Index"));
+    FOptionsPanel->SetCaption(tr("Options"));
+    return;
+  }
+  FIndexPanel->SetCaption(QStringLiteral("%1 Index").arg(appName));
+  FOptionsPanel->SetCaption(QStringLiteral("%1 Options").arg(appName));
+}
+
+} // namespace vantorel::ide

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shared/project/AppProject.h"
+
+#include <QObject>
+#include <QString>
+#include <tl/expected.hpp>
+
+class QIcon;
+
+namespace vantorel::ide {
+
+class TAppMainDockForm;
+class TAppsModule;
+class TDockPanel;
+class TDockSite;
+
+// One app project open in the IDE: its settings, its file, the modified flag, and its document panel with the
+// inner docking form for its preview and options panes. Made and freed by the list of open projects.
+class TAppModule : public QObject {
+  Q_OBJECT
+
+public:
+  enum class TSaveResult { Saved, Cancelled, Failed };
+
+  // Docks the project's panel as the last document of the site.
+  TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project);
+  ~TAppModule() override;
+
+  // The settings of a project file, with "IndexHtml" made absolute. A file that cannot be read, is no XML or has
+  // no "App" is an error: binding it would save defaults and a new App ID over the user's file.
+  static tl::expected<TAppProject, QString> ReadProjectFile(const QString &filePath);
+
+  const TAppProject &Project() const { return FProject; }
+  TAppProject &Project() { return FProject; }
+  const QString &AppName() const { return FProject.AppName; }
+  // Renames the app; only the outer panel's caption follows.
+  void SetAppName(const QString &value);
+  const QString &FilePath() const { return FProject.FilePath; }
+  bool IsModified() const { return FIsModified; }
+  void SetModified(bool modified) { FIsModified = modified; }
+
+  TDockPanel *DockPanel() const { return FDockPanel; }
+  TAppMainDockForm *DockForm() const { return FDockForm; }
+
+  // Writes the project file for the project as it would be at filePath; FilePath itself does not change.
+  tl::expected<void, QString> SaveToFile(const QString &filePath);
+  // Saves to FilePath, or asks for one first. A failed write is reported and leaves the path and the recent files
+  // as they were.
+  TSaveResult Save();
+  TSaveResult SaveAs();
+  // Closes the panel, which asks about unsaved changes first; true when it closed.
+  bool Close();
+  // Moves the project file beside itself under the new name and saves it there; refused when the name is not a
+  // plain file name, the target exists or the move fails.
+  tl::expected<void, QString> RenameApp(const QString &newName);
+
+private:
+  TSaveResult SaveUnderNewPath(const QString &filePath, bool replaceRecent);
+  bool CloseQuery();
+  QString DialogFolder() const;
+  void ReportError(const QString &text) const;
+
+  TAppsModule &FApps;
+  TDockSite &FSite;
+  TAppProject FProject;
+  bool FIsModified = false;
+  TDockPanel *FDockPanel;
+  TAppMainDockForm *FDockForm;
+};
+
+} // namespace vantorel::ide

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ide/project/AppDialogs.h"
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+
+namespace vantorel {
+class TRecentFilesConfig;
+}
+
+namespace vantorel::ide {
+
+class TAppModule;
+class TDockSite;
+
+// The projects open in the IDE, in the order they were opened or created, and the current one that the main
+// window's commands act on.
+class TAppsModule : public QObject {
+  Q_OBJECT
+
+public:
+  // Project panels dock into site with the image given.
+  TAppsModule(TDockSite &site, IAppDialogs &dialogs, TRecentFilesConfig &recentFiles, QIcon appImage);
+  ~TAppsModule() override;
+
+  const QList<TAppModule *> &AppsList() const { return FAppsList; }
+  TAppModule *CurrentApp() const { return FCurrentApp; }
+  IAppDialogs &Dialogs() const { return FDialogs; }
+  TRecentFilesConfig &RecentFiles() const { return FRecentFiles; }
+
+  // Opens the project file, or brings its panel forward when it is open already (under any spelling of its path).
+  // Only a regular file of a project's size that reads as a project is opened; anything else is reported. The
+  // project, or none.
+  TAppModule *OpenApp(const QString &filePath);
+  // The "Open app" dialog; every file chosen opens.
+  void OpenApps();
+  // A new project, not yet saved, for an existing index page.
+  TAppModule *CreateApp(const QString &indexHtmlFilePath);
+  void SaveAll();
+  // Closes every project from the last one, asking about unsaved ones; false when the user cancelled.
+  bool CloseAll();
+  QString GetNewAppName();
+  // Empty clears the current project.
+  void SetCurrentApp(TAppModule *app);
+  void UpdateAppInfo();
+  // Called by a project whose panel has closed.
+  void RemoveApp(TAppModule *app);
+
+signals:
+  void RecentFilesChanged();
+  // A project was added or removed, or the current one changed.
+  void AppsChanged();
+
+private:
+  TAppModule *FindOpenApp(const QString &canonicalPath) const;
+  TAppModule *AddApp(TAppModule *app);
+  bool CloseModified(TAppModule *app, bool offerNoToAll);
+
+  TDockSite &FSite;
+  IAppDialogs &FDialogs;
+  TRecentFilesConfig &FRecentFiles;
+  QIcon FAppImage;
+  QList<TAppModule *> FAppsList;
+  TAppModule *FCurrentApp = nullptr;
+  int FAppCreationCount = 0;
+};
+
+} // namespace vantorel::ide

@@ -1,0 +1,130 @@
+// The IDE as a user meets it: the installed program on an X display of the test's own, driven by its keys.
+#include "ide/docking/ProgramLayout.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/project/ProjectFile.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+using vantorel::ide::TProgramLayout;
+
+namespace {
+
+// An X server of the test's own; the display it chose, or empty when it did not start.
+QString StartXServer(QProcess &server) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb.isEmpty())
+    return {};
+  server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"});
+  QByteArray number;
+  const QDeadlineTimer deadline(30000);
+  while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
+    number += server.readAllStandardOutput();
+  return number.contains('\n') ? ":" + QString::fromLatin1(number.trimmed()) : QString();
+}
+
+class IdeProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Display = StartXServer(Server);
+    if (Display.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+      GTEST_SKIP() << "no Xvfb or xdotool to drive the IDE with";
+    // The test's own HOME and runtime folder reach the IDE through the inherited environment.
+    Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("DISPLAY", Display);
+    Environment.insert("QT_QPA_PLATFORM", "xcb");
+  }
+  void TearDown() override {
+    for (QProcess *process : {&Ide, &Server})
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished();
+      }
+  }
+
+  QString WriteProject(const QString &name) {
+    TAppProject project;
+    project.AppName = name;
+    const QString path = Projects.filePath(name + ".vkr");
+    EXPECT_TRUE(TProjectFile::SaveToFile(project, path));
+    return path;
+  }
+
+  // xdotool's output, once it succeeds within the time given.
+  QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+      QProcess tool;
+      tool.setProcessEnvironment(Environment);
+      tool.start("xdotool", arguments);
+      if (tool.waitForFinished(10000) && tool.exitCode() == 0)
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+      QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return {};
+  }
+
+  QProcess Server;
+  QString Display;
+  QProcessEnvironment Environment;
+  QTemporaryDir Projects;
+  QProcess Ide;
+};
+
+TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
+  const QString program = test::DistDir() + "Vantorel";
+  const QString first = WriteProject("First");
+  const QString second = WriteProject("Second");
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(program, {first});
+  ASSERT_TRUE(Ide.waitForStarted());
+
+  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
+  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+
+  // A later start with a path relative to its own folder ends at once; the running IDE opens the project.
+  QProcess later;
+  later.setProcessEnvironment(Environment);
+  later.setWorkingDirectory(Projects.path());
+  later.start(program, {"Second.vkr"});
+  ASSERT_TRUE(later.waitForFinished(30000));
+  EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_EQ(Ide.state(), QProcess::Running);
+
+  // File, then Exit, by their mnemonics.
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  EXPECT_EQ(Ide.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Ide.exitCode(), 0);
+
+  const QByteArray config = test::ReadAll(TProgramPaths::GetUserConfigDir() + "General.xml");
+  EXPECT_TRUE(config.contains(first.toUtf8())) << "the project named at start was not opened";
+  EXPECT_TRUE(config.contains(second.toUtf8())) << "the handed-over project was not opened";
+  const auto layout = TProgramLayout::ReadFromFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml");
+  ASSERT_TRUE(layout) << layout.error().toStdString();
+  EXPECT_FALSE(layout->Panels.isEmpty());
+}
+
+// An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
+TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
+  QTemporaryDir installation;
+  const QString program = installation.filePath("Vantorel");
+  ASSERT_TRUE(QFile::copy(test::DistDir() + "Vantorel", program));
+  const test::TProgramRun run = test::RunProgram(program, {});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Output.contains("Fatal error: Keldane Vantorel cannot continue")) << run.Output.toStdString();
+  EXPECT_FALSE(QFile::exists(TProgramPaths::GetUserConfigDir() + "General.xml"));
+}
+
+} // namespace

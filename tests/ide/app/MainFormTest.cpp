@@ -1,0 +1,161 @@
+#include "ide/app/MainActions.h"
+#include "ide/app/MainForm.h"
+#include "ide/project/AppModule.h"
+#include "ide/project/AppsModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/project/ProjectFile.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+  MainFormTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(test::DistDir()); }
+  ~MainFormTest() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  QString WriteProject(const QString &name) {
+    TAppProject project;
+    project.AppName = name;
+    project.IndexHtmlFilePath = Dir.filePath("index.html");
+    const QString path = Dir.filePath(name);
+    EXPECT_TRUE(TProjectFile::SaveToFile(project, path));
+    return path;
+  }
+
+  static QString LayoutFilePath() { return TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"; }
+
+  QTemporaryDir Dir;
+  TProgramConfig Config;
+};
+
+TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
+  TMainForm form(Config, {});
+  using enum TActionId;
+  const auto enabled = [&](std::initializer_list<TActionId> ids) {
+    QList<bool> states;
+    for (const TActionId id : ids)
+      states << form.Action(id)->isEnabled();
+    return states;
+  };
+  const std::initializer_list<TActionId> watched{Save, SaveAs, Close, CloseOthers, CloseAll, CompileApp, AppOptions};
+
+  EXPECT_EQ(enabled(watched), (QList<bool>{false, false, false, false, false, false, false}));
+  form.AppsModule().OpenApp(WriteProject("One.vkr"));
+  EXPECT_EQ(enabled(watched), (QList<bool>{true, true, true, false, true, true, true}));
+  form.AppsModule().OpenApp(WriteProject("Two.vkr"));
+  EXPECT_TRUE(form.Action(CloseOthers)->isEnabled());
+  form.SetCompiling(true);
+  EXPECT_FALSE(form.Action(CompileApp)->isEnabled());
+  form.SetCompiling(false);
+
+  // The program options pane takes the commands from the projects; Save then saves the options.
+  form.Action(ProgramOptions)->trigger();
+  EXPECT_EQ(form.AppsModule().CurrentApp(), nullptr);
+  EXPECT_EQ(enabled(watched), (QList<bool>{true, false, false, false, true, false, false}));
+  // Entering the messages keeps the current project.
+  form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
+  emit form.Panel(TDockPanelId::Messages)->Entered();
+  EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
+}
+
+// A build still writes to the panes, so closing waits for it.
+TEST_F(MainFormTest, CloseIsRefusedWhileABuildRuns) {
+  QFile::remove(LayoutFilePath());
+  TMainForm form(Config, {});
+  form.show();
+  form.SetCompiling(true);
+  EXPECT_FALSE(form.close());
+  EXPECT_FALSE(QFile::exists(LayoutFilePath()));
+  form.SetCompiling(false);
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(QFile::exists(LayoutFilePath()));
+}
+
+// A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.
+TEST_F(MainFormTest, SavedPositionStaysOnAScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char *Name;
+    int Top, Left, Width, Height, State;
+    bool Applied;
+  } rows[] = {
+      {"on screen", 10, 10, 300, 200, 0, true},
+      {"gone monitor", -5000, 40000, 300, 200, 0, false},
+      {"minimized", 10, 10, 300, 200, 1, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    Config.MainForm.Position.Top = row.Top;
+    Config.MainForm.Position.Left = row.Left;
+    Config.MainForm.Position.Width = row.Width;
+    Config.MainForm.Position.Height = row.Height;
+    Config.MainForm.Position.State = row.State;
+    TMainForm form(Config, {});
+    form.show();
+    EXPECT_TRUE(screen.intersects(form.geometry()));
+    EXPECT_FALSE(form.isMinimized());
+    if (row.Applied) {
+      EXPECT_EQ(form.geometry().topLeft(), QPoint(10, 10));
+    }
+  }
+}
+
+// A damaged layout file costs the saved arrangement, not the start: the project named at start still opens.
+TEST_F(MainFormTest, DamagedLayoutFileKeepsTheStartGoing) {
+  for (const QByteArray &layout : {QByteArray("<ProgramLayout version=\"1\"><Panel id="), QByteArray("\xFF\xFE\x00"),
+                                   QByteArray("<ProgramLayout version=\"1\"><WindowState>////</WindowState>"
+                                              "<Panel id=\"ProgramWelcomeDockPanel\" visible=\"0\"/></ProgramLayout>")}) {
+    SCOPED_TRACE(layout.toStdString());
+    test::WriteAll(LayoutFilePath(), layout);
+    TMainForm form(Config, {WriteProject("Started.vkr")});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.AppsModule().AppsList().size() == 1; }, 5000));
+    EXPECT_EQ(form.AppsModule().CurrentApp()->AppName(), "Started.vkr");
+    form.AppsModule().CloseAll();
+  }
+}
+
+TEST_F(MainFormTest, DroppedFilesOpenOnlyProjectsAndAtMostAHundred) {
+  const auto drop = [](TMainForm &form, const QStringList &paths) {
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+      urls << QUrl::fromLocalFile(path);
+    QMimeData mime;
+    mime.setUrls(urls);
+    // The toolkit delivers a drop only where the drag entered first.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &event);
+    EXPECT_TRUE(event.isAccepted());
+    QCoreApplication::processEvents();
+  };
+  TMainForm form(Config, {});
+  form.show();
+  drop(form, {WriteProject("Capitals.VKR"), WriteProject("plain.txt")});
+  EXPECT_TRUE(form.AppsModule().AppsList().isEmpty());
+
+  QStringList paths;
+  for (int index = 0; index < 150; ++index)
+    paths << WriteProject(QStringLiteral("P%1.vkr").arg(index, 3, 10, QLatin1Char('0')));
+  drop(form, paths);
+  const QList<TAppModule *> &apps = form.AppsModule().AppsList();
+  ASSERT_EQ(apps.size(), 100);
+  EXPECT_EQ(apps.first()->AppName(), "P000.vkr");
+  EXPECT_EQ(apps.last()->AppName(), "P099.vkr");
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "ide/docking/DockSite.h"
+#include "ide/docking/ProgramLayout.h"
+#include "support/TestSupport.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vantorel::ide;
+
+namespace {
+
+using TPanel = TProgramLayout::TPanelState;
+
+QByteArray LayoutXml(const QByteArray &body, const QByteArray &version = "1") {
+  return "<?xml version=\"1.0\"?><ProgramLayout version=\"" + version + "\">" + body + "</ProgramLayout>";
+}
+
+TEST(ProgramLayout, WrittenLayoutReadsBackWhole) {
+  TProgramLayout layout;
+  layout.Panels = {{TDockPanelId::Help, true, false},
+                   {TDockPanelId::Welcome, true, true},
+                   {TDockPanelId::Messages, false, false}};
+  layout.WindowState = QByteArray("\x00\x01\xFF state", 10);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ProgramLayout.xml");
+  ASSERT_TRUE(layout.WriteToFile(path));
+  const auto read = TProgramLayout::ReadFromFile(path);
+  ASSERT_TRUE(read) << read.error().toStdString();
+  EXPECT_EQ(read->Panels, layout.Panels);
+  EXPECT_EQ(read->WindowState, layout.WindowState);
+}
+
+// Only the program's own panel ids are taken from the file; each row damages or changes one thing.
+TEST(ProgramLayout, ReadsOnlyWhatIsOurs) {
+  const QByteArray welcome = "<Panel id=\"ProgramWelcomeDockPanel\" visible=\"1\" current=\"1\"/>";
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    bool Accepted;
+    QList<TPanel> Panels;
+  } rows[] = {
+      {"one panel", LayoutXml(welcome), true, {{TDockPanelId::Welcome, true, true}}},
+      {"unknown ids skipped",
+       LayoutXml("<Panel id=\"MainForm\" visible=\"1\"/><Panel id=\"AppIndexDockPanel\" visible=\"1\"/>" + welcome),
+       true,
+       {{TDockPanelId::Welcome, true, true}}},
+      {"a repeated id counts once",
+       LayoutXml(welcome + "<Panel id=\"ProgramWelcomeDockPanel\" visible=\"0\"/>"),
+       true,
+       {{TDockPanelId::Welcome, true, true}}},
+      {"unknown elements skipped", LayoutXml("<Zone><Panel id=\"x\"/></Zone>" + welcome), true,
+       {{TDockPanelId::Welcome, true, true}}},
+      {"another version", LayoutXml(welcome, "2"), false, {}},
+      {"another root", "<Layout version=\"1\">" + welcome + "</Layout>", false, {}},
+      {"truncated", LayoutXml(welcome).left(60), false, {}},
+      {"not xml", "\x00\x01garbage", false, {}},
+      {"empty", "", false, {}},
+      {"oversized", LayoutXml(QByteArray(2 << 20, ' ')), false, {}},
+      {"oversized window state",
+       LayoutXml("<WindowState>" + QByteArray(100 * 1024, 'A') + "</WindowState>"), false, {}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    const auto layout = TProgramLayout::ReadFromBytes(row.Bytes);
+    ASSERT_EQ(layout.has_value(), row.Accepted);
+    if (layout) {
+      EXPECT_EQ(layout->Panels, row.Panels);
+    }
+  }
+}
+
+// A window with every program panel, the welcome page the only document open.
+struct TProgramWindow {
+  TProgramWindow() : Site(Window) {
+    for (const TDockPanelInfo &info : DockPanelInfos) {
+      auto *panel = new TDockPanel(info.Kind);
+      panel->SetCaption(QString::fromLatin1(info.Caption));
+      Panels[info.Id] = panel;
+      if (info.Kind == TDockPanelKind::Document)
+        Site.AddDocumentPanel(panel);
+      else
+        Site.AddToolPanel(panel, Qt::RightDockWidgetArea, QString::fromLatin1(info.ObjectName));
+    }
+    Site.DockAsTabbedDoc(Panels[TDockPanelId::Welcome]);
+  }
+
+  QStringList DocumentCaptions() const {
+    QStringList captions;
+    for (int index = 0; index < Site.DocumentArea()->count(); ++index)
+      captions << Site.DocumentArea()->tabText(index);
+    return captions;
+  }
+
+  QMainWindow Window;
+  TDockSite Site;
+  TProgramPanels Panels;
+};
+
+TEST(DockSite, SavedLayoutComesBackInAnotherWindow) {
+  TProgramWindow first;
+  first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::Help]);
+  first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::About]);
+  first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::Help]);
+  first.Site.DockOf(first.Panels[TDockPanelId::AIChatConv])->hide();
+  const TProgramLayout saved = first.Site.SaveLayout(first.Panels);
+
+  TProgramWindow other;
+  other.Site.LoadLayout(saved, other.Panels);
+  EXPECT_EQ(other.DocumentCaptions(), (QStringList{"Welcome Page", "Program Help", "About Keldane Vantorel"}));
+  EXPECT_EQ(other.Site.CurrentDocument(), other.Panels[TDockPanelId::Help]);
+  EXPECT_FALSE(other.Site.IsShowing(other.Panels[TDockPanelId::AIChatConv]));
+  EXPECT_TRUE(other.Site.IsShowing(other.Panels[TDockPanelId::Messages]));
+}
+
+TEST(DockSite, ClosingAsksThePanelFirst) {
+  TProgramWindow window;
+  TDockPanel *help = window.Panels[TDockPanelId::Help];
+  window.Site.DockAsTabbedDoc(help);
+  bool allow = false;
+  int closed = 0;
+  help->OnCloseQuery = [&] { return allow; };
+  help->OnClose = [&] { ++closed; };
+  EXPECT_FALSE(window.Site.ClosePanel(help));
+  EXPECT_TRUE(window.DocumentCaptions().contains("Program Help"));
+  allow = true;
+  EXPECT_TRUE(window.Site.ClosePanel(help));
+  EXPECT_FALSE(window.DocumentCaptions().contains("Program Help"));
+  EXPECT_EQ(closed, 1);
+}
+
+} // namespace
