@@ -5,14 +5,14 @@
 
 namespace vantorel::test {
 
-TXServer::TXServer() {
+TXServer::TXServer(const QString &screen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty())
     return;
   // The server picks a free display and writes its number once it accepts clients.
   FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("320x240x24")});
+                       screen});
   QByteArray number;
   const QDeadlineTimer deadline(30000);
   while (!number.contains('\n') && FServer.waitForReadyRead(int(deadline.remainingTime())))

@@ -5,10 +5,11 @@
 
 namespace vantorel::test {
 
-// An X server of the test's own (Xvfb, a small screen, no network), stopped with this object.
+// An X server of the test's own (Xvfb, a small screen unless said otherwise, no network), stopped with this object.
 class TXServer {
 public:
-  TXServer();
+  // screen: width x height x depth.
+  explicit TXServer(const QString &screen = QStringLiteral("320x240x24"));
   ~TXServer();
   TXServer(const TXServer &) = delete;
   TXServer &operator=(const TXServer &) = delete;

@@ -1,12 +1,12 @@
 #include "ide/app/MainForm.h"
 
 #include "ide/app/MainActions.h"
-#include "ide/app/ProgramInfo.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
+#include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/SysUtils.h"
 #include "shared/core/StrUtils.h"
@@ -61,7 +61,7 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
   };
   requisites.CheckRequisites();
   setupUI();
-  setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProgramInfo::Version));
+  setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProduct::Version()));
 }
 
 // Destroying the window hides its panels: their signals must not reach this window once it is half gone.

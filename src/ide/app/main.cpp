@@ -4,6 +4,7 @@
 #include "runtime/host/BrowserModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramExit.h"
+#include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/i18n/MessageDialog.h"
@@ -81,7 +82,7 @@ int main(int argc, char **argv) {
   } catch (const TProgramExit &exit) {
     return exit.ExitCode;
   } catch (const TProgramConfigError &error) {
-    ShowError(QStringLiteral("Keldane Vantorel"), error.Message);
+    ShowError(TProduct::FullName(), error.Message);
   } catch (const std::exception &error) {
     std::fprintf(stderr, "%s\n", error.what());
   }

@@ -3,8 +3,10 @@
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,36 +19,21 @@ using vantorel::ide::TProgramLayout;
 
 namespace {
 
-// An X server of the test's own; the display it chose, or empty when it did not start.
-QString StartXServer(QProcess &server) {
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  if (xvfb.isEmpty())
-    return {};
-  server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"});
-  QByteArray number;
-  const QDeadlineTimer deadline(30000);
-  while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
-    number += server.readAllStandardOutput();
-  return number.contains('\n') ? ":" + QString::fromLatin1(number.trimmed()) : QString();
-}
-
 class IdeProcessTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Display = StartXServer(Server);
-    if (Display.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+    if (Server.Display().isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
       GTEST_SKIP() << "no Xvfb or xdotool to drive the IDE with";
     // The test's own HOME and runtime folder reach the IDE through the inherited environment.
     Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert("DISPLAY", Display);
+    Environment.insert("DISPLAY", Server.Display());
     Environment.insert("QT_QPA_PLATFORM", "xcb");
   }
   void TearDown() override {
-    for (QProcess *process : {&Ide, &Server})
-      if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished();
-      }
+    if (Ide.state() != QProcess::NotRunning) {
+      Ide.kill();
+      Ide.waitForFinished();
+    }
   }
 
   QString WriteProject(const QString &name) {
@@ -71,8 +58,7 @@ protected:
     return {};
   }
 
-  QProcess Server;
-  QString Display;
+  test::TXServer Server{"1600x1000x24"};
   QProcessEnvironment Environment;
   QTemporaryDir Projects;
   QProcess Ide;
@@ -121,6 +107,7 @@ TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;
   const QString program = installation.filePath("Vantorel");
   ASSERT_TRUE(QFile::copy(test::DistDir() + "Vantorel", program));
+  QFile::remove(TProgramPaths::GetUserConfigDir() + "General.xml");
   const test::TProgramRun run = test::RunProgram(program, {});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Output.contains("Fatal error: Keldane Vantorel cannot continue")) << run.Output.toStdString();
