@@ -6,6 +6,7 @@
 #include "shared/core/ProgramExit.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/core/Product.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/i18n/MessageDialog.h"
 
@@ -47,8 +48,9 @@ int Run(int &argc, char **argv) {
   QApplication application(argc, argv);
   if (!loaded) {
     qWarning("The browser-host module cannot be loaded: %s", qUtf8Printable(browserModule.ErrorText()));
-    ShowError(QStringLiteral("Fatal error"), QStringLiteral("Keldane Vantorel cannot continue because the Edge "
-                                                            "WebView2 runtime is missing. Please, reinstall the product!"));
+    ShowError(QStringLiteral("Fatal error"), QStringLiteral("%1 cannot continue because the Edge WebView2 runtime is "
+                                                            "missing. Please, reinstall the product!")
+                                                 .arg(TProduct::FullName()));
     return 1;
   }
 
@@ -58,7 +60,7 @@ int Run(int &argc, char **argv) {
   case TSingleInstance::TStart::HandedOver:
     return 0;
   case TSingleInstance::TStart::Failed:
-    std::fprintf(stderr, "Another Keldane Vantorel is running but does not answer.\n");
+    std::fprintf(stderr, "Another %s is running but does not answer.\n", qUtf8Printable(TProduct::FullName()));
     return 1;
   case TSingleInstance::TStart::First:
     break;
