@@ -11,8 +11,10 @@
 #include "shared/i18n/MessageDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -27,6 +29,17 @@ const QString BrowserArguments = QStringLiteral("--disable-logging --autoplay-po
 // Before the configuration exists, so not translated.
 void ShowError(const QString &caption, const QString &text) {
   TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = caption});
+}
+
+// With VANTOREL_STARTUP_TRACE set, the moment the event loop runs with the main window shown goes to standard
+// error, so that start-up can be timed from outside.
+void TraceWindowShown() {
+  if (!qEnvironmentVariableIsSet("VANTOREL_STARTUP_TRACE"))
+    return;
+  QTimer::singleShot(0, [] {
+    std::fprintf(stderr, "vantorel-startup window-shown %lld\n", QDateTime::currentMSecsSinceEpoch());
+    std::fflush(stderr);
+  });
 }
 
 QStringList ArgumentsOf(int argc, char **argv) {
@@ -73,6 +86,7 @@ int Run(int &argc, char **argv) {
   TMainForm form(config, arguments);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
+  TraceWindowShown();
   return QApplication::exec();
 }
 
