@@ -1,0 +1,41 @@
+#include "ai/clients/OllamaRequest.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace vantorel::ai {
+
+QString OllamaErrorText(const QJsonObject &object) {
+  const QJsonValue error = object.value(QStringLiteral("error"));
+  if (error.isString())
+    return error.toString();
+  if (error.isUndefined() || error.isNull())
+    return {};
+  // Not the server's usual form; its JSON still says more than nothing.
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
+}
+
+TOllamaRequest::TOllamaRequest(const QString &apiUrl, const THttpHeaders &customHeaders, QObject *parent)
+    : THttpStream(parent), FApiUrl(apiUrl), FCustomHeaders(customHeaders) {}
+
+void TOllamaRequest::OllamaPost(const QString &url, const QByteArray &body, bool streamed) {
+  FStreamed = streamed;
+  FCompleteResponse.clear();
+  Post(QUrl(url), FCustomHeaders, body);
+}
+
+void TOllamaRequest::Ended(const TRequestEnd &end) {
+  // Both procedures may start the next request, so the request's own copies are not used after a call.
+  const TResponseErrorProc errorProc = FResponseErrorProc;
+  const TRequestEndProc endProc = FRequestEndProc;
+  if (end.Outcome == TRequestOutcome::ServerError && errorProc)
+    errorProc(end.Message);
+  if (endProc)
+    endProc(end);
+}
+
+QString TOllamaRequest::ServiceErrorText(const QByteArray &body) const {
+  return OllamaErrorText(QJsonDocument::fromJson(body).object());
+}
+
+} // namespace vantorel::ai
