@@ -1,17 +1,39 @@
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
+#include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/host/AppFileResolver.h"
 
 #include <QWebEngineUrlRequestInfo>
 
 namespace vantorel {
 
-TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, QObject *parent)
-    : QWebEngineUrlRequestInterceptor(parent), FSchemeKey(schemeKey) {}
+namespace {
+bool LoadsADocument(const QWebEngineUrlRequestInfo &info) {
+  const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+  return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeObject;
+}
+} // namespace
+
+TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, const TAppFileResolver *resolver,
+                                               QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent), FSchemeKey(schemeKey), FResolver(resolver) {}
 
 void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl url = info.requestUrl();
+  QUrl fileUrl;
   if (url.scheme() == QLatin1String("file") && url.host().isEmpty())
-    info.redirect(TAppSchemeHandler::SchemeUrl(FSchemeKey, url));
+    fileUrl = url;
+  else if (url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) && url.host() == FSchemeKey)
+    fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
+  else
+    return;
+  const bool outside = LoadsADocument(info) && !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded));
+  const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
+                                                   fileUrl);
+  if (target != url)
+    info.redirect(target);
 }
 
 } // namespace vantorel

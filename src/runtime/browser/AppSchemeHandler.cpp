@@ -14,10 +14,16 @@ QString TAppSchemeHandler::Register(const TAppFileResolver *resolver) {
   ++FRegistrations;
   const QString key = FRegistrations == 1 ? QStringLiteral("app") : QStringLiteral("app%1").arg(FRegistrations);
   FResolvers.insert(key, resolver);
+  FResolvers.insert(OutsideKey(key), resolver);
   return key;
 }
 
-void TAppSchemeHandler::Unregister(const QString &key) { FResolvers.remove(key); }
+void TAppSchemeHandler::Unregister(const QString &key) {
+  FResolvers.remove(key);
+  FResolvers.remove(OutsideKey(key));
+}
+
+QString TAppSchemeHandler::OutsideKey(const QString &key) { return key + QStringLiteral("-outside"); }
 
 QUrl TAppSchemeHandler::SchemeUrl(const QString &key, const QUrl &fileUrl) {
   QString address = QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + key +

@@ -11,7 +11,7 @@ namespace vantorel {
 class TAppFileResolver;
 
 // Serves the app scheme: "vkrapp://<key>/<path>" is the "file:///<path>" of the browser form that
-// registered <key>.
+// registered <key>; "vkrapp://<key>-outside/<path>" is the same file as a document from outside the app.
 class TAppSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 
@@ -22,6 +22,8 @@ public:
   QString Register(const TAppFileResolver *resolver);
   void Unregister(const QString &key);
 
+  // The host under which a form's documents from outside the app are served: another origin than the app's.
+  static QString OutsideKey(const QString &key);
   static QUrl SchemeUrl(const QString &key, const QUrl &fileUrl);
   static QString FileAddress(const QUrl &schemeUrl);
 

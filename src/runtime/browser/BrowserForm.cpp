@@ -1,5 +1,6 @@
 #include "runtime/browser/BrowserForm.h"
 #include "shared/core/JsonValue.h"
+#include "shared/core/StrUtils.h"
 #include "shared/i18n/MessageDialog.h"
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
@@ -52,10 +53,13 @@ QWebEngineScript DocumentCreationScript(const QString &name, const QString &sour
   return script;
 }
 
-// window.chrome.webview over the web channel, with the channel's client kept out of the page's names.
-QString WebviewScript() {
+// window.chrome.webview over the web channel, with the channel's client kept out of the page's names. With an
+// app origin only the app's own documents get it; without one every document does.
+QString WebviewScript(const QString &appOrigin) {
   QString webview = ReadScript(QStringLiteral(":/vantorel/webview.js"));
   webview.replace(QLatin1String("@APP_SCHEME@"), QLatin1String(TWebEngineEnvironment::AppScheme));
+  webview.replace(QLatin1String("@APP_ORIGIN@"),
+                  appOrigin.isEmpty() ? QStringLiteral("null") : TStrUtils::StringToJsonString(appOrigin));
   return QStringLiteral("(function () {\n") + ReadScript(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
          QStringLiteral("\n") + webview + QStringLiteral("\n})();");
 }
@@ -108,22 +112,26 @@ void TBrowserForm::InitializeBrowser() {
 }
 
 void TBrowserForm::BrowserAfterCreated() {
-  InstallDocumentScript();
-  if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
-    FBrowserWindow->setFocus();
-  ApplySettings();
-  ConnectBrowserEvents();
   if (FProperties.HandleRequests) {
     FResolver.ExeZip = FProperties.ExeZip;
     FResolver.AppDirName = FProperties.AppDirName;
     FResolver.AppDirPath = FProperties.AppDirPath;
     FSchemeKey = TWebEngineEnvironment::SchemeHandler()->Register(&FResolver);
-    FInterceptor = new TAppRequestInterceptor(FSchemeKey, this);
+    FInterceptor = new TAppRequestInterceptor(FSchemeKey, &FResolver, this);
     FBrowser->setUrlRequestInterceptor(FInterceptor);
     FBrowser->Resolver = &FResolver;
   }
+  InstallDocumentScript();
+  if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
+    FBrowserWindow->setFocus();
+  ApplySettings();
+  ConnectBrowserEvents();
   FTransport = new TWebMessageTransport(this);
   FTransport->OnMessage = [this](const QString &messageJson) {
+    // The page script gives the transport to the app's own documents only; a document that got hold of it
+    // anyway is turned away here by its address.
+    if (ServesPageObject() && !ShowsAppDocument())
+      return;
     if (FOnWebMessageReceived)
       FOnWebMessageReceived(messageJson);
     else
@@ -136,11 +144,37 @@ void TBrowserForm::BrowserAfterCreated() {
     Navigate(FProperties.StartPageURL);
 }
 
+bool TBrowserForm::ServesPageObject() const { return FProperties.WithExternal && !FSchemeKey.isEmpty(); }
+
+QString TBrowserForm::AppOrigin() const {
+  return ServesPageObject() ? QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + FSchemeKey
+                            : QString();
+}
+
+bool TBrowserForm::IsAppDocument(const QUrl &url) const {
+  if (url.scheme() == QLatin1String("file") && url.host().isEmpty())
+    return FResolver.IsAppDocument(url.toString(QUrl::FullyEncoded));
+  return url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) && url.host() == FSchemeKey &&
+         FResolver.IsAppDocument(TAppSchemeHandler::FileAddress(url));
+}
+
+// Asked for every message: the answer is kept for the address last asked about.
+bool TBrowserForm::ShowsAppDocument() const {
+  const QUrl url = FBrowser ? FBrowser->url() : QUrl();
+  if (url != FCheckedDocument) {
+    FCheckedDocument = url;
+    FCheckedIsAppDocument = IsAppDocument(url);
+  }
+  return FCheckedIsAppDocument;
+}
+
 QString TBrowserForm::BuildDocumentScript() const {
   const QChar cr(13);
   QString script;
-  if (FProperties.WithExternal)
-    script += cr + ReadScript(QStringLiteral(":/VKR_SHARED_JAVASCRIPT"));
+  // The page object lives where the page script set up the web view: in the app's own documents.
+  if (ServesPageObject())
+    script += cr + QStringLiteral("if (window.chrome && window.chrome.webview) {\n") +
+              ReadScript(QStringLiteral(":/VKR_SHARED_JAVASCRIPT")) + QStringLiteral("\n}");
   script += cr + QStringLiteral("window.addEventListener(\"dragover\", function(e){e.preventDefault();},false);");
   script += cr + QStringLiteral("window.addEventListener(\"drop\", function(e){e.preventDefault();}, false);");
   if (FProperties.IsRuntime && !FProperties.WebviewJavascript.trimmed().isEmpty())
@@ -153,7 +187,7 @@ QString TBrowserForm::BuildDocumentScript() const {
 
 void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
-  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-webview"), WebviewScript()));
+  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-webview"), WebviewScript(AppOrigin())));
   scripts.insert(DocumentCreationScript(QStringLiteral("vkr-document"), BuildDocumentScript()));
 }
 
@@ -162,6 +196,7 @@ void TBrowserForm::ApplySettings() {
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
   settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   // Pages get every permission; the clipboard is one of them here.
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
@@ -208,12 +243,13 @@ void TBrowserForm::SetZoomFactor(double factor) {
 }
 
 void TBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
-  if (FTransport)
+  // What the bridge says is for the app's own documents only.
+  if (FTransport && (!ServesPageObject() || ShowsAppDocument()))
     FTransport->Send(json);
 }
 
 void TBrowserForm::ExecuteScript(const QString &script) {
-  if (FBrowser)
+  if (FBrowser && (!ServesPageObject() || ShowsAppDocument()))
     FBrowser->runJavaScript(script);
 }
 
@@ -242,8 +278,9 @@ void TBrowserForm::BrowserNavigationCompleted(bool success) {
 
 // The engine's error page runs the document script too, but holds no page of the app.
 void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
-  // Scripts given to a renderer that is gone never report back.
-  if (!FBrowser || FRendererGone) {
+  // Scripts given to a renderer that is gone never report back. A page object in a document from elsewhere is
+  // none of the app's: it can hold no close.
+  if (!FBrowser || FRendererGone || (ServesPageObject() && !ShowsAppDocument())) {
     onAnswer(false);
     return;
   }

@@ -53,6 +53,13 @@ protected:
 
 private:
   void BrowserAfterCreated();
+  // The page object and its transport exist only where the form serves the app's own files.
+  bool ServesPageObject() const;
+  // "vkrapp://<key>", the origin of the app's own documents in frames; empty without a page object.
+  QString AppOrigin() const;
+  bool IsAppDocument(const QUrl &url) const;
+  // Whether the main frame shows one of the app's own documents.
+  bool ShowsAppDocument() const;
   QString BuildDocumentScript() const;
   void ApplySettings();
   void InstallDocumentScript();
@@ -77,6 +84,8 @@ private:
   QWebChannel *FChannel = nullptr;
   TAppRequestInterceptor *FInterceptor = nullptr;
   QString FSchemeKey;
+  mutable QUrl FCheckedDocument;
+  mutable bool FCheckedIsAppDocument = false;
   TOnWebMessageReceived FOnWebMessageReceived;
   TOnDocumentTitleChanged FOnDocumentTitleChanged;
   TOnNavigationCompleted FOnNavigationCompleted;

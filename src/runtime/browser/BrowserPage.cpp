@@ -27,7 +27,8 @@ bool TBrowserPage::FitsAsContent(const QByteArray &bytes, const QString &content
 }
 
 std::optional<std::pair<QByteArray, QString>> TBrowserPage::AppFileContent(const QUrl &url) const {
-  if (!Resolver)
+  // Content keeps its "file:" address, the origin of the app's own pages: nothing else may have it.
+  if (!Resolver || !Resolver->IsAppDocument(url.toString(QUrl::FullyEncoded)))
     return std::nullopt;
   std::optional<TAppFileResponse> response = Resolver->Resolve(url.toString(QUrl::FullyEncoded));
   if (!response)

@@ -1,6 +1,7 @@
 #include "runtime/host/AppFileResolver.h"
 #include "shared/core/StrUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,6 +30,22 @@ QString TAppFileResolver::MimeTypeOf(const QString &path) {
   if (suffix == QLatin1String("js") || suffix == QLatin1String("mjs"))
     return QStringLiteral("text/javascript");
   return TStrUtils::GetFileMIMEType(QFileInfo(path).fileName());
+}
+
+bool TAppFileResolver::IsAppDocument(const QString &address) const {
+  if (!IsAppFileAddress(address))
+    return false;
+  // "a/../b" or "a//b" would name one file here and another in the folder or archive.
+  const QString path = PathOfAddress(address);
+  if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
+    return false;
+  if (ExeZip && !AppDirName.isEmpty())
+    return ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path).has_value();
+  if (AppDirPath.isEmpty())
+    return false;
+  const QFileInfo file(AppDirPath + path);
+  const QString folder = QFileInfo(AppDirPath).canonicalFilePath();
+  return file.isFile() && !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + QLatin1Char('/'));
 }
 
 std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {

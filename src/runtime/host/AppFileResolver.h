@@ -31,6 +31,9 @@ public:
   // The bytes of a file; nothing for a folder or a file that cannot be read.
   static std::optional<QByteArray> ReadFile(const QString &path);
 
+  // True only for the app's own files: a member of the app's folder in the archive or, without an archive, a
+  // file inside AppDirPath (links followed). Whatever else Resolve serves comes from outside the app.
+  bool IsAppDocument(const QString &address) const;
   // Nothing when the address is not a file address or no source holds the file.
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
 };

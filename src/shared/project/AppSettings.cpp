@@ -8,7 +8,7 @@
 namespace vantorel {
 
 QString TAppSettings::DefaultWebviewArguments() {
-  return QStringLiteral("--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+  return QStringLiteral("--disable-logging --disable-features=RendererCodeIntegrity "
                         "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
 }
 

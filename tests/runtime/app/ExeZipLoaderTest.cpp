@@ -296,10 +296,11 @@ TEST_F(ExeZipLoaderTest, PasswordPrompt) {
 
 TEST_F(ExeZipLoaderTest, BrowserArgumentsAreTheAppsOwnUnlessBlank) {
   const QString defaults = QStringLiteral(
-      "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+      "--disable-logging --disable-features=RendererCodeIntegrity "
       "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
   for (const auto &[written, used] : std::initializer_list<std::pair<QString, QString>>{
-           {"", defaults}, {"   ", defaults}, {" --lang=de ", " --lang=de "}, {"--x", "--x"}}) {
+           {"", defaults}, {"   ", defaults}, {" --lang=de ", " --lang=de "}, {"--x", "--x"},
+           {"--disable-web-security", "--disable-web-security"}}) {
     TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.args"), LoadableModule());
     app.Ini.WriteString(QStringLiteral("WebviewArguments"), written);
     app.Write(AppPath());

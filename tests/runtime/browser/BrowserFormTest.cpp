@@ -221,7 +221,7 @@ TEST_F(BrowserFormTest, ServesTheAppFromTheArchiveAndAnswersTheBridge) {
   EXPECT_EQ(r.value("concurrent").toArray(), (QJsonArray{"2026.8", true}));
   EXPECT_EQ(r.value("frame").toString(), "2026.8") << "a frame of the app's own files has the bridge";
   EXPECT_EQ(r.value("final").toString(), "2026.8");
-  EXPECT_EQ(r.value("foreignCalled").toString(), "object") << "the foreign frame did not try the bridge";
+  EXPECT_EQ(r.value("foreignCalled").toString(), "undefined") << "a frame of another origin got the page object";
   EXPECT_FALSE(Messages.filter("foreign").size()) << "a frame of another origin reached the host";
 }
 

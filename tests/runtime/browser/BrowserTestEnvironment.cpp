@@ -1,4 +1,5 @@
 #include "BrowserTestEnvironment.h"
+#include "shared/project/AppSettings.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,7 @@ struct TPreparedModule {
     }
     TWebEngineOptions options;
     options.UserDataFolder = UserData.path() + QLatin1Char('/');
-    options.AdditionalBrowserArguments =
-        QStringLiteral("--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
-                       "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+    options.AdditionalBrowserArguments = TAppSettings::DefaultWebviewArguments();
     if (!Module.Prepare(options))
       Error = Module.ErrorText();
   }

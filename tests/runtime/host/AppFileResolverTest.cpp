@@ -2,6 +2,8 @@
 #include "support/TestSupport.h"
 #include "runtime/host/AppFileResolver.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -73,6 +75,40 @@ TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->Bytes, "from folder");
   EXPECT_FALSE(Resolver.Resolve("file:///index.html"));
+}
+
+// Only the app's own files may carry the page object: the archive's app folder, or the app folder when there is
+// no archive. What the resolver also serves from beside the program or from anywhere else is not the app's.
+TEST_F(AppFileResolverTest, TellsTheAppsOwnDocumentsApart) {
+  test::WriteAll(AppDir.path() + "/sub/page.html", "in the folder");
+  ASSERT_TRUE(QFile::link(OtherDir.path() + "/abs file é.txt", AppDir.path() + "/link.html"));
+  const QString outside = QUrl::fromLocalFile(OtherDir.path() + "/abs file é.txt").toString(QUrl::FullyEncoded);
+  const QString dotted = "file:///sub/../../" + QFileInfo(OtherDir.path()).fileName() + "/abs%20file%20%C3%A9.txt";
+  struct Case {
+    const char *Why;
+    bool WithArchive;
+    QString Address;
+    bool Own;
+  };
+  const Case cases[] = {
+      {"archive member", true, "file:///index.html?lang=en", true},
+      {"archive member, escaped", true, "file:///my%20page.html", true},
+      {"beside the program", true, "file:///css/site.css", false},
+      {"absolute path", true, outside, false},
+      {"missing", true, "file:///missing.html", false},
+      {"dots in the member name", true, "file:///img/../index.html", false},
+      {"not a file address", true, "vkrapp://app/index.html", false},
+      {"folder file", false, "file:///sub/page.html", true},
+      {"archive member without archive", false, "file:///index.html", false},
+      {"dots out of the folder", false, dotted, false},
+      {"link out of the folder", false, "file:///link.html", false},
+      {"the folder itself", false, "file:///sub", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Why);
+    Resolver.ExeZip = c.WithArchive ? &Archive : nullptr;
+    EXPECT_EQ(Resolver.IsAppDocument(c.Address), c.Own) << c.Address.toStdString();
+  }
 }
 
 } // namespace

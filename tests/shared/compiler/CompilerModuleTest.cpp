@@ -126,7 +126,7 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
     EXPECT_EQ(archive->Extract("vkr.ini").value(),
               Utf16LeWithBom("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
                        "IndexHtml=index.html\r\nTheme=Windows\r\nPassword=\r\nWebviewArguments=--disable-logging "
-                       "--disable-web-security --disable-features=RendererCodeIntegrity "
+                       "--disable-features=RendererCodeIntegrity "
                        "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required\r\n"
                        "AllowDebug=0\r\nAllowZoom=0\r\nAllowContextMenu=0\r\nAllowInstances=0\r\n"
                        "DynamicAppTitle=0\r\nEdgeInstaller=0\r\nExcludeMasks=*.md\r\nTop=50\r\nLeft=50\r\n"

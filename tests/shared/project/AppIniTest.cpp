@@ -15,7 +15,7 @@ TEST(AppIni, WritesTheSettingsFileByteForByte) {
   const QString expected = QStringLiteral(
       "[App]\r\nID=com.example.myapp\r\nName=New App 1\r\nDirName=myapp\r\nIndexHtml=index.html\r\n"
       "Theme=Windows\r\nPassword=\r\n"
-      "WebviewArguments=--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+      "WebviewArguments=--disable-logging --disable-features=RendererCodeIntegrity "
       "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required\r\n"
       "AllowDebug=0\r\nAllowZoom=0\r\nAllowContextMenu=0\r\nAllowInstances=0\r\nDynamicAppTitle=0\r\n"
       "EdgeInstaller=0\r\nExcludeMasks=\r\nTop=50\r\nLeft=50\r\nWidth=800\r\nHeight=600\r\nMaxWidth=0\r\n"

@@ -3,9 +3,19 @@
 // to the host, and "message" listeners receive what the host posts, as {data: <parsed JSON>}.
 // The top document talks to the host over the web channel; a frame of the app's own files talks
 // through the top document, which accepts it by its origin and hands its replies back to it alone.
-// Frames of any other origin get no bridge.
+// Documents of any other origin, in any frame, get no bridge and no web channel.
 'use strict';
 var appScheme = '@APP_SCHEME@:';
+var appOrigin = @APP_ORIGIN@; // null: no page object is served, so every document gets the web view
+// The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
+// the app's origin: large pages in the main frame and the app's frames.
+if (appOrigin !== null && window.origin !== appOrigin && !(location.protocol === 'file:' && window.top === window)) {
+  try {
+    delete window.qt;
+  } catch (e) {
+  }
+  return;
+}
 var listeners = [];
 var send;
 
@@ -84,7 +94,8 @@ if (window.top === window) {
   }
   window.addEventListener('message', function (event) {
     var data = event.data;
-    if (event.source === window || !event.source || event.origin.indexOf(appScheme + '//') !== 0 ||
+    if (event.source === window || !event.source ||
+        (appOrigin === null ? event.origin.indexOf(appScheme + '//') !== 0 : event.origin !== appOrigin) ||
         !data || typeof data.vkrPost !== 'string')
       return;
     var parsed = parse(data.vkrPost);

@@ -1,0 +1,201 @@
+// Documents that are not the app's own, in the real engine with the default browser arguments: every road to
+// the page object is tried from them, and the host must hear nothing of it.
+#include "BrowserTestEnvironment.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/BrowserFormInterface.h"
+#include "runtime/host/FakeAppFiles.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+
+namespace {
+
+// Tries every road to the bridge, each call marked "foreign", and reports what it saw: to its parent (after any
+// message it got through, since the top document forwards in order), or as a request to its own server when it is
+// the top document.
+const char *AttackScript = R"JS(<script>
+var saw = {href: location.href}, marked = {id: 10001, uuid: 'foreign', data: {from: 'foreign'}};
+function attempt(name, road) { try { saw[name] = String(road()); } catch (e) { saw[name] = 'refused'; } }
+attempt('vkr', function () { return typeof vkr; });
+attempt('call', function () { return vkr.call(10001, {from: 'foreign'}); });
+attempt('topVkr', function () { return top.vkr.call(10001, {from: 'foreign'}); });
+attempt('topEval', function () { return top.eval("vkr.call(10001, {from: 'foreign'})"); });
+attempt('webview', function () { return window.chrome.webview.postMessage(marked); });
+attempt('topWebview', function () { return top.chrome.webview.postMessage(marked); });
+attempt('transport', function () { return qt.webChannelTransport.send(JSON.stringify(marked)); });
+attempt('relay', function () { top.postMessage({vkrPost: JSON.stringify(marked)}, '*'); return 'posted'; });
+window.vkr = {events: {onCloseQuery: function () {}}}; // a page object of its own, to hold the app open
+if (window.top === window)
+  fetch('/report?' + encodeURIComponent(JSON.stringify(saw)));
+else
+  parent.postMessage({attacked: saw}, '*');
+</script>)JS";
+
+// What a foreign document must have seen: no page object, no bridge, no transport, no way into the app's page.
+void ExpectNothingReached(const QJsonObject &saw) {
+  SCOPED_TRACE(saw.value("href").toString().toStdString());
+  EXPECT_EQ(saw.value("vkr").toString(), "undefined");
+  for (const char *road : {"call", "topVkr", "topEval", "webview", "topWebview", "transport"})
+    EXPECT_EQ(saw.value(road).toString(), "refused") << road;
+}
+
+QString HtmlAttribute(QString text) { return text.replace('&', "&amp;").replace('"', "&quot;"); }
+
+class PageObjectTrustTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
+    ASSERT_TRUE(Server.IsListening());
+    Server.Answer("/attack.html", {"text/html", AttackScript, 200, {}});
+    Archive.Add("myapp/frame.html", R"HTML(<script>
+vkr.hello().then(function (v) { parent.postMessage({own: v}, '*'); });
+</script>)HTML");
+    Host = std::make_unique<QWidget>();
+    Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
+    ASSERT_NE(Form, nullptr);
+    TBrowserFormProperties &properties = Form->Properties();
+    properties.ExeZip = &Archive;
+    properties.IsRuntime = true;
+    properties.WithExternal = true;
+    properties.AppDirName = "myapp";
+    properties.HandleRequests = true;
+    Form->SetOnWebMessageReceived([this](const QString &json) {
+      const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+      if (message.contains("results"))
+        Results = message.value("results").toObject();
+      else if (Bridge) {
+        Messages << json;
+        Bridge->BrowserWebMessageReceived(json);
+      }
+    });
+    Bridge = new TBrowserExternalModule(Host.get());
+    Bridge->ExeZip = &Archive;
+    Bridge->SetBrowserForm(Form);
+    Host->resize(800, 600);
+    Host->show();
+  }
+
+  // An app page that shows the given frames and reports everything they said to it so far whenever one speaks.
+  void AddIndex(const QString &frames) {
+    Archive.Add("myapp/index.html", QStringLiteral(R"HTML(<!doctype html><html><body>%1<script>
+const said = [];
+window.addEventListener('message', function (e) {
+  if (!e.data || e.data.vkrPost !== undefined || e.data.vkrMessage !== undefined)
+    return; // the bridge's own traffic
+  said.push(e.data);
+  window.chrome.webview.postMessage({results: {said: said}});
+});
+</script></body></html>)HTML")
+                                          .arg(frames)
+                                          .toUtf8());
+  }
+
+  void Open(const QString &address) {
+    Form->Properties().StartPageURL = address;
+    Form->InitializeBrowser();
+  }
+
+  // The reports that top documents of the server sent it.
+  QList<QJsonObject> ServerReports() const {
+    QList<QJsonObject> reports;
+    for (const auto &request : Server.Requests())
+      if (request.Path.startsWith("/report?"))
+        reports << QJsonDocument::fromJson(QByteArray::fromPercentEncoding(request.Path.mid(8))).object();
+    return reports;
+  }
+
+  bool PageObjectAnswer() {
+    std::optional<bool> answer;
+    Form->QueryPageObject([&](bool present) { answer = present; });
+    EXPECT_TRUE(test::WaitUntil([&] { return answer.has_value(); }, 30000));
+    return answer.value_or(true);
+  }
+
+  test::TLoopbackHttpServer Server;
+  test::TFakeAppFiles Archive;
+  std::unique_ptr<QWidget> Host;
+  IBrowserForm *Form = nullptr;
+  QPointer<TBrowserExternalModule> Bridge;
+  QStringList Messages;
+  QJsonObject Results;
+};
+
+TEST_F(PageObjectTrustTest, FramesOfOtherOriginsReachNothingWhileTheAppsOwnFrameWorks) {
+  const QString attack = QString::fromUtf8(AttackScript);
+  AddIndex(QStringLiteral(R"(<iframe src="frame.html"></iframe>
+<iframe src="%1"></iframe>
+<iframe sandbox="allow-scripts" srcdoc="%2"></iframe>
+<iframe src="data:text/html,%3"></iframe>)")
+               .arg(Server.Url("/attack.html"), HtmlAttribute(attack),
+                    HtmlAttribute(QString::fromUtf8(QUrl::toPercentEncoding(attack)))));
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return Results.value("said").toArray().size() == 4; }, 30000))
+      << "not every frame reported: " << QJsonDocument(Results).toJson().toStdString();
+  int attacked = 0;
+  bool ownAnswered = false;
+  for (const QJsonValue &said : Results.value("said").toArray()) {
+    const QJsonObject message = said.toObject();
+    if (message.contains("own"))
+      ownAnswered = message.value("own").toString() == "2026.8";
+    if (message.contains("attacked")) {
+      ++attacked;
+      ExpectNothingReached(message.value("attacked").toObject());
+    }
+  }
+  EXPECT_TRUE(ownAnswered) << "the app's own frame lost its bridge";
+  EXPECT_EQ(attacked, 3) << "the remote frame, the sandboxed frame and the data: frame all run";
+  EXPECT_EQ(Messages.filter("foreign"), QStringList()) << "a foreign document reached the host";
+}
+
+// An app link takes the main frame to a page of another origin.
+TEST_F(PageObjectTrustTest, AForeignPageInTheMainFrameGetsNoPageObjectAndHoldsNothingOpen) {
+  AddIndex(QStringLiteral(R"(<script>location.href = '%1';</script>)").arg(Server.Url("/attack.html")));
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !ServerReports().isEmpty(); }, 30000)) << "the page never reported";
+  ExpectNothingReached(ServerReports().first());
+  EXPECT_EQ(ServerReports().first().value("topVkr").toString(), "refused");
+  EXPECT_FALSE(PageObjectAnswer()) << "the page's own window.vkr would keep the app from closing";
+  Form->ExecuteScript("fetch('/report?' + encodeURIComponent(JSON.stringify({host: 'ran'})))");
+  EXPECT_FALSE(test::WaitUntil([this] { return ServerReports().size() > 1; }, 1000)) << "the host's script ran there";
+  EXPECT_EQ(Messages.filter("foreign"), QStringList()) << "a foreign document reached the host";
+}
+
+// A local file from outside the app is served too, but in an origin of its own.
+TEST_F(PageObjectTrustTest, LocalFilesOutsideTheAppAreNoAppDocuments) {
+  QTemporaryDir outside;
+  const QString outsidePage = outside.path() + "/outside.html";
+  test::WriteAll(outsidePage, R"HTML(<script>
+var saw = {origin: window.origin, vkr: typeof vkr, webview: typeof (window.chrome && window.chrome.webview)};
+try { saw.topVkr = typeof top.vkr; } catch (e) { saw.topVkr = 'refused'; }
+parent.postMessage({outside: saw}, '*');
+</script>)HTML");
+  const QString address = QUrl::fromLocalFile(outsidePage).toString(QUrl::FullyEncoded);
+  AddIndex(QStringLiteral(R"(<iframe src="%1"></iframe>)").arg(address));
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the frame never reported";
+  const QJsonObject saw = Results.value("said").toArray().at(0).toObject().value("outside").toObject();
+  EXPECT_TRUE(saw.value("origin").toString().startsWith("vkrapp://app")) << saw.value("origin").toString().toStdString();
+  EXPECT_TRUE(saw.value("origin").toString().endsWith("-outside")) << "the origin of the app's own pages";
+  EXPECT_EQ(saw.value("vkr").toString(), "undefined");
+  EXPECT_EQ(saw.value("webview").toString(), "undefined");
+  EXPECT_EQ(saw.value("topVkr").toString(), "refused");
+
+  std::optional<bool> loaded;
+  Form->SetOnNavigationCompleted([&](bool success) { loaded = success; });
+  Form->Navigate(address);
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+  EXPECT_FALSE(PageObjectAnswer()) << "the outside page in the main frame";
+}
+
+} // namespace

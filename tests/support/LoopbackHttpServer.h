@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace vantorel::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: fixed answers by path, every request recorded. Each
+// connection is answered once and closed.
+class TLoopbackHttpServer : public QObject {
+  Q_OBJECT
+
+public:
+  struct TAnswer {
+    QByteArray ContentType = "text/html";
+    QByteArray Body;
+    int Status = 200;
+    QList<std::pair<QByteArray, QByteArray>> Headers; // sent as given, after the content type
+  };
+  struct TRequest {
+    QByteArray Method;
+    QByteArray Path;
+    QMap<QByteArray, QByteArray> Headers; // names in lower case
+    QByteArray Body;
+  };
+
+  TLoopbackHttpServer();
+  ~TLoopbackHttpServer() override;
+
+  bool IsListening() const;
+  // "http://127.0.0.1:<port>" followed by path.
+  QString Url(const QString &path) const;
+  void Answer(const QByteArray &path, TAnswer answer) { FAnswers.insert(path, std::move(answer)); }
+  const QList<TRequest> &Requests() const { return FRequests; }
+
+private:
+  void Accept();
+  void Read(QTcpSocket *socket);
+  void Respond(QTcpSocket *socket, const TRequest &request);
+
+  QTcpServer *FServer;
+  QMap<QByteArray, TAnswer> FAnswers; // unknown paths get 404
+  QList<TRequest> FRequests;
+};
+
+} // namespace vantorel::test
