@@ -15,6 +15,12 @@ TLoopbackHttpServer::~TLoopbackHttpServer() { FServer->close(); }
 
 bool TLoopbackHttpServer::IsListening() const { return FServer->isListening(); }
 
+quint16 TLoopbackHttpServer::ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort(); // closed again when the probe goes
+}
+
 QString TLoopbackHttpServer::Url(const QString &path) const {
   return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer->serverPort()).arg(path);
 }

@@ -35,6 +35,8 @@ public:
   ~TLoopbackHttpServer() override;
 
   bool IsListening() const;
+  // A loopback port that nothing listens on (for a refused connection).
+  static quint16 ClosedPort();
   // "http://127.0.0.1:<port>" followed by path.
   QString Url(const QString &path) const;
   void Answer(const QByteArray &path, TAnswer answer) { FAnswers.insert(path, std::move(answer)); }

@@ -5,6 +5,7 @@
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/browser/BrowserPage.h"
+#include "runtime/browser/PageRequestRelay.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
 
@@ -127,11 +128,17 @@ void TBrowserForm::BrowserAfterCreated() {
   ApplySettings();
   ConnectBrowserEvents();
   FTransport = new TWebMessageTransport(this);
+  if (ServesPageObject())
+    FRequestRelay = new TPageRequestRelay(this);
   FTransport->OnMessage = [this](const QString &messageJson) {
     // The page script gives the transport to the app's own documents only; a document that got hold of it
     // anyway is turned away here by its address.
     if (ServesPageObject() && !ShowsAppDocument())
       return;
+    if (FRequestRelay && TPageRequestRelay::IsRequest(messageJson)) {
+      FRequestRelay->Perform(messageJson, [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); });
+      return;
+    }
     if (FOnWebMessageReceived)
       FOnWebMessageReceived(messageJson);
     else

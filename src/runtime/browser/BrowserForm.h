@@ -18,6 +18,7 @@ namespace vantorel {
 
 class TAppRequestInterceptor;
 class TBrowserPage;
+class TPageRequestRelay;
 class TWebMessageTransport;
 
 // A borderless form that hosts one browser: its settings, the script that runs in every document, the
@@ -81,6 +82,7 @@ private:
   QWebEngineView *FBrowserWindow = nullptr;
   TBrowserPage *FBrowser = nullptr;
   TWebMessageTransport *FTransport = nullptr;
+  TPageRequestRelay *FRequestRelay = nullptr; // the web requests of the app's own pages
   QWebChannel *FChannel = nullptr;
   TAppRequestInterceptor *FInterceptor = nullptr;
   QString FSchemeKey;

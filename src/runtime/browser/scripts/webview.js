@@ -54,6 +54,21 @@ function deliver(data) {
   });
 }
 
+// Requests the host performs for this document, by correlation id; their answers go to nobody else.
+var relayed = new Map();
+
+function receive(data) {
+  var uuid = correlationId(data);
+  var waiting = uuid === null ? undefined : relayed.get(uuid);
+  if (waiting === undefined)
+    return deliver(data);
+  relayed.delete(uuid);
+  if (data.httpResponse)
+    waiting.resolve(data.httpResponse);
+  else
+    waiting.reject(new TypeError('Failed to fetch'));
+}
+
 function correlationId(data) {
   return data !== null && typeof data === 'object' && typeof data.uuid === 'string' ? data.uuid : null;
 }
@@ -69,7 +84,7 @@ if (window.top === window) {
     var uuid = correlationId(parsed.value);
     var caller = uuid === null ? undefined : callers.get(uuid);
     if (caller === undefined)
-      return deliver(parsed.value);
+      return receive(parsed.value);
     callers.delete(uuid);
     caller.source.postMessage({vkrMessage: text}, caller.origin);
   };
@@ -111,29 +126,179 @@ if (window.top === window) {
       return;
     var parsed = parse(event.data.vkrMessage);
     if (parsed !== null)
-      deliver(parsed.value);
+      receive(parsed.value);
   });
 }
 
 window.chrome = window.chrome || {};
 window.chrome.webview = webview;
 
-// Documents of the app scheme: fetch() does not take that scheme, but takes the same file as "file:".
-if (location.protocol === appScheme) {
-  var nativeFetch = window.fetch;
-  window.fetch = function (input, init) {
-    var fileUrl = null;
-    try {
-      var url = new URL(input instanceof Request ? input.url : String(input), document.baseURI);
-      if (url.protocol === appScheme)
-        fileUrl = 'file://' + url.pathname + url.search;
-    } catch (e) {
-    }
-    if (fileUrl === null)
-      return nativeFetch.call(this, input, init);
-    return nativeFetch.call(this, input instanceof Request ? new Request(fileUrl, input) : fileUrl, init);
-  };
+// Web requests of the app's pages go through the host: the same-origin rule stays on in the engine, and an
+// app page ("file:" or the app scheme) is of another origin than every web server.
+function isWebAddress(url) {
+  return url.protocol === 'http:' || url.protocol === 'https:';
 }
+
+function toBase64(buffer) {
+  var bytes = new Uint8Array(buffer), text = '';
+  for (var i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+
+function fromBase64(text) {
+  var binary = atob(text || ''), bytes = new Uint8Array(binary.length);
+  for (var i = 0; i < binary.length; ++i)
+    bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// Settles with {status, statusText, url, headers: [[name, value]...], body: base64}; fails like a network error.
+function relay(method, url, headers, body) {
+  return new Promise(function (resolve, reject) {
+    var uuid = 'request-' + Math.random().toString(16).slice(2) + '-' + Date.now().toString(16);
+    relayed.set(uuid, {resolve: resolve, reject: reject});
+    var request = {method: method, url: url, headers: headers, body: body && body.byteLength ? toBase64(body) : null};
+    send(JSON.stringify({httpRequest: request, uuid: uuid}));
+  });
+}
+
+function headerValue(headers, name) {
+  var values = headers.filter(function (pair) { return pair[0].toLowerCase() === name.toLowerCase(); });
+  return values.length ? values.map(function (pair) { return pair[1]; }).join(', ') : null;
+}
+
+var nativeFetch = window.fetch;
+window.fetch = function (input, init) {
+  var request;
+  try {
+    request = new Request(input, init);
+  } catch (e) {
+    return nativeFetch.call(this, input, init);
+  }
+  var url = new URL(request.url);
+  if (isWebAddress(url)) {
+    if (request.signal.aborted)
+      return Promise.reject(new DOMException('The request was aborted.', 'AbortError'));
+    return request.arrayBuffer().then(function (body) {
+      return relay(request.method, request.url, Array.from(request.headers), body);
+    }).then(function (answer) {
+      var empty = [101, 204, 205, 304].indexOf(answer.status) >= 0;
+      var response = new Response(empty ? null : fromBase64(answer.body),
+                                  {status: answer.status, statusText: answer.statusText, headers: answer.headers});
+      Object.defineProperty(response, 'url', {value: answer.url});
+      return response;
+    });
+  }
+  // Documents of the app scheme: fetch() does not take that scheme, but takes the same file as "file:".
+  if (location.protocol === appScheme && url.protocol === appScheme)
+    return nativeFetch.call(this, new Request('file://' + url.pathname + url.search, request));
+  return nativeFetch.call(this, input, init);
+};
+
+// The same for XMLHttpRequest: asynchronous requests to the web are relayed, everything else is the engine's.
+var NativeXMLHttpRequest = window.XMLHttpRequest;
+var RelayedXMLHttpRequest = class XMLHttpRequest extends NativeXMLHttpRequest {
+  open(method, url, async) {
+    var target = new URL(url, document.baseURI);
+    this.hostCall = null;
+    if (!isWebAddress(target) || async === false)
+      return super.open.apply(this, arguments);
+    this.hostCall = {method: String(method).toUpperCase(), url: target.href, headers: [], state: 1, answer: null};
+    this.raise('readystatechange');
+  }
+  setRequestHeader(name, value) {
+    if (!this.hostCall)
+      return super.setRequestHeader(name, value);
+    this.hostCall.headers.push([String(name), String(value)]);
+  }
+  send(body) {
+    if (!this.hostCall)
+      return super.send(body);
+    var call = this.hostCall, xhr = this;
+    var payload = body === undefined || body === null || call.method === 'GET' || call.method === 'HEAD'
+                      ? null : new Response(body);
+    if (payload && payload.headers.get('content-type') && headerValue(call.headers, 'content-type') === null)
+      call.headers.push(['Content-Type', payload.headers.get('content-type')]);
+    (payload ? payload.arrayBuffer() : Promise.resolve(null)).then(function (bytes) {
+      return relay(call.method, call.url, call.headers, bytes);
+    }).then(function (answer) {
+      if (xhr.hostCall !== call)
+        return;
+      call.answer = answer;
+      call.bytes = fromBase64(answer.body);
+      [2, 3, 4].forEach(function (state) {
+        call.state = state;
+        xhr.raise('readystatechange');
+      });
+      xhr.raise('load');
+      xhr.raise('loadend');
+    }, function () {
+      if (xhr.hostCall !== call)
+        return;
+      call.state = 4;
+      xhr.raise('readystatechange');
+      xhr.raise('error');
+      xhr.raise('loadend');
+    });
+  }
+  abort() {
+    if (!this.hostCall)
+      return super.abort();
+    this.hostCall = {state: 0, answer: null, headers: []};
+    this.raise('abort');
+    this.raise('loadend');
+  }
+  raise(type) {
+    this.dispatchEvent(type === 'readystatechange' ? new Event(type) : new ProgressEvent(type));
+  }
+  get readyState() { return this.hostCall ? this.hostCall.state : super.readyState; }
+  get status() { return this.hostCall ? (this.hostCall.answer ? this.hostCall.answer.status : 0) : super.status; }
+  get statusText() { return this.hostCall ? (this.hostCall.answer ? this.hostCall.answer.statusText : '') : super.statusText; }
+  get responseURL() { return this.hostCall ? (this.hostCall.answer ? this.hostCall.answer.url : '') : super.responseURL; }
+  get responseXML() { return this.hostCall ? null : super.responseXML; }
+  get responseText() {
+    if (!this.hostCall)
+      return super.responseText;
+    return this.hostCall.bytes ? new TextDecoder().decode(this.hostCall.bytes) : '';
+  }
+  get response() {
+    if (!this.hostCall)
+      return super.response;
+    var bytes = this.hostCall.bytes;
+    if (!bytes)
+      return this.responseType === '' || this.responseType === 'text' ? '' : null;
+    switch (this.responseType) {
+    case 'arraybuffer':
+      return bytes.buffer;
+    case 'blob':
+      return new Blob([bytes], {type: this.getResponseHeader('content-type') || ''});
+    case 'json':
+      try {
+        return JSON.parse(this.responseText);
+      } catch (e) {
+        return null;
+      }
+    case 'document':
+      return null;
+    default:
+      return this.responseText;
+    }
+  }
+  getResponseHeader(name) {
+    if (!this.hostCall)
+      return super.getResponseHeader(name);
+    return this.hostCall.answer ? headerValue(this.hostCall.answer.headers, String(name)) : null;
+  }
+  getAllResponseHeaders() {
+    if (!this.hostCall)
+      return super.getAllResponseHeaders();
+    return this.hostCall.answer ? this.hostCall.answer.headers.map(function (pair) {
+      return pair[0].toLowerCase() + ': ' + pair[1] + '\r\n';
+    }).join('') : '';
+  }
+};
+window.XMLHttpRequest = RelayedXMLHttpRequest;
 
 // "file:" documents: a worker must come from the document's own origin, which "file:" never is; the
 // script is run from a copy of its text instead.

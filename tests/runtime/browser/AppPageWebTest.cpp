@@ -1,5 +1,6 @@
-// Documents that are not the app's own, in the real engine with the default browser arguments: every road to
-// the page object is tried from them, and the host must hear nothing of it.
+// App pages and the web, in the real engine with the default browser arguments and a web server of the test's own.
+// Documents that are not the app's own try every road to the page object, and the host must hear nothing of it;
+// the app's own pages still reach web servers that send no CORS headers.
 #include "BrowserTestEnvironment.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/BrowserFormInterface.h"
@@ -52,7 +53,7 @@ void ExpectNothingReached(const QJsonObject &saw) {
 
 QString HtmlAttribute(QString text) { return text.replace('&', "&amp;").replace('"', "&quot;"); }
 
-class PageObjectTrustTest : public ::testing::Test {
+class AppPageWebTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
@@ -131,7 +132,7 @@ window.addEventListener('message', function (e) {
   QJsonObject Results;
 };
 
-TEST_F(PageObjectTrustTest, FramesOfOtherOriginsReachNothingWhileTheAppsOwnFrameWorks) {
+TEST_F(AppPageWebTest, FramesOfOtherOriginsReachNothingWhileTheAppsOwnFrameWorks) {
   const QString attack = QString::fromUtf8(AttackScript);
   AddIndex(QStringLiteral(R"(<iframe src="frame.html"></iframe>
 <iframe src="%1"></iframe>
@@ -159,7 +160,7 @@ TEST_F(PageObjectTrustTest, FramesOfOtherOriginsReachNothingWhileTheAppsOwnFrame
 }
 
 // An app link takes the main frame to a page of another origin.
-TEST_F(PageObjectTrustTest, AForeignPageInTheMainFrameGetsNoPageObjectAndHoldsNothingOpen) {
+TEST_F(AppPageWebTest, AForeignPageInTheMainFrameGetsNoPageObjectAndHoldsNothingOpen) {
   AddIndex(QStringLiteral(R"(<script>location.href = '%1';</script>)").arg(Server.Url("/attack.html")));
   Open("file:///index.html");
   ASSERT_TRUE(test::WaitUntil([this] { return !ServerReports().isEmpty(); }, 30000)) << "the page never reported";
@@ -172,7 +173,7 @@ TEST_F(PageObjectTrustTest, AForeignPageInTheMainFrameGetsNoPageObjectAndHoldsNo
 }
 
 // A local file from outside the app is served too, but in an origin of its own.
-TEST_F(PageObjectTrustTest, LocalFilesOutsideTheAppAreNoAppDocuments) {
+TEST_F(AppPageWebTest, LocalFilesOutsideTheAppAreNoAppDocuments) {
   QTemporaryDir outside;
   const QString outsidePage = outside.path() + "/outside.html";
   test::WriteAll(outsidePage, R"HTML(<script>
@@ -196,6 +197,92 @@ parent.postMessage({outside: saw}, '*');
   Form->Navigate(address);
   ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
   EXPECT_FALSE(PageObjectAnswer()) << "the outside page in the main frame";
+}
+
+// The server sends no CORS headers: the page's requests go through the host, with everything they carry.
+TEST_F(AppPageWebTest, AppPagesReachWebServersThatSendNoCorsHeaders) {
+  Server.Answer("/api.json", {"application/json", R"({"value": "é"})", 200, {{"X-Api", "1"}}});
+  Server.Answer("/gone", {"text/plain", "no such thing", 404, {}});
+  Server.Answer("/bytes", {"application/octet-stream", QByteArray("\x00\xff\x80", 3), 200, {}});
+  Archive.Add("myapp/frame.html", QStringLiteral(R"HTML(<script>
+fetch('%1').then(function (x) { return x.json(); }).then(function (v) { parent.postMessage({frameFetch: v.value}, '*'); },
+  function (e) { parent.postMessage({frameFetch: 'failed: ' + e}, '*'); });
+</script>)HTML").arg(Server.Url("/api.json")).toUtf8());
+  const QString closed = QStringLiteral("http://127.0.0.1:%1/").arg(test::TLoopbackHttpServer::ClosedPort());
+  Archive.Add("myapp/index.html", QStringLiteral(R"HTML(<!doctype html><html><body>
+<iframe src="frame.html"></iframe>
+<script>
+const base = '%1', closed = '%2';
+const frameFetch = new Promise(function (resolve) {
+  window.addEventListener('message', function (e) { if (e.data && 'frameFetch' in e.data) resolve(e.data.frameFetch); });
+});
+function xhr(method, url, type, body) {
+  return new Promise(function (resolve) {
+    const x = new XMLHttpRequest();
+    const states = [];
+    x.onreadystatechange = function () { states.push(x.readyState); };
+    x.open(method, url);
+    x.responseType = type;
+    x.setRequestHeader('X-Sent', 'xhr');
+    x.onload = function () {
+      resolve({status: x.status, header: x.getResponseHeader('x-api'), response: x.response, states: states});
+    };
+    x.onerror = function () { resolve({error: true, states: states}); };
+    x.send(body);
+  });
+}
+async function settle(promise) {
+  try { return await promise; } catch (e) { return 'failed: ' + e.name; }
+}
+async function run() {
+  const r = {};
+  const api = await fetch(base + 'api.json');
+  r.fetch = {status: api.status, header: api.headers.get('X-Api'), body: await api.json(), url: api.url};
+  const posted = await fetch(base + 'echo?q=1', {method: 'PUT', headers: {'X-Sent': 'fetch'}, body: 'payload é'});
+  r.posted = posted.status;
+  const gone = await fetch(base + 'gone');
+  r.gone = {status: gone.status, ok: gone.ok, text: await gone.text()};
+  r.bytes = Array.from(new Uint8Array(await (await fetch(base + 'bytes')).arrayBuffer()));
+  r.refused = await settle(fetch(closed));
+  r.xhrJson = await xhr('GET', base + 'api.json', 'json');
+  r.xhrPost = await xhr('POST', base + 'echo', '', JSON.stringify({a: 1}));
+  r.xhrRefused = await xhr('GET', closed, '');
+  r.frame = await frameFetch;
+  window.chrome.webview.postMessage({results: r});
+}
+run().catch(function (e) { window.chrome.webview.postMessage({results: {error: String(e)}}); });
+</script></body></html>)HTML").arg(Server.Url("/"), closed).toUtf8());
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
+  const QJsonObject &r = Results;
+  ASSERT_FALSE(r.contains("error")) << r.value("error").toString().toStdString();
+  EXPECT_EQ(r.value("fetch").toObject(),
+            (QJsonObject{{"status", 200}, {"header", "1"}, {"body", QJsonObject{{"value", "é"}}},
+                         {"url", Server.Url("/api.json")}}));
+  EXPECT_EQ(r.value("gone").toObject(), (QJsonObject{{"status", 404}, {"ok", false}, {"text", "no such thing"}}))
+      << "an error status is an answer, not a failure";
+  EXPECT_EQ(r.value("bytes").toArray(), (QJsonArray{0, 255, 128}));
+  EXPECT_EQ(r.value("refused").toString(), "failed: TypeError") << "no answer fails as the engine's fetch does";
+  EXPECT_EQ(r.value("xhrJson").toObject(),
+            (QJsonObject{{"status", 200}, {"header", "1"}, {"response", QJsonObject{{"value", "é"}}},
+                         {"states", QJsonArray{1, 2, 3, 4}}}));
+  EXPECT_EQ(r.value("xhrPost").toObject().value("status").toInt(), 404);
+  EXPECT_EQ(r.value("xhrRefused").toObject().value("error").toBool(), true);
+  EXPECT_EQ(r.value("frame").toString(), "é") << "a frame of the app's own files goes through the top document";
+
+  QList<test::TLoopbackHttpServer::TRequest> echoes;
+  for (const auto &request : Server.Requests())
+    if (request.Path.startsWith("/echo"))
+      echoes << request;
+  ASSERT_EQ(echoes.size(), 2);
+  EXPECT_EQ(echoes[0].Method, "PUT");
+  EXPECT_EQ(echoes[0].Path, "/echo?q=1");
+  EXPECT_EQ(echoes[0].Headers.value("x-sent"), "fetch");
+  EXPECT_EQ(echoes[0].Body, "payload é");
+  EXPECT_EQ(echoes[1].Method, "POST");
+  EXPECT_EQ(echoes[1].Headers.value("x-sent"), "xhr");
+  EXPECT_EQ(echoes[1].Headers.value("content-type"), "text/plain;charset=UTF-8");
+  EXPECT_EQ(echoes[1].Body, R"({"a":1})");
 }
 
 } // namespace
