@@ -10,15 +10,11 @@ namespace {
 // UTF-8 name or else the Latin-1 one.
 TEST(WindowList, X11ListsEveryTopLevelWindow) {
   const vantorel::test::TXServer server;
-  const QString &display = server.Display();
-  if (display.isEmpty())
+  if (server.Display().isEmpty())
     GTEST_SKIP() << "no Xvfb to run an X server with";
 
   QProcess probe;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"DISPLAY"_qs, display);
-  environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-  probe.setProcessEnvironment(environment);
+  probe.setProcessEnvironment(server.Environment());
   probe.start(QStringLiteral(VANTOREL_WINDOW_CAPTIONS_PROBE), {});
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();

@@ -25,10 +25,13 @@ public:
 
   virtual bool StaysOnTop() const = 0;
   virtual void SetStaysOnTop(bool onTop) = 0;
+  // A window the page hid to the tray counts as minimized.
   virtual TBridgeWindowState State() const = 0;
   virtual void SetState(TBridgeWindowState state) = 0;
+  // Shown and brought to the front, also out of the tray.
   virtual void ShowAndBringToFront() = 0;
-  virtual void Hide() = 0;
+  // Hidden; the app then lives in the tray.
+  virtual void HideToTray() = 0;
   virtual QString Title() const = 0;
   virtual void SetTitle(const QString &title) = 0;
   // Position of the frame, size of the client area, in pixels.

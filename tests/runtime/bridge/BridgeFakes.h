@@ -56,10 +56,10 @@ class TFakeBridgeWindow : public IBridgeWindow {
 public:
   bool StaysOnTop() const override { return OnTop; }
   void SetStaysOnTop(bool onTop) override { OnTop = onTop; }
-  TBridgeWindowState State() const override { return WindowState; }
+  TBridgeWindowState State() const override { return Shown ? WindowState : TBridgeWindowState::Minimized; }
   void SetState(TBridgeWindowState state) override { WindowState = state; }
   void ShowAndBringToFront() override { Shown = true; ++FrontCount; }
-  void Hide() override { Shown = false; }
+  void HideToTray() override { Shown = false; }
   QString Title() const override { return Caption; }
   void SetTitle(const QString &title) override { Caption = title; }
   TBridgeWindowBounds Bounds() const override { return WindowBounds; }

@@ -4,9 +4,35 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace vantorel {
+
+namespace {
+
+// Raises and activates a widget's window the first time it is exposed, then goes.
+class TBringToFrontWhenExposed : public QObject {
+public:
+  TBringToFrontWhenExposed(QWindow *window, QWidget *form) : QObject(window), FWindow(window), FForm(form) {
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FWindow && event->type() == QEvent::Expose && FWindow->isExposed() && FForm) {
+      FForm->raise();
+      FForm->activateWindow();
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  QWindow *FWindow;
+  QPointer<QWidget> FForm;
+};
+
+} // namespace
 
 bool TBridgeMainWindow::StaysOnTop() const {
   return FForm && FForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -24,6 +50,9 @@ void TBridgeMainWindow::SetStaysOnTop(bool onTop) {
 TBridgeWindowState TBridgeMainWindow::State() const {
   if (!FForm)
     return TBridgeWindowState::Normal;
+  // Known here, not asked of the window manager, which tells nothing certain about a window it no longer shows.
+  if (FInTray && !FForm->isVisible())
+    return TBridgeWindowState::Minimized;
   const Qt::WindowStates states = FForm->windowState();
   if (states.testFlag(Qt::WindowMinimized))
     return TBridgeWindowState::Minimized;
@@ -45,14 +74,31 @@ void TBridgeMainWindow::SetState(TBridgeWindowState state) {
 void TBridgeMainWindow::ShowAndBringToFront() {
   if (!FForm)
     return;
+  FInTray = false;
+  // A window still marked minimized would come back iconified.
+  if (FForm->isMinimized())
+    FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
   FForm->show();
-  FForm->raise();
-  FForm->activateWindow();
+  BringToFrontOnceShown();
 }
 
-void TBridgeMainWindow::Hide() {
-  if (FForm)
-    FForm->hide();
+void TBridgeMainWindow::BringToFrontOnceShown() {
+  delete FPendingBringToFront.data();
+  QWindow *window = FForm->windowHandle();
+  if (!window || window->isExposed()) {
+    FForm->raise();
+    FForm->activateWindow();
+    return;
+  }
+  // A window manager ignores raising a window that it has not mapped yet.
+  FPendingBringToFront = new TBringToFrontWhenExposed(window, FForm);
+}
+
+void TBridgeMainWindow::HideToTray() {
+  if (!FForm)
+    return;
+  FInTray = true;
+  FForm->hide();
 }
 
 QString TBridgeMainWindow::Title() const { return FForm ? FForm->windowTitle() : QString(); }

@@ -18,7 +18,7 @@ public:
   TBridgeWindowState State() const override;
   void SetState(TBridgeWindowState state) override;
   void ShowAndBringToFront() override;
-  void Hide() override;
+  void HideToTray() override;
   QString Title() const override;
   void SetTitle(const QString &title) override;
   TBridgeWindowBounds Bounds() const override;
@@ -28,7 +28,11 @@ public:
   void SetMenuBar(QMenuBar *menuBar) override;
 
 private:
+  void BringToFrontOnceShown();
+
   const QPointer<QWidget> &FForm;
+  bool FInTray = false;
+  QPointer<QObject> FPendingBringToFront;
 };
 
 } // namespace vantorel

@@ -57,9 +57,12 @@ TBridgeReply TBridgeWindowOperations::SetState(const QJsonObject &data) {
     if (FTrayIcon.Visible())
       FWindow.ShowAndBringToFront();
   } else if (state == QLatin1String("minimized")) {
-    FWindow.SetState(TBridgeWindowState::Minimized);
+    // Hidden without minimizing first: a window manager reports a minimize late, and that late report would
+    // undo the state set next.
     if (FTrayIcon.Visible())
-      FWindow.Hide();
+      FWindow.HideToTray();
+    else
+      FWindow.SetState(TBridgeWindowState::Minimized);
   }
   return TBridgeReply::Boolean(true);
 }

@@ -1,9 +1,11 @@
 #include "runtime/bridge/BridgeFakes.h"
 #include "runtime/bridge/desktop/BridgeMainWindow.h"
 #include "runtime/bridge/operations/BridgeWindowOperations.h"
+#include "support/XServer.h"
 #include "ui/FormBorder.h"
 
 #include <QLocale>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -184,6 +186,26 @@ TEST(BridgeMainWindow, NewSizeAppliesWithinTheLimitsWhateverTheBorder) {
     EXPECT_EQ(form.size(), QSize(700, 500));
     EXPECT_EQ(form.minimumSize(), QSize(200, 100));
     EXPECT_EQ(form.maximumSize(), QSize(700, 500));
+  }
+}
+
+// On X11, with a window manager that reports a state change late and without one: a window hidden to the tray
+// reads "minimized" all along, and "normal" shows it in front and reads "normal" all along; the probe runs the
+// rounds on a display of its own and reports what went wrong.
+TEST(BridgeMainWindow, HidingToTheTrayAndShowingAgainHoldOnX11) {
+  for (const auto windowManager : {TXServer::TWindowManager::None, TXServer::TWindowManager::Openbox}) {
+    SCOPED_TRACE(windowManager == TXServer::TWindowManager::None ? "no window manager" : "openbox");
+    const TXServer server(windowManager);
+    if (server.Display().isEmpty()) {
+      ADD_FAILURE() << "no X server (Xvfb, openbox) to run the rounds on";
+      continue;
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(server.Environment());
+    probe.start(QStringLiteral(VANTOREL_TRAY_ROUNDS_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(100000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   }
 }
 
