@@ -9,6 +9,7 @@
 #include "shared/core/Product.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/i18n/MessageDialog.h"
+#include "ui/GraphicalSession.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -50,6 +51,11 @@ QStringList ArgumentsOf(int argc, char **argv) {
 }
 
 int Run(int &argc, char **argv) {
+  // Without a display the toolkit would abort the IDE before it could say why, and before anything is written.
+  if (!TGraphicalSession::Available()) {
+    ShowError(QStringLiteral("Fatal error"), TGraphicalSession::MissingText());
+    return 1;
+  }
   const QStringList arguments = ArgumentsOf(argc, argv);
   // The browser-host module links the web engine: loading it is the check that the engine is installed, and the
   // engine's settings must precede the application object.

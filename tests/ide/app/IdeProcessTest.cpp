@@ -114,4 +114,21 @@ TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   EXPECT_FALSE(QFile::exists(TProgramPaths::GetUserConfigDir() + "General.xml"));
 }
 
+// Without any display the toolkit would abort the IDE: it says why and fails before it writes anything.
+TEST(IdeProgram, WithoutADisplayItSaysSoAndFails) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    noDisplay.remove(QString::fromLatin1(variable));
+  QFile::remove(TProgramPaths::GetUserConfigDir() + "General.xml");
+  QProcess ide;
+  ide.setProcessEnvironment(noDisplay);
+  ide.start(test::DistDir() + "Vantorel", {});
+  ASSERT_TRUE(ide.waitForFinished(30000));
+  const QString said = QString::fromLocal8Bit(ide.readAllStandardError());
+  EXPECT_EQ(ide.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_EQ(ide.exitCode(), 1);
+  EXPECT_TRUE(said.startsWith("Fatal error: This application needs a graphical session")) << said.toStdString();
+  EXPECT_FALSE(QFile::exists(TProgramPaths::GetUserConfigDir() + "General.xml"));
+}
+
 } // namespace
