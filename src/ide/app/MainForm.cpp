@@ -12,6 +12,7 @@
 #include "shared/core/SysUtils.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
+#include "ui/StylesUtils.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,6 +62,7 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
                                "terminated now."));
   };
   requisites.CheckRequisites();
+  ApplyVisualStyle();
   setupUI();
   setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProduct::Version()));
 }
@@ -74,6 +76,12 @@ TMainForm::~TMainForm() {
 }
 
 QAction *TMainForm::Action(TActionId id) const { return FActions->Action(id); }
+
+// The dark theme keeps every panel docked: floating windows would take the system's light frames.
+void TMainForm::ApplyVisualStyle() {
+  TStylesUtils::TrySetStyle(FConfig.GUI.DarkTheme ? QStringLiteral("Windows10 SlateGray") : QStringLiteral("Windows"),
+                            true);
+}
 
 void TMainForm::setupUI() {
   setObjectName(QStringLiteral("MainForm"));
@@ -110,6 +118,8 @@ void TMainForm::setupDockPanels() {
     const bool messages = info.Id == TDockPanelId::Messages;
     FDockSite->AddToolPanel(panel, messages ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
                             panel->objectName());
+    if (FConfig.GUI.DarkTheme)
+      FDockSite->DockOf(panel)->setFeatures(FDockSite->DockOf(panel)->features() & ~QDockWidget::DockWidgetFloatable);
     if (!messages)
       FDockSite->DockOf(panel)->hide();
   }
@@ -330,6 +340,8 @@ void TMainForm::FormShow() {
   setAcceptDrops(true);
   RestoreWindowPosition();
   LoadLayoutFile();
+  if (FConfig.Behaviour.ShowWelcomePage)
+    FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
   UpdateRecentFilesToolbarItems();
   // The project opens from the event loop, once the window is up.
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))

@@ -57,6 +57,7 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  void ApplyVisualStyle();
   void setupUI();
   void setupDockPanels();
   void setupMenuBar();

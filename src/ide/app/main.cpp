@@ -1,5 +1,6 @@
 // The IDE.
 #include "ide/app/MainForm.h"
+#include "ide/app/ProgramHint.h"
 #include "ide/app/SingleInstance.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/config/ProgramConfig.h"
@@ -89,6 +90,8 @@ int Run(int &argc, char **argv) {
   TI18nModule i18n(config);
   if (!config.LoadWarning().isEmpty())
     i18n.ShowWarning(config.LoadWarning());
+  TProgramHint hint(config.GUI);
+  hint.Install();
   TMainForm form(config, arguments);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();

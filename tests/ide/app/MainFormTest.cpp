@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -69,6 +70,32 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
   emit form.Panel(TDockPanelId::Messages)->Entered();
   EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
+}
+
+// The recent lists show the files that still exist, newest first.
+TEST_F(MainFormTest, RecentFilesListTheProjectsThatExist) {
+  const QString kept = WriteProject("Kept.vkr");
+  const QString gone = Dir.filePath("Gone.vkr");
+  Config.RecentFiles.RecentOpenedFiles = {gone, kept};
+  TMainForm form(Config, {});
+  form.show();
+  QAction *recent = form.Action(TActionId::RecentFiles);
+  const auto captions = [&] {
+    QStringList texts;
+    for (const QAction *item : recent->menu()->actions())
+      texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    return texts;
+  };
+  EXPECT_TRUE(recent->isEnabled());
+  EXPECT_EQ(captions(), (QStringList{kept, "-"}));
+
+  // The button opens the newest entry, which is gone: nothing opens.
+  recent->trigger();
+  EXPECT_TRUE(form.AppsModule().AppsList().isEmpty());
+  recent->menu()->actions().first()->trigger();
+  ASSERT_EQ(form.AppsModule().AppsList().size(), 1);
+  EXPECT_EQ(form.AppsModule().CurrentApp()->FilePath(), kept);
+  EXPECT_EQ(Config.RecentFiles.RecentOpenedFiles.value(0), kept);
 }
 
 // A build still writes to the panes, so closing waits for it.
