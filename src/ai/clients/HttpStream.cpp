@@ -29,6 +29,7 @@ void THttpStream::Stop() {
 }
 
 void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByteArray &body) {
+  ++FPost;
   FStopped = false;
   FRunning = true;
   FPendingEnd.reset();
@@ -100,31 +101,35 @@ void THttpStream::ReadAvailable() {
 }
 
 // Each line leaves the buffer before it is handed on, so nothing is handed on twice, even to a handler that
-// lets the event loop run.
-void THttpStream::DispatchLines() {
-  while (FRunning && !FPendingEnd) {
+// lets the event loop run. False once the post has ended.
+bool THttpStream::DispatchLines() {
+  for (;;) {
     const qsizetype lineFeed = FBuffer.indexOf('\n');
     if (lineFeed < 0)
-      break;
+      return true;
     QByteArray line = FBuffer.left(lineFeed);
     FBuffer.remove(0, lineFeed + 1);
     if (line.endsWith('\r'))
       line.chop(1);
     if (!Deliver([&] { ReceiveLine(line); }))
-      return;
+      return false;
   }
 }
 
+// The post is checked by its number as well: the end procedure may already have started the next one.
 bool THttpStream::Deliver(const std::function<void()> &handler) {
   const QPointer<THttpStream> self(this);
+  const quint64 post = FPost;
   ++FDispatching;
   handler();
   if (!self)
     return false;
   --FDispatching;
-  if (FPendingEnd && FDispatching == 0)
+  if (FPendingEnd && FDispatching == 0) {
     Finish(*FPendingEnd);
-  return FRunning && !FPendingEnd;
+    return false;
+  }
+  return FPost == post && FRunning;
 }
 
 void THttpStream::ReplyFinished() {
@@ -146,8 +151,7 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, FReply->errorString()});
     return;
   }
-  DispatchLines();
-  if (!FRunning)
+  if (!DispatchLines())
     return;
   const QByteArray rest = std::exchange(FBuffer, {});
   if (!rest.trimmed().isEmpty() && !Deliver([&] { ReceiveUnterminatedLine(rest); }))

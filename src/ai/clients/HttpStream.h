@@ -66,7 +66,7 @@ private:
   void StartPhase(TPhase phase);
   void TimeLimitReached();
   void ReadAvailable();
-  void DispatchLines();
+  bool DispatchLines();
   // Runs a handler of the descendant; false when the post ended meanwhile (or the object is gone).
   bool Deliver(const std::function<void()> &handler);
   void ReplyFinished();
@@ -81,6 +81,7 @@ private:
   int FConnectionTimeout = 5;
   int FSendTimeout = 5;
   int FResponseTimeout = 300;
+  quint64 FPost = 0; // numbers the posts
   bool FRunning = false;
   bool FStopped = false;
   int FDispatching = 0;

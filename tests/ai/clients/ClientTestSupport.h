@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTest>
-#include <memory>
+#include <ostream>
 
 #include "ai/clients/RequestEnd.h"
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vantorel::test {
 

@@ -283,3 +283,38 @@ TEST_F(OllamaChatRequestTest, AMissingImageEndsTheRequestBeforeAnythingIsSent) {
   EXPECT_FALSE(Request.IsRunning());
   EXPECT_TRUE(Peer.Requests().isEmpty());
 }
+
+TEST_F(OllamaChatRequestTest, TheEndProcedureMayStartTheNextRequest) {
+  struct TCase {
+    const char *Name;
+    TPeerScenario First;
+    bool AbortFirst;
+  };
+  const TCase cases[] = {
+      {"after a whole answer", Streamed(KStream), false},
+      {"after a line that is not JSON", Streamed("<html>\n" + KStream), false},
+      {"after a stop", Streamed(KStream), true},
+      {"after an answer cut short", Streamed(Piece("A")), false},
+      // A last line without its line feed is read when the reply ends, after the last read.
+      {"after an error as the last line", Streamed(R"({"error":"x"})"), false},
+      {"after a stop at the last line", Streamed(KFinal.chopped(1)), true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Peer.SetScenario(c.First);
+    TChatRun first;
+    TChatRun next;
+    first.OnResult = [&](TChatRequest &, const TChatResponseResult &, bool &abort) { abort = c.AbortFirst; };
+    ASSERT_TRUE(Request.Run({}, first.OnResult ? [&](const TChatResponseResult &r, bool &abort) {
+      first.OnResult(Request, r, abort);
+    } : TChatResponseProc(), {}, [&](const TRequestEnd &) {
+      ++first.Ends;
+      Peer.SetScenario(Streamed(KStream));
+      EXPECT_TRUE(next.Start(Request));
+    }));
+    ASSERT_TRUE(first.WaitForEnd());
+    ASSERT_TRUE(next.WaitForEnd());
+    EXPECT_EQ(next.Events, KStreamTrace);
+    EXPECT_EQ(first.Ends, 1);
+  }
+}
