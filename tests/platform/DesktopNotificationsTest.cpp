@@ -1,13 +1,12 @@
 // The notification layer against a notification service of the test's own, on a message bus of its own.
 #include "platform/DesktopNotifications_p.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using vantorel::platform::TFreedesktopNotifications;
@@ -60,13 +59,6 @@ protected:
     signal.setArguments(arguments);
     Server.send(signal);
   }
-  static void Spin(const std::function<bool()> &done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) {
-      QCoreApplication::processEvents();
-      QThread::msleep(5);
-    }
-  }
 
   QProcess Daemon;
   QDBusConnection Server{QString()};
@@ -88,7 +80,7 @@ TEST_F(DesktopNotificationsTest, TextsArePlainAndAClickReachesItsNotificationOnl
   Signal("NotificationClosed", {uint(42), uint(2)}); // closed without a click
   Signal("ActionInvoked", {uint(42), QString("default")});
   Signal("ActionInvoked", {uint(41), QString("default")});
-  Spin([&clicked] { return !clicked.isEmpty(); });
+  vantorel::test::WaitUntil([&clicked] { return !clicked.isEmpty(); }, 5000);
   QCoreApplication::processEvents();
   EXPECT_EQ(clicked, QStringList{"first"});
 }

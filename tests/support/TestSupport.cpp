@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,6 +35,19 @@ QByteArray Utf16LeWithBom(const QString &text) {
     bytes.append(char(c.unicode() >> 8));
   }
   return bytes;
+}
+
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    const qint64 left = timeoutMs - timer.elapsed();
+    if (left <= 0)
+      return false;
+    // Woken by any event, and at least every 100 ms for conditions that no event announces (files, processes).
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 100)));
+  }
+  return true;
 }
 
 TProgramRun RunProgram(const QString &program, const QStringList &arguments) {

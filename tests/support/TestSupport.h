@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vantorel::test {
 
@@ -20,6 +21,10 @@ QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);
 // The text as UTF-16 little-endian bytes after the byte-order mark FF FE, as the app settings file is written.
 QByteArray Utf16LeWithBom(const QString &text);
+
+// Processes events until the condition holds; false when timeoutMs passed first. Tests wait for what they
+// expect this way, never for a fixed time.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 // Runs a program to its end (at most a minute); standard output and error together.
 struct TProgramRun {

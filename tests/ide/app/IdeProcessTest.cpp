@@ -5,13 +5,11 @@
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vantorel;
@@ -46,16 +44,19 @@ protected:
 
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-      QProcess tool;
-      tool.setProcessEnvironment(Environment);
-      tool.start("xdotool", arguments);
-      if (tool.waitForFinished(10000) && tool.exitCode() == 0)
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-      QTest::qWait(100);
-    } while (!deadline.hasExpired());
-    return {};
+    QString output;
+    test::WaitUntil(
+        [&] {
+          QProcess tool;
+          tool.setProcessEnvironment(Environment);
+          tool.start("xdotool", arguments);
+          if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+            return false;
+          output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+          return true;
+        },
+        timeoutMs);
+    return output;
   }
 
   test::TXServer Server{"1600x1000x24"};

@@ -9,11 +9,11 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST_F(MainFormTest, DamagedLayoutFileKeepsTheStartGoing) {
     test::WriteAll(LayoutFilePath(), layout);
     TMainForm form(Config, {WriteProject("Started.vkr")});
     form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.AppsModule().AppsList().size() == 1; }, 5000));
+    ASSERT_TRUE(test::WaitUntil([&] { return form.AppsModule().AppsList().size() == 1; }, 5000));
     EXPECT_EQ(form.AppsModule().CurrentApp()->AppName(), "Started.vkr");
     form.AppsModule().CloseAll();
   }

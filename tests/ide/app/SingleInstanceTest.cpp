@@ -1,9 +1,9 @@
 #include "ide/app/SingleInstance.h"
+#include "support/TestSupport.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <future>
 #include <memory>
 #include <gtest/gtest.h>
@@ -49,13 +49,13 @@ TEST(SingleInstance, RunningInstanceSurvivesJunk) {
 
   // A line that never ends is cut off.
   const auto endless = send(QByteArray(2 << 20, 'x'));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return endless->state() == QLocalSocket::UnconnectedState; }, 10000));
+  EXPECT_TRUE(vantorel::test::WaitUntil([&] { return endless->state() == QLocalSocket::UnconnectedState; }, 10000));
 
   send("{\"not\":\"a list\"}\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 10000));
+  ASSERT_TRUE(vantorel::test::WaitUntil([&] { return received.size() == 1; }, 10000));
   EXPECT_EQ(received[0].at(0).toStringList(), QStringList());
   send("[1, null, \"a.vkr\"]\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 10000));
+  ASSERT_TRUE(vantorel::test::WaitUntil([&] { return received.size() == 2; }, 10000));
   EXPECT_EQ(received[1].at(0).toStringList(), QStringList{"a.vkr"});
 }
 

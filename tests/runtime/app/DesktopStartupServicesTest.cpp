@@ -2,6 +2,7 @@
 #include "runtime/ui/EdgeInstallerForm.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "runtime/ui/RequirePasswordForm.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ namespace {
 // Does something to the modal window the call under test opens, once it is up.
 void WhenModalOpens(const std::function<void(QWidget *)> &action) {
   QTimer::singleShot(0, [action] {
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
+    ASSERT_TRUE(vantorel::test::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
     action(QApplication::activeModalWidget());
   });
 }

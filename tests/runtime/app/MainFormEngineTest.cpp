@@ -4,15 +4,16 @@
 #include "runtime/browser/BrowserTestEnvironment.h"
 #include "runtime/app/ExeZipLoader.h"
 #include "runtime/app/MainForm.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <signal.h>
 
 using namespace vantorel;
@@ -97,8 +98,7 @@ TEST_F(MainFormEngineTest, PageWhoseHandlerNeverClosesKeepsTheWindow) {
   ASSERT_TRUE(WaitForCaption(QStringLiteral("Index")));
   EXPECT_FALSE(form.close());
   ASSERT_TRUE(WaitForCaption(QStringLiteral("asked")));
-  QTest::qWait(500);
-  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(WaitUntil([&] { return !form.isVisible(); }, 500)) << "closed although the page did not close";
 }
 
 // Nothing can answer for an error page or a renderer that is gone: the window closes instead of staying for good.
@@ -119,7 +119,11 @@ TEST_F(MainFormEngineTest, GoneRendererLetsTheWindowClose) {
   ASSERT_FALSE(renderers.isEmpty());
   for (const qint64 pid : renderers)
     ::kill(pid_t(pid), SIGKILL);
-  QTest::qWait(500);
+  // Once the form knows its renderer is gone, it answers "no page object" at once.
+  std::optional<bool> present;
+  form.BrowserForm()->QueryPageObject([&present](bool answer) { present = answer; });
+  ASSERT_TRUE(WaitUntil([&] { return present.has_value(); }, 30000));
+  EXPECT_FALSE(*present);
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 30000));
 }

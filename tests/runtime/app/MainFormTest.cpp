@@ -6,12 +6,13 @@
 #include "runtime/app/MainForm.h"
 #include "ui/FormBorder.h"
 #include "shared/archive/AppArchiveNames.h"
+#include "support/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
@@ -214,21 +215,20 @@ TEST_F(MainFormTest, ClosesWhenThePageClosesTheApp) {
   form.show();
   EXPECT_FALSE(form.close());
   EXPECT_EQ(Browser->Scripts, QStringList{"vkr.events.onCloseQuery();"});
-  QTest::qWait(50);
-  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(WaitUntil([&] { return !form.isVisible(); }, 50)) << "closed without the page";
 
   QPointer<TBrowserExternalModule> bridge = form.BrowserExternalModule();
   Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 50001, "uuid": "c", "data": {}})"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 5000));
   // The bridge and the browser form go once their code has returned.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !bridge && !Browser; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !bridge && !Browser; }, 5000));
 }
 
 // A page may hide the window (an app that lives in the tray) and close the app later: the program still ends.
 TEST_F(MainFormTest, ClosingAHiddenWindowEndsTheProgram) {
   TMainForm &form = Open();
   form.show();
-  QTest::qWait(20);
+  ASSERT_TRUE(WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 5000));
   form.hide();
   QTimer::singleShot(0, &form, [this] {
     Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 50001, "uuid": "c", "data": {}})"));
@@ -242,8 +242,7 @@ TEST_F(MainFormTest, PageThatNeverClosesTheAppKeepsTheWindow) {
   form.show();
   for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(form.close());
-  QTest::qWait(50);
-  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(WaitUntil([&] { return !form.isVisible(); }, 50)) << "closed without the page";
   EXPECT_EQ(Browser->Scripts.size(), 3);
 }
 
@@ -257,7 +256,7 @@ TEST_F(MainFormTest, DocumentWithoutThePageObjectLetsTheWindowClose) {
       Browser->HasPageObject = false;
     form.show();
     EXPECT_FALSE(form.close());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 5000));
   }
 }
 

@@ -1,10 +1,9 @@
 // The bridge with all its operations, as the page reaches it: web messages in, replies and scripts out.
 #include "BridgeFakes.h"
 #include "runtime/bridge/BrowserExternalModule.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -36,11 +35,7 @@ protected:
   }
   // Runs the event loop until the page has as many replies as expected, or a few seconds passed.
   void WaitForReplies(qsizetype count) {
-    const QDeadlineTimer deadline(5000);
-    while (Host.Form->Posted.size() < count && !deadline.hasExpired()) {
-      QCoreApplication::processEvents();
-      QThread::msleep(5);
-    }
+    test::WaitUntil([this, count] { return Host.Form->Posted.size() >= count; }, 5000);
   }
 
   QTemporaryDir Dir;

@@ -2,9 +2,7 @@
 #include "shared/project/AppSettings.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace vantorel::test {
@@ -43,17 +41,5 @@ void BeforeApplication() { Prepared(); }
 TBrowserModule &PreparedBrowserModule() { return Prepared().Module; }
 
 const QString &BrowserModuleError() { return Prepared().Error; }
-
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    const qint64 left = timeoutMs - timer.elapsed();
-    if (left <= 0)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 100)));
-  }
-  return true;
-}
 
 } // namespace vantorel::test

@@ -2,8 +2,6 @@
 
 #include "runtime/host/BrowserModule.h"
 
-#include <functional>
-
 namespace vantorel::test {
 
 // The browser-host module of this build, loaded and prepared before the application object exists
@@ -11,8 +9,5 @@ namespace vantorel::test {
 TBrowserModule &PreparedBrowserModule();
 // The preparation's error text; empty when the module is ready.
 const QString &BrowserModuleError();
-
-// Processes events until the condition holds; false when timeoutMs passed first.
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 } // namespace vantorel::test

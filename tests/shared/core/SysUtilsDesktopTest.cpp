@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 
 using vantorel::TSysUtils;
 using vantorel::test::ReadAll;
+using vantorel::test::WaitUntil;
 using vantorel::test::WriteAll;
 
 namespace {
@@ -52,10 +52,7 @@ private:
 };
 
 bool WaitForFile(const QString &path) {
-  const QDeadlineTimer deadline(20000);
-  while (!QFileInfo::exists(path) && !deadline.hasExpired())
-    QThread::msleep(20);
-  return QFileInfo::exists(path);
+  return WaitUntil([&path] { return QFileInfo::exists(path); }, 20000);
 }
 
 struct TFree {
@@ -349,9 +346,7 @@ TEST(SysUtilsDesktop, RestartApplicationStartsTheProgramAgainAndQuits) {
   ASSERT_TRUE(probe.waitForFinished(30000));
   EXPECT_EQ(probe.exitCode(), 0);
 
-  const QDeadlineTimer deadline(20000);
-  while (ReadAll(log).count('\n') < 2 && !deadline.hasExpired())
-    QThread::msleep(20);
+  WaitUntil([&log] { return ReadAll(log).count('\n') >= 2; }, 20000);
   const QList<QByteArray> starts = ReadAll(log).split('\n');
   ASSERT_EQ(starts.size(), 3) << ReadAll(log).toStdString();
   EXPECT_NE(starts[0], starts[1]) << "a second process";

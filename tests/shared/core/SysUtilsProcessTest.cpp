@@ -2,12 +2,10 @@
 #include "shared/core/SysUtils.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -15,12 +13,10 @@ using vantorel::TSysUtils;
 
 namespace {
 
-// Waits for a file that a detached process writes; the test fails on the content, not on time.
+// Waits for a file that a detached process writes whole (moved into place); the test fails on the content,
+// not on time.
 QByteArray WaitForFile(const QString &path) {
-  const QDeadlineTimer deadline(20000);
-  while (!QFileInfo::exists(path) && !deadline.hasExpired())
-    QThread::msleep(20);
-  QThread::msleep(50);
+  vantorel::test::WaitUntil([&path] { return QFileInfo::exists(path); }, 20000);
   return QFileInfo::exists(path) ? vantorel::test::ReadAll(path) : QByteArray();
 }
 
@@ -62,7 +58,8 @@ TEST(SysUtilsProcess, ExecCmdWithAndWithoutWaiting) {
   EXPECT_EQ(vantorel::test::ReadAll(waited), "yes");
 
   const QString detached = dir.filePath(u"detached"_qs);
-  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, u"printf yes > \"$1\""_qs, u"sh"_qs, detached}, false);
+  const QString moveIntoPlace = u"printf yes > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""_qs;
+  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, moveIntoPlace, u"sh"_qs, detached}, false);
   EXPECT_EQ(WaitForFile(detached), "yes");
 
   TSysUtils::ExecCmd(u"/no/such/program"_qs, {}, true); // silent

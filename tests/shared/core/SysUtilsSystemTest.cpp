@@ -3,13 +3,11 @@
 #include "shared/core/SysUtils.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -93,9 +91,7 @@ TEST_F(SysUtilsShell, ShellExecStartsProgramsWithTheirArguments) {
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   ASSERT_TRUE(TSysUtils::ShellExec(script, {u"app id"_qs, u"file:///a b.html"_qs}));
-  const QDeadlineTimer deadline(20000);
-  while (!QFileInfo::exists(out) && !deadline.hasExpired())
-    QThread::msleep(20);
+  ASSERT_TRUE(vantorel::test::WaitUntil([&out] { return QFileInfo::exists(out); }, 20000));
   EXPECT_EQ(vantorel::test::ReadAll(out), "app id|file:///a b.html|");
   EXPECT_TRUE(Desktop.Opened.isEmpty());
 }

@@ -4,11 +4,9 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <optional>
 
@@ -19,18 +17,11 @@ namespace {
 
 class ShellOperationsTest : public ::testing::Test {
 protected:
-  // Runs the event loop until every reply asked for has come, or a few seconds passed.
-  void WaitFor(const std::optional<TBridgeReply> &reply) {
-    const QDeadlineTimer deadline(10000);
-    while (!reply && !deadline.hasExpired()) {
-      QCoreApplication::processEvents();
-      QThread::msleep(5);
-    }
-  }
+  // The reply, once it has come within a few seconds.
   std::optional<TBridgeReply> Command(const QJsonObject &data) {
     std::optional<TBridgeReply> reply;
     Operations->Command(data, [&reply](const TBridgeReply &r) { reply = r; });
-    WaitFor(reply);
+    WaitUntil([&reply] { return reply.has_value(); }, 10000);
     return reply;
   }
 
@@ -63,22 +54,15 @@ TEST_F(ShellOperationsTest, ACommandDoesNotBlockOtherCallsAndEndsWithTheBridge) 
   const auto quick = Command(QJsonObject{{"command", "echo quick"}});
   EXPECT_EQ(*quick, TBridgeReply::String("quick\n"));
   EXPECT_FALSE(slow);
-  const QDeadlineTimer deadline(5000);
   const auto pid = [&pidFile] { return QFileInfo::exists(pidFile) ? ReadAll(pidFile).trimmed().toInt() : 0; };
-  while (pid() == 0 && !deadline.hasExpired()) {
-    QCoreApplication::processEvents();
-    QThread::msleep(5);
-  }
+  WaitUntil([&pid] { return pid() != 0; }, 5000);
   const pid_t sleeper = pid();
   ASSERT_GT(sleeper, 0);
   EXPECT_EQ(::kill(sleeper, 0), 0);
   Operations.reset(); // the bridge goes away
   QCoreApplication::processEvents();
   EXPECT_FALSE(slow); // no reply from a bridge that is gone
-  const QDeadlineTimer gone(5000);
-  while (::kill(sleeper, 0) == 0 && !gone.hasExpired())
-    QThread::msleep(20);
-  EXPECT_NE(::kill(sleeper, 0), 0) << "the command's own child still runs";
+  EXPECT_TRUE(WaitUntil([sleeper] { return ::kill(sleeper, 0) != 0; }, 5000)) << "the command's own child still runs";
 }
 
 TEST_F(ShellOperationsTest, ExecuteStartsProgramsWithoutAShellAndOpensDocumentsOnTheDesktop) {
@@ -86,13 +70,12 @@ TEST_F(ShellOperationsTest, ExecuteStartsProgramsWithoutAShellAndOpensDocumentsO
   const TFakeDesktopShell::TScopedReplacement replaced(desktop);
   const QString script = Dir.path() + "/record.sh";
   const QString record = Dir.path() + "/args.txt";
-  WriteAll(script, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + record + "\n").toUtf8());
+  WriteAll(script, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + record + ".tmp && mv " + record +
+                    ".tmp " + record + "\n")
+                       .toUtf8());
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(Operations->Execute(QJsonObject{{"filePath", script}, {"arguments", "one \"two three\" ;touch x $(id)"}}), True);
-  const QDeadlineTimer deadline(5000);
-  while (!QFileInfo::exists(record) && !deadline.hasExpired())
-    QThread::msleep(20);
-  QThread::msleep(50);
+  ASSERT_TRUE(WaitUntil([&record] { return QFileInfo::exists(record); }, 5000));
   EXPECT_EQ(ReadAll(record), "one|two three|;touch|x|$(id)|");
 
   const QString document = Dir.path() + "/doc.txt";
