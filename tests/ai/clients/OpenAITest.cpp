@@ -91,7 +91,8 @@ TEST_F(OpenAITest, PostsTheConversationWithTheTrimmedKey) {
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0].Method, "POST");
   EXPECT_EQ(requests[0].Path, "/v1/chat/completions");
-  EXPECT_EQ(requests[0].Header("Authorization"), "Bearer " + KKey);
+  // Compared without printing: the key stays out of the output even when this fails.
+  EXPECT_TRUE(requests[0].Header("Authorization") == "Bearer " + KKey) << "the trimmed key as the bearer key";
   EXPECT_EQ(requests[0].Body,
             R"({"model":"gpt-5-nano","messages":[{"role":"user","content":"é€😀 \"x\""}],"stream":true})");
 }
