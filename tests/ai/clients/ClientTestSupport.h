@@ -3,10 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
-#include <QTest>
+#include <QTcpSocket>
 #include <ostream>
 
 #include "ai/clients/RequestEnd.h"
+#include "support/TestSupport.h"
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
@@ -36,7 +37,7 @@ struct TClientTrace {
     };
   }
   // Waits for the end (or gives up after a long while, which the caller's checks then show).
-  bool WaitForEnd() { return QTest::qWaitFor([this] { return Ends > 0; }, 30000); }
+  bool WaitForEnd() { return WaitUntil([this] { return Ends > 0; }, 30000); }
 };
 
 // A port on 127.0.0.1 where nobody listens.

@@ -199,7 +199,7 @@ TEST_F(OllamaChatRequestTest, ToolCallsAreMatchedByName) {
         }
       },
       {}, {});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Request.IsRunning(); }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return !Request.IsRunning(); }, 30000));
   EXPECT_EQ(calls, (QStringList{QStringLiteral("weather(city=Oslo,unit=)"), QStringLiteral("weather(city=Rome,unit=C)")}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(OllamaChatRequestTest, StopEndsTheTransferAtOnce) {
     Peer.SetScenario(slow);
     TChatRun run;
     run.Start(Request);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Events.isEmpty(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !run.Events.isEmpty(); }, 30000));
     Request.Stop();
     EXPECT_EQ(run.Events, stopped) << "the end is reported by Stop itself";
     EXPECT_FALSE(Request.IsRunning());
@@ -243,7 +243,7 @@ TEST_F(OllamaChatRequestTest, StopEndsTheTransferAtOnce) {
     const qsizetype received = Peer.Requests().size();
     TChatRun run;
     run.Start(Request);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peer.Requests().size() > received; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Peer.Requests().size() > received; }, 30000));
     Request.Stop();
     EXPECT_EQ(run.Events, QStringList{QStringLiteral("end: stopped: ")});
   }
