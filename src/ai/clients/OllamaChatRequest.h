@@ -14,7 +14,8 @@ public:
   // Starts a request and returns at once; false (and nothing called) while a request runs. The parameters start
   // from their start values and go through ParamsProc. Every piece goes to ResponseProc (the final one with Done,
   // the whole text and the statistics), the server's error text to ErrorProc, and the end, exactly once, to EndProc.
-  // Any procedure may be empty.
+  // Any procedure may be empty. A body that cannot be built (an image file gone) ends the request before Run
+  // returns, with nothing sent.
   bool Run(const TChatParamsProc &paramsProc, const TChatResponseProc &responseProc,
            const TResponseErrorProc &errorProc, const TRequestEndProc &endProc);
 
