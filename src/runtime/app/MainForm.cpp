@@ -1,7 +1,9 @@
 #include "runtime/app/MainForm.h"
 
 #include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "shared/core/StrUtils.h"
 #include "runtime/app/ExeZipLoader.h"
 #include "ui/FormBorder.h"
 #include "shared/archive/AppArchiveNames.h"
@@ -31,9 +33,16 @@ IBrowserForm *TMainForm::BrowserForm() const { return FBrowserFormWidget ? FBrow
 TBrowserExternalModule *TMainForm::BrowserExternalModule() const { return FBrowserExternalModule; }
 
 QString TMainForm::StartPageURL() const {
-  // A window opened from a page of the running app: its address as given.
-  if (FLoader.StartedAsNewWindow())
-    return FLoader.Arguments()[1];
+  // A window opened from a page of the running app: its address as given, when it is one of the app's own files or
+  // a web address; anything else (a local file from outside the app) would be opened with the app's rights.
+  if (FLoader.StartedAsNewWindow()) {
+    const QString &address = FLoader.Arguments()[1];
+    TAppFileResolver appFiles;
+    appFiles.ExeZip = &FExeZip;
+    appFiles.AppDirName = FLoader.LoaderAppDirName();
+    if (appFiles.IsAppDocument(address) || TStrUtils::FilePathIsHttpUrl(address))
+      return address;
+  }
   return QStringLiteral("file:///%1").arg(FLoader.LoaderIndexHtml());
 }
 

@@ -324,12 +324,20 @@ void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
     parentWidget()->setFocus();
 }
 
+// Leaving a request unadopted opens no window.
 void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request) {
   const QUrl address = request.requestedUrl();
-  if (FProperties.IsRuntime && address.scheme() == QLatin1String("file")) {
-    // A new process of this app opens it; leaving the request unadopted opens no window here.
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            {FProperties.RuntimeAppID, address.toString(QUrl::FullyEncoded)});
+  const bool web = address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+  // Where a page object is served, only the app's own documents open windows, and only on the app's own files or
+  // the web: a window from elsewhere would outlive its page, and a local file would get the page object.
+  if (ServesPageObject() && (!ShowsAppDocument() || !(web || IsAppDocument(address))))
+    return;
+  if (FProperties.IsRuntime && !web) {
+    // A new process of this app opens it.
+    const QString fileAddress = address.scheme() == QLatin1String("file")
+                                    ? address.toString(QUrl::FullyEncoded)
+                                    : TAppSchemeHandler::FileAddress(address);
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {FProperties.RuntimeAppID, fileAddress});
     return;
   }
   auto *window = new QWebEngineView;

@@ -173,11 +173,19 @@ TEST_F(MainFormTest, StartPage) {
   for (const auto &[arguments, page] : std::initializer_list<std::pair<QStringList, QString>>{
            {{}, index},
            {{"com.example.window", "file:///page2.html"}, "file:///page2.html"},
+           {{"com.example.window", "https://example.com/a?b"}, "https://example.com/a?b"},
+           {{"com.example.window", "file:///etc/passwd"}, index},
+           {{"com.example.window", "file:///missing.html"}, index},
+           {{"com.example.window", "data:text/html,x"}, index},
            {{"com.example.window"}, index},
            {{"com.example.window", "file:///page2.html", "x"}, index},
            {{"other", "file:///page2.html"}, index}}) {
-    Open([](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("IndexHtml"), QStringLiteral("start.html")); },
-         arguments);
+    Open(
+        [](TCompiledApp &app) {
+          app.Ini.WriteString(QStringLiteral("IndexHtml"), QStringLiteral("start.html"));
+          app.Members[QStringLiteral("TestApp/page2.html")] = "<p>2</p>";
+        },
+        arguments);
     EXPECT_EQ(Browser->Properties().StartPageURL, page) << arguments.join(' ').toStdString();
   }
 }

@@ -6,8 +6,10 @@
 #include "runtime/host/BrowserFormInterface.h"
 #include "runtime/host/FakeAppFiles.h"
 #include "support/LoopbackHttpServer.h"
+#include "shared/core/StrUtils.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -283,6 +285,66 @@ run().catch(function (e) { window.chrome.webview.postMessage({results: {error: S
   EXPECT_EQ(echoes[1].Headers.value("x-sent"), "xhr");
   EXPECT_EQ(echoes[1].Headers.value("content-type"), "text/plain;charset=UTF-8");
   EXPECT_EQ(echoes[1].Body, R"({"a":1})");
+}
+
+// New windows: the app's own pages open web addresses and their own files, nothing else; a page from elsewhere
+// in the main frame opens none, and a framed one none on the app's files. (Outside a compiled app an app file opens in a window of this program too, so no
+// process is started here.)
+TEST_F(AppPageWebTest, OnlyTheAppsOwnPagesOpenWindowsAndOnlyOnTheirFilesOrTheWeb) {
+  Form->Properties().IsRuntime = false;
+  QTemporaryDir outside;
+  test::WriteAll(outside.path() + "/outside.html", "<p>outside</p>");
+  Server.Answer("/opened.html", {"text/html", "<p>opened</p>", 200, {}});
+  Server.Answer("/foreign.html", {"text/html", R"(<script>
+window.open('file:///second.html');
+window.top === window ? window.open('/from-foreign.html') : parent.postMessage({foreignOpened: true}, '*');
+</script>)", 200, {}});
+  Archive.Add("myapp/second.html", "<p>second</p>");
+  AddIndex(QStringLiteral(R"(<iframe src="%1"></iframe>)").arg(Server.Url("/foreign.html")));
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return Results.value("said").toArray().size() == 1; }, 30000));
+  const auto windows = [] {
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      count += widget->inherits("QWebEngineView") && widget->isVisible();
+    return count;
+  };
+  const auto requested = [this](const QByteArray &path) {
+    for (const auto &request : Server.Requests())
+      if (request.Path == path)
+        return true;
+    return false;
+  };
+  EXPECT_EQ(windows(), 0) << "the foreign frame opened an app file";
+
+  struct Case {
+    const char *Why;
+    QString Address;
+    int Windows;
+  };
+  const Case cases[] = {
+      {"a local file outside the app", QUrl::fromLocalFile(outside.path() + "/outside.html").toString(), 0},
+      {"a data: address", "data:text/html,<p>data</p>", 0},
+      {"an empty window", "about:blank", 0},
+      {"the app's own file", "file:///second.html", 1},
+      {"the web", Server.Url("/opened.html"), 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Why);
+    Form->ExecuteScript(QStringLiteral("window.open(%1);").arg(TStrUtils::StringToJsonString(c.Address)));
+    EXPECT_EQ(test::WaitUntil([&] { return windows() > 0; }, c.Windows ? 30000 : 1000), c.Windows > 0);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QWebEngineView"))
+        widget->close();
+    ASSERT_TRUE(test::WaitUntil([&] { return windows() == 0; }, 30000));
+  }
+
+  std::optional<bool> loaded;
+  Form->SetOnNavigationCompleted([&](bool success) { loaded = success; });
+  Form->Navigate(Server.Url("/foreign.html"));
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+  EXPECT_FALSE(test::WaitUntil([&] { return windows() > 0; }, 1000)) << "a foreign page in the main frame opened one";
+  EXPECT_FALSE(requested("/from-foreign.html"));
 }
 
 } // namespace
