@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -192,6 +193,8 @@ int main(int argc, char **argv) {
   }
 
   const QString app = appDir + "Startup_Win64.exe";
+  std::printf("hello-world compiled app: %.2f MiB (%lld bytes)\n", QFileInfo(app).size() / 1048576.0,
+              QFileInfo(app).size());
   const QStringList bare = {appDir + "index.html", work.path() + "/bare-profile"};
   std::vector<double> appSeconds, bareSeconds, appPss, barePss, appPrivate, barePrivate;
   // One start of each first, so that both find their profile and the system's caches as later starts do.
