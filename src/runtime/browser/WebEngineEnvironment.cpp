@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
@@ -44,6 +45,15 @@ void SetBrowserArguments(const QString &arguments) {
                                                            : existing + ' ' + arguments.toLocal8Bit());
 }
 
+// The engine dumps its context (graphics, switches) to standard error at every start, which users of an app
+// should not see. Rules of the user's (QT_LOGGING_RULES, QT_LOGGING_CONF) come after ours and still show it, as
+// do the engine's own logging switches.
+void QuietEngineContextLog() {
+  if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--enable-logging")))
+    return;
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 } // namespace
 
 bool TWebEngineEnvironment::Prepare(const TWebEngineOptions &options, QString &errorText) {
@@ -56,6 +66,7 @@ bool TWebEngineEnvironment::Prepare(const TWebEngineOptions &options, QString &e
   state.Options = options;
   RegisterAppScheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QuietEngineContextLog();
   SetBrowserArguments(options.AdditionalBrowserArguments);
   state.Error = CheckSandbox(options.AdditionalBrowserArguments);
   errorText = state.Error;

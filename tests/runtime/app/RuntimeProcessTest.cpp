@@ -47,9 +47,11 @@ protected:
     return *Processes.back();
   }
 
-  // The trace line of the start page, once it has loaded; empty when the program ended or took too long.
-  static QString WaitForStartPage(QProcess &process, int timeoutMs = 60000) {
-    QByteArray output;
+  // The trace line of the start page, once it has loaded; empty when the program ended or took too long. What the
+  // program wrote to standard error until then goes to said.
+  static QString WaitForStartPage(QProcess &process, int timeoutMs = 60000, QByteArray *said = nullptr) {
+    QByteArray local;
+    QByteArray &output = said ? *said : local;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
       output += process.readAllStandardError();
@@ -81,6 +83,29 @@ TEST_F(RuntimeProcessTest, CompiledAppShowsItsPageAnswersAndClosesThroughThePage
   ASSERT_TRUE(app.state() == QProcess::NotRunning || app.waitForFinished(60000)) << "the page's close did not end the app";
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(app.exitCode(), 0);
+}
+
+// The engine's context dump (graphics, switches) is the user's to ask for, never printed at each start of an app.
+TEST_F(RuntimeProcessTest, TheEnginesContextDumpShowsOnlyWhenTheUsersLoggingRulesAskForIt) {
+  const QString app = WriteApp(QStringLiteral("com.example.quiet"), "<!DOCTYPE html><title>Quiet</title>");
+  const struct {
+    const char *Rules;
+    bool Dumped;
+  } cases[] = {{nullptr, false}, {"qt.webenginecontext.info=true", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Rules ? c.Rules : "no rules");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (c.Rules)
+      environment.insert(QStringLiteral("QT_LOGGING_RULES"), QString::fromLatin1(c.Rules));
+    QProcess &process = Start(app, {}, environment);
+    QByteArray said;
+    ASSERT_FALSE(WaitForStartPage(process, 60000, &said).isEmpty()) << said.toStdString();
+    EXPECT_EQ(said.contains("qt.webenginecontext"), c.Dumped) << said.toStdString();
+    EXPECT_EQ(said.contains("Init Parameters"), c.Dumped) << said.toStdString();
+    process.kill();
+    process.waitForFinished();
+  }
 }
 
 TEST_F(RuntimeProcessTest, SecondStartEndsSilentlyUnlessItOpensAWindowOrInstancesAreAllowed) {
