@@ -101,8 +101,8 @@ void TMainForm::setupUI() {
   UpdateActions();
 }
 
-// The design layout: the documents as one tab group with only the welcome page open, the messages below them, the
-// two AI tools closed at the right. A saved layout replaces it when the window first shows.
+// The design layout: the documents as one tab group with only the welcome page open, the messages on a strip
+// below them, the two AI tools closed at the right; the tool panels auto-hide. A saved layout replaces it when the window first shows.
 void TMainForm::setupDockPanels() {
   for (const TDockPanelInfo &info : DockPanelInfos) {
     auto *panel = new TDockPanel(info.Kind);
@@ -120,8 +120,9 @@ void TMainForm::setupDockPanels() {
                             panel->objectName());
     if (FConfig.GUI.DarkTheme)
       FDockSite->DockOf(panel)->setFeatures(FDockSite->DockOf(panel)->features() & ~QDockWidget::DockWidgetFloatable);
+    FDockSite->SetAutoHide(panel, true);
     if (!messages)
-      FDockSite->DockOf(panel)->hide();
+      FDockSite->ClosePanel(panel);
   }
   FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
   resizeDocks({FDockSite->DockOf(Panel(TDockPanelId::Messages))}, {161}, Qt::Vertical);

@@ -1,10 +1,14 @@
 #include "ide/docking/DockSite.h"
 
+#include "ide/docking/DockTitleBar.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace vantorel::ide {
 
@@ -34,6 +38,8 @@ void TDockSite::Register(TDockPanel *panel) {
   connect(panel, &QObject::destroyed, this, [this](QObject *object) {
     FPanels.remove(object);
     FDocks.remove(object);
+    FAutoHide.remove(object);
+    FStripButtons.remove(object);
   });
 }
 
@@ -58,9 +64,17 @@ void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const Q
   dock->setWindowIcon(panel->Image());
   FDocks.insert(panel, dock);
   FWindow.addDockWidget(area, dock);
-  connect(panel, &TDockPanel::CaptionChanged, dock, [dock, panel] {
+  auto *titleBar = new TDockTitleBar(*panel, *dock);
+  dock->setTitleBarWidget(titleBar);
+  connect(titleBar, &TDockTitleBar::PinClicked, this, [this, panel](bool pinned) { SetAutoHide(panel, !pinned); });
+  connect(titleBar, &TDockTitleBar::CloseClicked, this, [this, panel] { ClosePanel(panel); });
+  connect(panel, &TDockPanel::CaptionChanged, dock, [this, dock, panel] {
     dock->setWindowTitle(panel->Caption());
     dock->setWindowIcon(panel->Image());
+    if (QAction *button = FStripButtons.value(panel)) {
+      button->setText(panel->Caption());
+      button->setIcon(panel->Image());
+    }
   });
   connect(dock, &QDockWidget::visibilityChanged, this, &TDockSite::PanelsChanged);
 }
@@ -88,6 +102,8 @@ void TDockSite::MoveToLastTab(TDockPanel *panel) {
 
 void TDockSite::ShowPanel(TDockPanel *panel) {
   if (QDockWidget *dock = DockOf(panel)) {
+    if (IsAutoHide(panel))
+      AddToStrip(panel);
     dock->show();
     dock->raise();
   } else {
@@ -95,8 +111,86 @@ void TDockSite::ShowPanel(TDockPanel *panel) {
   }
 }
 
+void TDockSite::SetAutoHide(TDockPanel *panel, bool autoHide) {
+  QDockWidget *dock = DockOf(panel);
+  if (!dock || autoHide == IsAutoHide(panel))
+    return;
+  const bool open = IsOpen(panel);
+  if (autoHide) {
+    FAutoHide.insert(panel);
+    dock->setFloating(false);
+    if (open)
+      AddToStrip(panel);
+    dock->hide();
+  } else {
+    FAutoHide.remove(panel);
+    RemoveFromStrip(panel);
+    dock->setVisible(open);
+  }
+  if (auto *titleBar = qobject_cast<TDockTitleBar *>(dock->titleBarWidget()))
+    titleBar->SetPinned(!autoHide);
+  emit PanelsChanged();
+}
+
+bool TDockSite::IsOpen(const TDockPanel *panel) const {
+  if (const QDockWidget *dock = DockOf(panel))
+    return IsAutoHide(panel) ? FStripButtons.contains(panel) : !dock->isHidden();
+  return FDocuments->indexOf(const_cast<TDockPanel *>(panel)) >= 0;
+}
+
+QToolBar *TDockSite::StripAt(Qt::DockWidgetArea area) {
+  QToolBar *&strip = FStrips[area];
+  if (strip)
+    return strip;
+  strip = new QToolBar(&FWindow);
+  strip->setObjectName(QStringLiteral("AutoHideStrip%1").arg(int(area)));
+  strip->setMovable(false);
+  strip->setFloatable(false);
+  strip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const Qt::ToolBarArea side = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
+                               : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
+                               : area == Qt::BottomDockWidgetArea ? Qt::BottomToolBarArea
+                                                                  : Qt::RightToolBarArea;
+  FWindow.addToolBar(side, strip);
+  strip->hide();
+  return strip;
+}
+
+void TDockSite::AddToStrip(TDockPanel *panel) {
+  if (FStripButtons.contains(panel))
+    return;
+  QToolBar *strip = StripAt(FWindow.dockWidgetArea(DockOf(panel)));
+  QAction *button = strip->addAction(panel->Image(), panel->Caption());
+  button->setObjectName(panel->objectName() + QStringLiteral("StripButton"));
+  // The button slides the panel out, or back in when it is out.
+  connect(button, &QAction::triggered, this, [this, panel] {
+    QDockWidget *dock = DockOf(panel);
+    if (!dock->isHidden()) {
+      dock->hide();
+      return;
+    }
+    dock->show();
+    dock->raise();
+    panel->setFocus();
+  });
+  FStripButtons.insert(panel, button);
+  strip->show();
+}
+
+void TDockSite::RemoveFromStrip(TDockPanel *panel) {
+  QAction *button = FStripButtons.take(panel);
+  if (!button)
+    return;
+  for (const auto &[area, strip] : FStrips) {
+    strip->removeAction(button);
+    strip->setVisible(!strip->actions().isEmpty());
+  }
+  delete button;
+}
+
 void TDockSite::HidePanel(TDockPanel *panel) {
   if (QDockWidget *dock = DockOf(panel)) {
+    RemoveFromStrip(panel);
     dock->hide();
     return;
   }
@@ -133,7 +227,7 @@ TProgramLayout TDockSite::SaveLayout(const TProgramPanels &panels) const {
         layout.Panels.append({id, true, FDocuments->currentIndex() == index});
   for (const auto &[id, panel] : panels)
     if (DockOf(panel))
-      layout.Panels.append({id, IsShowing(panel), false});
+      layout.Panels.append({id, IsOpen(panel), false, IsAutoHide(panel)});
     else if (FDocuments->indexOf(panel) < 0)
       closedDocuments.append({id, false, false});
   layout.Panels += closedDocuments;
@@ -150,8 +244,12 @@ void TDockSite::LoadLayout(const TProgramLayout &layout, const TProgramPanels &p
     if (found == panels.end())
       continue;
     TDockPanel *panel = found->second;
+    if (DockOf(panel))
+      SetAutoHide(panel, state.AutoHide);
     if (!state.Visible)
       HidePanel(panel);
+    else if (IsAutoHide(panel))
+      AddToStrip(panel);
     else if (QDockWidget *dock = DockOf(panel))
       dock->show();
     else
@@ -171,8 +269,12 @@ TDockPanel *TDockSite::TrackedPanelOf(QWidget *widget) const {
 }
 
 void TDockSite::OnFocusChanged(QWidget *previous, QWidget *now) {
+  TDockPanel *left = TrackedPanelOf(previous);
   TDockPanel *panel = TrackedPanelOf(now);
-  if (!panel || panel == TrackedPanelOf(previous))
+  // An auto-hidden panel slides back in once the focus has moved elsewhere in the program.
+  if (left && left != panel && now && IsAutoHide(left))
+    DockOf(left)->hide();
+  if (!panel || panel == left)
     return;
   emit panel->Entered();
   emit PanelEntered(panel);

@@ -5,11 +5,14 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <map>
 
+class QAction;
 class QDockWidget;
 class QMainWindow;
 class QTabWidget;
+class QToolBar;
 
 namespace vantorel::ide {
 
@@ -32,12 +35,19 @@ public:
   // A tool panel in its dock widget, named for the saved layout.
   void AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const QString &objectName);
 
+  // An auto-hidden tool panel sits as a button on a strip at its side of the window and slides out while it is
+  // used; it stays open either way.
+  void SetAutoHide(TDockPanel *panel, bool autoHide);
+  bool IsAutoHide(const TDockPanel *panel) const { return FAutoHide.contains(panel); }
+  // Open: a document tab, a docked tool panel, or an auto-hidden one on its strip.
+  bool IsOpen(const TDockPanel *panel) const;
+
   // Makes the panel the last tab of the documents (where it is when it has one already) and selects it.
   void DockAsTabbedDoc(TDockPanel *panel);
   void ShowPanel(TDockPanel *panel);
   // Closes the panel when its close query agrees; true when it closed.
   bool ClosePanel(TDockPanel *panel);
-  // The selected document tab, or a tool panel that is open.
+  // The selected document tab, or a tool panel in sight.
   bool IsShowing(const TDockPanel *panel) const;
   TDockPanel *CurrentDocument() const;
 
@@ -57,11 +67,17 @@ private:
   void MoveToLastTab(TDockPanel *panel);
   void OnFocusChanged(QWidget *previous, QWidget *now);
   TDockPanel *TrackedPanelOf(QWidget *widget) const;
+  void AddToStrip(TDockPanel *panel);
+  void RemoveFromStrip(TDockPanel *panel);
+  QToolBar *StripAt(Qt::DockWidgetArea area);
 
   QMainWindow &FWindow;
   QTabWidget *FDocuments;
   QHash<const QObject *, TDockPanel *> FPanels;
   QHash<const QObject *, QDockWidget *> FDocks;
+  QSet<const QObject *> FAutoHide;
+  QHash<const QObject *, QAction *> FStripButtons;
+  std::map<Qt::DockWidgetArea, QToolBar *> FStrips;
 };
 
 } // namespace vantorel::ide

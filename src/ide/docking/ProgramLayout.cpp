@@ -49,7 +49,8 @@ tl::expected<TProgramLayout, QString> TProgramLayout::ReadFromBytes(const QByteA
       const auto known = [&](const TPanelState &panel) { return id && panel.Id == *id; };
       if (id && std::none_of(layout.Panels.cbegin(), layout.Panels.cend(), known))
         layout.Panels.append({*id, attributes.value(QStringLiteral("visible")) == QLatin1String("1"),
-                              attributes.value(QStringLiteral("current")) == QLatin1String("1")});
+                              attributes.value(QStringLiteral("current")) == QLatin1String("1"),
+                              attributes.value(QStringLiteral("autoHide")) == QLatin1String("1")});
       xml.skipCurrentElement();
     } else if (xml.name() == StateName) {
       layout.WindowState = QByteArray::fromBase64(xml.readElementText().toLatin1());
@@ -76,6 +77,7 @@ QByteArray TProgramLayout::ToBytes() const {
     xml.writeAttribute(QStringLiteral("id"), QLatin1String(DockPanelInfo(panel.Id).ObjectName));
     xml.writeAttribute(QStringLiteral("visible"), Flag(panel.Visible));
     xml.writeAttribute(QStringLiteral("current"), Flag(panel.Current));
+    xml.writeAttribute(QStringLiteral("autoHide"), Flag(panel.AutoHide));
   }
   xml.writeTextElement(StateName, QString::fromLatin1(WindowState.toBase64()));
   xml.writeEndElement();

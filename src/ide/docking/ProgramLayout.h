@@ -17,7 +17,8 @@ struct TProgramLayout {
   struct TPanelState {
     TDockPanelId Id;
     bool Visible = false;
-    bool Current = false; // the selected document tab
+    bool Current = false;  // the selected document tab
+    bool AutoHide = false; // a tool panel kept on its side strip
 
     bool operator==(const TPanelState &) const = default;
   };

@@ -2,6 +2,7 @@
 #include "ide/app/MainForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
+#include "ide/panes/AppMainDockForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -96,6 +99,34 @@ TEST_F(MainFormTest, RecentFilesListTheProjectsThatExist) {
   ASSERT_EQ(form.AppsModule().AppsList().size(), 1);
   EXPECT_EQ(form.AppsModule().CurrentApp()->FilePath(), kept);
   EXPECT_EQ(Config.RecentFiles.RecentOpenedFiles.value(0), kept);
+}
+
+// The shortcuts belong to the window: they work wherever the focus is in it.
+TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
+  TMainForm form(Config, {});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  TAppModule *app = form.AppsModule().OpenApp(WriteProject("Keys.vkr"));
+  ASSERT_NE(app, nullptr);
+  form.DockSite().ShowPanel(form.Panel(TDockPanelId::Messages));
+  TDockPanel *codeGeneration = form.Panel(TDockPanelId::AICodGen);
+  const struct {
+    const char *Name;
+    QWidget *Focus;
+  } rows[] = {
+      {"project's inner panel", app->DockForm()->AppIndexDockPanel()},
+      {"document tabs", form.DockSite().DocumentArea()->tabBar()},
+      {"messages panel", form.Panel(TDockPanelId::Messages)},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    form.DockSite().ClosePanel(codeGeneration);
+    row.Focus->setFocusPolicy(Qt::StrongFocus);
+    row.Focus->setFocus();
+    QTest::keyClick(row.Focus, Qt::Key_F2);
+    EXPECT_TRUE(form.DockSite().IsOpen(codeGeneration));
+  }
 }
 
 // A build still writes to the panes, so closing waits for it.

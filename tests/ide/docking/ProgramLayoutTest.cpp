@@ -1,8 +1,12 @@
 #include "ide/docking/DockSite.h"
+#include "ide/docking/DockTitleBar.h"
 #include "ide/docking/ProgramLayout.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -77,6 +81,7 @@ struct TProgramWindow {
   TProgramWindow() : Site(Window) {
     for (const TDockPanelInfo &info : DockPanelInfos) {
       auto *panel = new TDockPanel(info.Kind);
+      panel->setObjectName(QString::fromLatin1(info.ObjectName));
       panel->SetCaption(QString::fromLatin1(info.Caption));
       Panels[info.Id] = panel;
       if (info.Kind == TDockPanelKind::Document)
@@ -113,6 +118,40 @@ TEST(DockSite, SavedLayoutComesBackInAnotherWindow) {
   EXPECT_EQ(other.Site.CurrentDocument(), other.Panels[TDockPanelId::Help]);
   EXPECT_FALSE(other.Site.IsShowing(other.Panels[TDockPanelId::AIChatConv]));
   EXPECT_TRUE(other.Site.IsShowing(other.Panels[TDockPanelId::Messages]));
+}
+
+// An auto-hidden panel stays open as a button on its strip, slides out from it, and comes back the same way.
+TEST(DockSite, AutoHiddenPanelLivesOnItsStrip) {
+  TProgramWindow window;
+  window.Window.show();
+  TDockPanel *messages = window.Panels[TDockPanelId::Messages];
+  QDockWidget *dock = window.Site.DockOf(messages);
+  auto *titleBar = qobject_cast<TDockTitleBar *>(dock->titleBarWidget());
+  ASSERT_NE(titleBar, nullptr);
+
+  titleBar->PinButton()->click();
+  EXPECT_TRUE(window.Site.IsAutoHide(messages));
+  EXPECT_TRUE(window.Site.IsOpen(messages));
+  EXPECT_FALSE(window.Site.IsShowing(messages));
+  auto *button = window.Window.findChild<QAction *>("ProgramMessagesDockPanelStripButton");
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  EXPECT_TRUE(window.Site.IsShowing(messages));
+
+  const TProgramLayout saved = window.Site.SaveLayout(window.Panels);
+  TProgramWindow other;
+  other.Site.LoadLayout(saved, other.Panels);
+  EXPECT_TRUE(other.Site.IsAutoHide(other.Panels[TDockPanelId::Messages]));
+  EXPECT_TRUE(other.Site.IsOpen(other.Panels[TDockPanelId::Messages]));
+
+  // Closing takes it off the strip; pinning it again docks it where it was.
+  window.Site.ClosePanel(messages);
+  EXPECT_FALSE(window.Site.IsOpen(messages));
+  EXPECT_EQ(window.Window.findChild<QAction *>("ProgramMessagesDockPanelStripButton"), nullptr);
+  window.Site.ShowPanel(messages);
+  titleBar->PinButton()->click();
+  EXPECT_FALSE(window.Site.IsAutoHide(messages));
+  EXPECT_TRUE(window.Site.IsShowing(messages));
 }
 
 TEST(DockSite, ClosingAsksThePanelFirst) {
