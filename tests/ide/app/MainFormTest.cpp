@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
   TMainForm form(Config, {});
   form.show();
   form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.isActiveWindow(); }, 5000));
   TAppModule *app = form.AppsModule().OpenApp(WriteProject("Keys.vkr"));
   ASSERT_NE(app, nullptr);
   form.DockSite().ShowPanel(form.Panel(TDockPanelId::Messages));

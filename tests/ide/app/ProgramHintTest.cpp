@@ -1,5 +1,6 @@
 #include "ide/app/ProgramHint.h"
 #include "shared/config/ProgramConfigParts.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -54,7 +55,7 @@ TEST(ProgramHint, HidesAfterTheConfiguredDuration) {
   THintedButton button("short");
   button.RestMouse();
   ASSERT_TRUE(hint.isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000));
+  EXPECT_TRUE(test::WaitUntil([&] { return !hint.isVisible(); }, 5000));
 }
 
 } // namespace
