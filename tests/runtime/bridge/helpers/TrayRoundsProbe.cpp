@@ -26,7 +26,8 @@ using namespace vantorel;
 namespace {
 
 constexpr int Rounds = 12;
-constexpr int WaitMs = 5000;
+// Bounds only: every wait ends once its condition holds, and a busy machine may be slow to show a window.
+constexpr int WaitMs = 20000;
 
 // The app's tray icon, shown.
 class TShownTrayIcon : public IBridgeTrayIcon {
