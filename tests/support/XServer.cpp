@@ -1,9 +1,9 @@
 #include "support/XServer.h"
+#include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -33,15 +33,15 @@ bool WaitForWindowManager(const QString &display) {
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
   const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
   std::free(atom);
-  for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(10)) {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool announced = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    if (announced)
-      return true;
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool announced = reply && xcb_get_property_value_length(reply) == 4;
+        std::free(reply);
+        return announced;
+      },
+      30000);
 }
 
 } // namespace
