@@ -1,7 +1,8 @@
 #include "ide/docking/ProgramLayout.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -86,10 +87,9 @@ QByteArray TProgramLayout::ToBytes() const {
 }
 
 tl::expected<void, QString> TProgramLayout::WriteToFile(const QString &filePath) const {
-  QSaveFile file(filePath);
-  const QByteArray bytes = ToBytes();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return tl::unexpected(file.errorString());
+  const auto written = platform::TWholeFile::Write(filePath, ToBytes());
+  if (!written)
+    return tl::unexpected(written.error().Reason);
   return {};
 }
 
