@@ -1,9 +1,11 @@
 #include "ide/app/MainForm.h"
 
 #include "ide/app/MainActions.h"
+#include "ide/dialogs/FormPlacement.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
+#include "ide/services/AppBatFileForm.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -233,7 +234,7 @@ void TMainForm::setupCommands() {
   });
   Connect(CompileApp, &TMainForm::CompileCurrentApp);
   onTrigger(ProgramOptions, showPanel(TDockPanelId::ProgramOptions));
-  onTrigger(CreateAppBat, notYet(CreateAppBat));
+  Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
   onTrigger(AIToolsChatConv, showPanel(TDockPanelId::AIChatConv));
   onTrigger(ProgramHelp, showPanel(TDockPanelId::Help));
@@ -279,6 +280,18 @@ void TMainForm::ShowNotYetAvailable(TActionId id) {
   if (I18nModule)
     I18nModule->ShowMessage(
         TStrUtils::FormatStr(Tr("\"%s\" is not available yet."), Action(id)->text().remove(QLatin1Char('&'))));
+}
+
+void TMainForm::ShowAppBatFile() {
+  const TAppModule *app = FAppsModule->CurrentApp();
+  if (!app || app->FilePath().isEmpty())
+    return;
+  TAppBatFileForm form(FConfig, app->FilePath(), this);
+  connect(&form, &TAppBatFileForm::HelpRequested, this, [this] {
+    const QString topic = QStringLiteral("cli-compiler.html");
+    TSysUtils::ShellOpen(TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, topic));
+  });
+  form.exec();
 }
 
 void TMainForm::ProgramPanelEnter() { FAppsModule->SetCurrentApp(nullptr); }
@@ -369,32 +382,9 @@ void TMainForm::FormClose() {
   SaveLayoutFile();
 }
 
-// A saved place is taken only when it lies on a screen that exists now; a minimized window comes back normal.
-void TMainForm::RestoreWindowPosition() {
-  const TFormPosition &position = FConfig.MainForm.Position;
-  if (position.Width <= 0 || position.Height <= 0)
-    return;
-  if (position.State == 2) {
-    setWindowState(Qt::WindowMaximized);
-    return;
-  }
-  const QRect saved(position.Left, position.Top, position.Width, position.Height);
-  for (const QScreen *screen : QGuiApplication::screens())
-    if (screen->availableGeometry().intersects(saved)) {
-      setGeometry(saved.intersected(screen->availableGeometry()));
-      return;
-    }
-}
+void TMainForm::RestoreWindowPosition() { TFormPlacement::Restore(*this, FConfig.MainForm.Position); }
 
-void TMainForm::SaveWindowPosition() {
-  TFormPosition &position = FConfig.MainForm.Position;
-  const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  position.Top = bounds.top();
-  position.Left = bounds.left();
-  position.Width = bounds.width();
-  position.Height = bounds.height();
-  position.State = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-}
+void TMainForm::SaveWindowPosition() { TFormPlacement::Save(*this, FConfig.MainForm.Position); }
 
 QString TMainForm::LayoutFilePath() const {
   return TProgramPaths::GetUserConfigDir() + QStringLiteral("ProgramLayout.xml");

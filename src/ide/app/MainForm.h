@@ -72,6 +72,7 @@ private:
   void SaveWindowPosition();
   void LoadLayoutFile();
   void SaveLayoutFile();
+  void ShowAppBatFile();
   void ProgramPanelEnter();
   void OpenRecentFile(const QString &filePath);
   void OpenDroppedFiles(const QStringList &filePaths);

@@ -2,6 +2,7 @@
 #include "ide/app/MainForm.h"
 #include "ide/app/ProgramHint.h"
 #include "ide/app/SingleInstance.h"
+#include "ide/services/ExtensionAssociation.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramExit.h"
@@ -92,6 +93,7 @@ int Run(int &argc, char **argv) {
     i18n.ShowWarning(config.LoadWarning());
   TProgramHint hint(config.GUI);
   hint.Install();
+  TExtensionAssociation::AssociateFileExt(false);
   TMainForm form(config, arguments);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
