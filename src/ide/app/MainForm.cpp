@@ -126,9 +126,9 @@ void TMainForm::setupDockPanels() {
       FDockSite->ClosePanel(panel);
   }
   FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
-  resizeDocks({FDockSite->DockOf(Panel(TDockPanelId::Messages))}, {161}, Qt::Vertical);
-  resizeDocks({FDockSite->DockOf(Panel(TDockPanelId::AIChatConv)), FDockSite->DockOf(Panel(TDockPanelId::AICodGen))},
-              {535, 535}, Qt::Horizontal);
+  FDockSite->SetExtent(Panel(TDockPanelId::Messages), 161);
+  FDockSite->SetExtent(Panel(TDockPanelId::AIChatConv), 535);
+  FDockSite->SetExtent(Panel(TDockPanelId::AICodGen), 535);
   // Entering a program panel other than help and messages leaves no project current.
   for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
                                 TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QTabBar>
@@ -40,6 +41,7 @@ void TDockSite::Register(TDockPanel *panel) {
     FDocks.remove(object);
     FAutoHide.remove(object);
     FStripButtons.remove(object);
+    FExtents.remove(object);
   });
 }
 
@@ -106,9 +108,29 @@ void TDockSite::ShowPanel(TDockPanel *panel) {
       AddToStrip(panel);
     dock->show();
     dock->raise();
+    ApplyExtent(panel);
   } else {
     DockAsTabbedDoc(panel);
   }
+}
+
+void TDockSite::SetExtent(TDockPanel *panel, int extent) {
+  if (extent <= 0)
+    return;
+  FExtents.insert(panel, extent);
+  ApplyExtent(panel);
+}
+
+// Hidden dock widgets take no size, so a panel gets its size again each time it comes into sight.
+void TDockSite::ApplyExtent(TDockPanel *panel) {
+  QDockWidget *dock = DockOf(panel);
+  const int extent = FExtents.value(panel);
+  if (!dock || dock->isHidden() || dock->isFloating() || extent <= 0)
+    return;
+  const Qt::DockWidgetArea area = FWindow.dockWidgetArea(dock);
+  const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+  const int room = sideways ? FWindow.width() : FWindow.height();
+  FWindow.resizeDocks({dock}, {std::min(extent, room * 3 / 4)}, sideways ? Qt::Horizontal : Qt::Vertical);
 }
 
 void TDockSite::SetAutoHide(TDockPanel *panel, bool autoHide) {
@@ -171,6 +193,7 @@ void TDockSite::AddToStrip(TDockPanel *panel) {
     }
     dock->show();
     dock->raise();
+    ApplyExtent(panel);
     panel->setFocus();
   });
   FStripButtons.insert(panel, button);
@@ -226,26 +249,56 @@ TProgramLayout TDockSite::SaveLayout(const TProgramPanels &panels) const {
       if (FDocuments->widget(index) == panel)
         layout.Panels.append({id, true, FDocuments->currentIndex() == index});
   for (const auto &[id, panel] : panels)
-    if (DockOf(panel))
-      layout.Panels.append({id, IsOpen(panel), false, IsAutoHide(panel)});
+    if (const QDockWidget *dock = DockOf(panel))
+      layout.Panels.append(ToolPanelState(id, *dock));
     else if (FDocuments->indexOf(panel) < 0)
       closedDocuments.append({id, false, false});
   layout.Panels += closedDocuments;
-  layout.WindowState = FWindow.saveState(TProgramLayout::Version);
   return layout;
 }
 
+TProgramLayout::TPanelState TDockSite::ToolPanelState(TDockPanelId id, const QDockWidget &dock) const {
+  const auto *panel = static_cast<const TDockPanel *>(dock.widget());
+  TProgramLayout::TPanelState state{id, IsOpen(panel), false, IsAutoHide(panel)};
+  state.Area = FWindow.dockWidgetArea(const_cast<QDockWidget *>(&dock));
+  const bool sideways = state.Area == Qt::LeftDockWidgetArea || state.Area == Qt::RightDockWidgetArea;
+  state.Extent = dock.isVisible() ? (sideways ? dock.width() : dock.height()) : FExtents.value(panel);
+  state.Floating = dock.isFloating();
+  if (state.Floating)
+    state.FloatingBounds = dock.geometry();
+  return state;
+}
+
+// Every value comes from a file anybody may have changed: a side is one of the four, sizes are held to the window,
+// and a floating panel comes back docked unless its window lies on a screen.
+void TDockSite::PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelState &state) {
+  if (state.Area != 0) {
+    const auto area = static_cast<Qt::DockWidgetArea>(state.Area);
+    dock.setFloating(false);
+    FWindow.addDockWidget(area, &dock);
+    SetExtent(static_cast<TDockPanel *>(dock.widget()), state.Extent);
+  }
+  if (!state.Floating || !dock.features().testFlag(QDockWidget::DockWidgetFloatable))
+    return;
+  for (const QScreen *screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(state.FloatingBounds)) {
+      dock.setFloating(true);
+      dock.setGeometry(state.FloatingBounds.intersected(screen->availableGeometry()));
+      return;
+    }
+}
+
 void TDockSite::LoadLayout(const TProgramLayout &layout, const TProgramPanels &panels) {
-  // The window's own state goes first: it places the tool panels, and the elements then settle who is open.
-  FWindow.restoreState(layout.WindowState, TProgramLayout::Version);
   TDockPanel *current = nullptr;
   for (const TProgramLayout::TPanelState &state : layout.Panels) {
     const auto found = panels.find(state.Id);
     if (found == panels.end())
       continue;
     TDockPanel *panel = found->second;
-    if (DockOf(panel))
+    if (QDockWidget *dock = DockOf(panel)) {
+      PlaceToolPanel(*dock, state);
       SetAutoHide(panel, state.AutoHide);
+    }
     if (!state.Visible)
       HidePanel(panel);
     else if (IsAutoHide(panel))

@@ -39,6 +39,8 @@ public:
   // used; it stays open either way.
   void SetAutoHide(TDockPanel *panel, bool autoHide);
   bool IsAutoHide(const TDockPanel *panel) const { return FAutoHide.contains(panel); }
+  // The tool panel's width at the left or right, or its height at the top or bottom, whenever it is in sight.
+  void SetExtent(TDockPanel *panel, int extent);
   // Open: a document tab, a docked tool panel, or an auto-hidden one on its strip.
   bool IsOpen(const TDockPanel *panel) const;
 
@@ -67,6 +69,9 @@ private:
   void MoveToLastTab(TDockPanel *panel);
   void OnFocusChanged(QWidget *previous, QWidget *now);
   TDockPanel *TrackedPanelOf(QWidget *widget) const;
+  TProgramLayout::TPanelState ToolPanelState(TDockPanelId id, const QDockWidget &dock) const;
+  void PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelState &state);
+  void ApplyExtent(TDockPanel *panel);
   void AddToStrip(TDockPanel *panel);
   void RemoveFromStrip(TDockPanel *panel);
   QToolBar *StripAt(Qt::DockWidgetArea area);
@@ -77,6 +82,7 @@ private:
   QHash<const QObject *, QDockWidget *> FDocks;
   QSet<const QObject *> FAutoHide;
   QHash<const QObject *, QAction *> FStripButtons;
+  QHash<const QObject *, int> FExtents;
   std::map<Qt::DockWidgetArea, QToolBar *> FStrips;
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 using TPanel = TProgramLayout::TPanelState;
 
-QByteArray LayoutXml(const QByteArray &body, const QByteArray &version = "1") {
+QByteArray LayoutXml(const QByteArray &body, const QByteArray &version = "2") {
   return "<?xml version=\"1.0\"?><ProgramLayout version=\"" + version + "\">" + body + "</ProgramLayout>";
 }
 
@@ -26,15 +26,14 @@ TEST(ProgramLayout, WrittenLayoutReadsBackWhole) {
   TProgramLayout layout;
   layout.Panels = {{TDockPanelId::Help, true, false},
                    {TDockPanelId::Welcome, true, true},
-                   {TDockPanelId::Messages, false, false}};
-  layout.WindowState = QByteArray("\x00\x01\xFF state", 10);
+                   {TDockPanelId::Messages, true, false, true, Qt::BottomDockWidgetArea, 161},
+                   {TDockPanelId::AICodGen, false, false, false, Qt::RightDockWidgetArea, 535, true, QRect(-20, 30, 400, 300)}};
   QTemporaryDir dir;
   const QString path = dir.filePath("ProgramLayout.xml");
   ASSERT_TRUE(layout.WriteToFile(path));
   const auto read = TProgramLayout::ReadFromFile(path);
   ASSERT_TRUE(read) << read.error().toStdString();
   EXPECT_EQ(read->Panels, layout.Panels);
-  EXPECT_EQ(read->WindowState, layout.WindowState);
 }
 
 // Only the program's own panel ids are taken from the file; each row damages or changes one thing.
@@ -57,14 +56,18 @@ TEST(ProgramLayout, ReadsOnlyWhatIsOurs) {
        {{TDockPanelId::Welcome, true, true}}},
       {"unknown elements skipped", LayoutXml("<Zone><Panel id=\"x\"/></Zone>" + welcome), true,
        {{TDockPanelId::Welcome, true, true}}},
-      {"another version", LayoutXml(welcome, "2"), false, {}},
+      {"another version", LayoutXml(welcome, "3"), false, {}},
       {"another root", "<Layout version=\"1\">" + welcome + "</Layout>", false, {}},
       {"truncated", LayoutXml(welcome).left(60), false, {}},
       {"not xml", "\x00\x01garbage", false, {}},
       {"empty", "", false, {}},
       {"oversized", LayoutXml(QByteArray(2 << 20, ' ')), false, {}},
-      {"oversized window state",
-       LayoutXml("<WindowState>" + QByteArray(100 * 1024, 'A') + "</WindowState>"), false, {}},
+      {"the old format with the toolkit's window state", LayoutXml(welcome, "1"), false, {}},
+      {"values out of range are dropped",
+       LayoutXml("<Panel id=\"ProgramMessagesDockPanel\" visible=\"1\" area=\"3\" extent=\"-5\" floating=\"1\" "
+                 "x=\"9999999\" y=\"0\" width=\"0\" height=\"10\"/>"),
+       true,
+       {{TDockPanelId::Messages, true, false}}},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Name);
@@ -152,6 +155,24 @@ TEST(DockSite, AutoHiddenPanelLivesOnItsStrip) {
   titleBar->PinButton()->click();
   EXPECT_FALSE(window.Site.IsAutoHide(messages));
   EXPECT_TRUE(window.Site.IsShowing(messages));
+}
+
+// Places from the file are held to the window and its screens.
+TEST(DockSite, HostilePlacesStayInsideTheWindow) {
+  TProgramWindow window;
+  window.Window.resize(800, 600);
+  window.Window.show();
+  TProgramLayout layout;
+  layout.Panels = {{TDockPanelId::Messages, true, false, false, Qt::BottomDockWidgetArea, 99999},
+                   {TDockPanelId::AICodGen, true, false, false, Qt::LeftDockWidgetArea, 10, true,
+                    QRect(-90000, -90000, 400, 300)}};
+  window.Site.LoadLayout(layout, window.Panels);
+  QDockWidget *messages = window.Site.DockOf(window.Panels[TDockPanelId::Messages]);
+  QDockWidget *codeGeneration = window.Site.DockOf(window.Panels[TDockPanelId::AICodGen]);
+  EXPECT_EQ(window.Window.dockWidgetArea(messages), Qt::BottomDockWidgetArea);
+  EXPECT_LT(messages->height(), window.Window.height());
+  EXPECT_EQ(window.Window.dockWidgetArea(codeGeneration), Qt::LeftDockWidgetArea);
+  EXPECT_FALSE(codeGeneration->isFloating()) << "a floating window off every screen comes back docked";
 }
 
 TEST(DockSite, ClosingAsksThePanelFirst) {
