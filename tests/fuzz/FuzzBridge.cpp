@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The toolkit's libraries keep no frame pointers: the fast unwinder takes stale stack words there for return
+// addresses, and every such made-up stack stays in the sanitizer's stack store, which then grows run after run.
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static int argc = 1;
   static char name[] = "vantorel_fuzz_Bridge";

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 namespace vantorel::fuzz {
@@ -31,6 +32,7 @@ public:
   // Holds when a call gets exactly one reply, valid JSON carrying its correlation id (the close request none,
   // raising its event instead), anything else at most one.
   bool Check(const QByteArray &input) {
+    ClearFolder();
     const QString text = QString::fromUtf8(input).replace(QStringLiteral("%TMP%"), FDir.path());
     const qsizetype space = text.indexOf(u' ');
     bool isId = false;
@@ -77,6 +79,16 @@ public:
   QString AppDir() const { return FDir.path() + QStringLiteral("/app/"); }
 
 private:
+  // Every input starts from the same empty folder. What earlier inputs wrote (registry values above all) would
+  // otherwise pile up, every later call reading the whole store or listing the folder would take longer and more
+  // memory, and an input would not replay as it ran. The standard library's walk, as Qt's costs more than most calls.
+  void ClearFolder() {
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(FDir.path().toStdString(), error))
+      std::filesystem::remove_all(entry.path(), error);
+    std::filesystem::create_directory(AppDir().toStdString(), error);
+  }
+
   // The extracted file's path is taken as it is, relative to the process's folder: only absolute ones are kept.
   static QString AbsoluteTarget(const QJsonObject &data) {
     const QString target = TBridgeMembers::Read(data, "targetFile");
