@@ -29,6 +29,12 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
   else
     return;
+  // A failed answer of the app scheme leaves a redirected fetch() waiting for its body forever; a blocked
+  // request ends at once, as a network error.
+  if (!FResolver->Holds(fileUrl.toString(QUrl::FullyEncoded))) {
+    info.block(true);
+    return;
+  }
   const bool outside = LoadsADocument(info) && !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded));
   const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
                                                    fileUrl);

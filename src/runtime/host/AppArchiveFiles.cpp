@@ -28,4 +28,6 @@ std::optional<QByteArray> TAppArchiveFiles::ReadMember(const QString &memberName
   return bytes ? std::optional<QByteArray>(std::move(*bytes)) : std::nullopt;
 }
 
+bool TAppArchiveFiles::HasMember(const QString &memberName) const { return FNames.contains(FoldCase(memberName)); }
+
 } // namespace vantorel

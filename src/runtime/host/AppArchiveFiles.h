@@ -16,6 +16,7 @@ public:
   explicit TAppArchiveFiles(const TAppArchiveReader &reader);
 
   std::optional<QByteArray> ReadMember(const QString &memberName) const override;
+  bool HasMember(const QString &memberName) const override;
 
 private:
   static QString FoldCase(const QString &name);

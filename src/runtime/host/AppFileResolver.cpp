@@ -33,14 +33,15 @@ QString TAppFileResolver::MimeTypeOf(const QString &path) {
 }
 
 bool TAppFileResolver::IsAppDocument(const QString &address) const {
-  if (!IsAppFileAddress(address))
+  const std::optional<QString> found = FilePathOf(address);
+  if (!found)
     return false;
   // "a/../b" or "a//b" would name one file here and another in the folder or archive.
-  const QString path = PathOfAddress(address);
+  const QString &path = *found;
   if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
     return false;
   if (ExeZip && !AppDirName.isEmpty())
-    return ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path).has_value();
+    return ExeZip->HasMember(AppDirName + QLatin1Char('/') + path);
   if (AppDirPath.isEmpty())
     return false;
   const QFileInfo file(AppDirPath + path);
@@ -48,13 +49,30 @@ bool TAppFileResolver::IsAppDocument(const QString &address) const {
   return file.isFile() && !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + QLatin1Char('/'));
 }
 
-std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {
+std::optional<QString> TAppFileResolver::FilePathOf(const QString &address) {
   if (!IsAppFileAddress(address))
     return std::nullopt;
-  const QString path = PathOfAddress(address);
+  QString path = PathOfAddress(address);
   // "%00" decodes to a NUL, where the system would end the name: "a.html%00.png" must not read "a.html".
   if (TStrUtils::HasControlChars(path))
     return std::nullopt;
+  return path;
+}
+
+bool TAppFileResolver::Holds(const QString &address) const {
+  const std::optional<QString> found = FilePathOf(address);
+  if (!found)
+    return false;
+  const QString &path = *found;
+  return (ExeZip && !AppDirName.isEmpty() && ExeZip->HasMember(AppDirName + QLatin1Char('/') + path)) ||
+         (!AppDirPath.isEmpty() && QFileInfo(AppDirPath + path).isFile()) || QFileInfo(QLatin1Char('/') + path).isFile();
+}
+
+std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {
+  const std::optional<QString> found = FilePathOf(address);
+  if (!found)
+    return std::nullopt;
+  const QString &path = *found;
   std::optional<QByteArray> bytes;
   if (ExeZip && !AppDirName.isEmpty())
     bytes = ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path);

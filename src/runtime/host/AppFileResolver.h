@@ -34,8 +34,14 @@ public:
   // True only for the app's own files: a member of the app's folder in the archive or, without an archive, a
   // file inside AppDirPath (links followed). Whatever else Resolve serves comes from outside the app.
   bool IsAppDocument(const QString &address) const;
+  // Whether Resolve would find a file for the address (it may still fail to read it).
+  bool Holds(const QString &address) const;
   // Nothing when the address is not a file address or no source holds the file.
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
+
+private:
+  // The path of a file address that may name a file; nothing for other addresses and control characters.
+  static std::optional<QString> FilePathOf(const QString &address);
 };
 
 } // namespace vantorel

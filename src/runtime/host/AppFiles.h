@@ -12,6 +12,8 @@ class IAppFiles {
 public:
   virtual ~IAppFiles() = default;
   virtual std::optional<QByteArray> ReadMember(const QString &memberName) const = 0;
+  // Whether the member exists, without reading it.
+  virtual bool HasMember(const QString &memberName) const = 0;
 };
 
 } // namespace vantorel

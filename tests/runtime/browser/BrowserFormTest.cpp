@@ -321,5 +321,34 @@ TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
   EXPECT_EQ(Results.value("hello").toString(), "2026.8");
 }
 
-} // namespace
+// A request for a file the app does not have ends, whatever asked for it: the page's promise settles.
+TEST_F(BrowserFormTest, MissingAppFilesEndTheirRequests) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  for (const char *page : {"file:///index.html", "file:///big.html"}) {
+    SCOPED_TRACE(page);
+    Results = {};
+    Form->Navigate(page);
+    ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
+    Results = {};
+    Form->ExecuteScript(R"((async function () {
+      async function settle(promise) {
+        try { return await promise; } catch (e) { return 'failed'; }
+      }
+      const r = {};
+      r.fetch = await settle(fetch('missing.json').then(function (x) { return x.text().then(function (t) { return x.status + ':' + t; }); }));
+      r.xhr = await new Promise(function (resolve) {
+        const x = new XMLHttpRequest();
+        x.open('GET', 'missing.json');
+        x.onload = function () { resolve(x.status + ':' + x.responseText); };
+        x.onerror = function () { resolve('failed'); };
+        x.send();
+      });
+      window.chrome.webview.postMessage({results: r});
+    })();)");
+    ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 10000)) << "a request never ended";
+    EXPECT_EQ(Results.value("fetch").toString(), "failed");
+    EXPECT_EQ(Results.value("xhr").toString(), "failed");
+  }
+}
 
+} // namespace

@@ -57,6 +57,7 @@ TEST_F(AppFileResolverTest, AnswersFromArchiveThenFolderThenAbsolutePath) {
   for (const Case &c : cases) {
     const auto response = Resolver.Resolve(c.Address);
     ASSERT_TRUE(response) << c.Address.toStdString();
+    EXPECT_TRUE(Resolver.Holds(c.Address)) << c.Address.toStdString();
     EXPECT_EQ(response->Bytes, c.Bytes) << c.Address.toStdString();
     EXPECT_EQ(response->MimeType, c.Mime) << c.Address.toStdString();
   }
@@ -65,8 +66,10 @@ TEST_F(AppFileResolverTest, AnswersFromArchiveThenFolderThenAbsolutePath) {
 TEST_F(AppFileResolverTest, LeavesUnknownFilesAndOtherAddressesToTheBrowser) {
   for (const QString address : {"file:///missing.html", "file:///", "file:///css/", "https://example.com/index.html",
                                 "about:blank", "file:///my page.html%", "file:///index.html%00.png",
-                                "file:///css/site.css%0A", "file:///both.txt%7F"})
+                                "file:///css/site.css%0A", "file:///both.txt%7F"}) {
     EXPECT_FALSE(Resolver.Resolve(address)) << address.toStdString();
+    EXPECT_FALSE(Resolver.Holds(address)) << address.toStdString();
+  }
 }
 
 TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {

@@ -17,6 +17,8 @@ public:
     return *found;
   }
 
+  bool HasMember(const QString &memberName) const override { return FMembers.contains(memberName.toLower()); }
+
 private:
   QMap<QString, QByteArray> FMembers;
 };
