@@ -1,11 +1,15 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace vantorel::test {
@@ -59,6 +63,17 @@ TProgramRun RunProgram(const QString &program, const QStringList &arguments) {
     process.kill();
   const bool normal = ended && process.exitStatus() == QProcess::NormalExit;
   return {normal ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
+}
+
+void AnswerNextDialog(std::function<void(QDialog &dialog)> Answer) {
+  QTimer::singleShot(0, [Answer = std::move(Answer)] {
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no dialog is waiting for an answer";
+      return;
+    }
+    Answer(*dialog);
+  });
 }
 
 } // namespace vantorel::test

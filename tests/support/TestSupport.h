@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+
 namespace vantorel::test {
 
 // Folder of the test fixtures (tests/fixtures/), ending in "/".
@@ -32,5 +34,9 @@ struct TProgramRun {
   QString Output;
 };
 TProgramRun RunProgram(const QString &program, const QStringList &arguments);
+
+// Runs Answer on the modal dialog that the code under test opens next, once it waits for the user: the answer
+// scripted as the user would give it.
+void AnswerNextDialog(std::function<void(QDialog &dialog)> Answer);
 
 } // namespace vantorel::test

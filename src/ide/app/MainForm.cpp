@@ -1,6 +1,9 @@
 #include "ide/app/MainForm.h"
 
 #include "ide/app/MainActions.h"
+#include "ide/compile/CompileRunner.h"
+#include "ide/compile/ProgramMessagesDockForm.h"
+#include "ide/editor/HighlightersModule.h"
 #include "ide/dialogs/FormPlacement.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppModule.h"
@@ -89,7 +92,10 @@ void TMainForm::setupUI() {
   setGeometry(DesignedBounds);
   FActions = new TMainActions(*this, FImages);
   FDockSite = new TDockSite(*this);
+  // Before any pane that colours code.
+  FHighlightersModule = std::make_unique<THighlightersModule>();
   setupDockPanels();
+  setupCompile();
   FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
                                               FImages.Image(QStringLiteral("application_add")));
   setupMenuBar();
@@ -110,7 +116,7 @@ void TMainForm::setupDockPanels() {
     panel->setObjectName(QString::fromLatin1(info.ObjectName));
     panel->SetCaption(Tr(info.Caption));
     panel->SetImage(FImages.Image(QString::fromLatin1(info.ImageName)));
-    panel->SetContent(PendingPane());
+    panel->SetContent(CreatePane(info.Id));
     FPanels[info.Id] = panel;
     if (info.Kind == TDockPanelKind::Document) {
       FDockSite->AddDocumentPanel(panel);
@@ -133,6 +139,21 @@ void TMainForm::setupDockPanels() {
   for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
                                 TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
     connect(Panel(id), &TDockPanel::Entered, this, &TMainForm::ProgramPanelEnter);
+}
+
+QWidget *TMainForm::CreatePane(TDockPanelId id) {
+  if (id != TDockPanelId::Messages)
+    return PendingPane();
+  FMessagesForm = new TProgramMessagesDockForm;
+  return FMessagesForm;
+}
+
+void TMainForm::setupCompile() {
+  FCompileRunner = new TCompileRunner(*FMessagesForm, *this, this);
+  connect(FCompileRunner, &TCompileRunner::MessagesWanted, this, [this] {
+    FDockSite->ShowPanel(Panel(TDockPanelId::Messages));
+    UpdateActions();
+  });
 }
 
 void TMainForm::AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items) {
@@ -232,7 +253,7 @@ void TMainForm::setupCommands() {
     if (TAppModule *app = FAppsModule->CurrentApp())
       TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
   });
-  Connect(CompileApp, &TMainForm::CompileCurrentApp);
+  Connect(CompileApp, &TMainForm::CompileAppActionExecute);
   onTrigger(ProgramOptions, showPanel(TDockPanelId::ProgramOptions));
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
@@ -265,16 +286,29 @@ void TMainForm::UpdateActions() {
   Action(AppOptions)->setEnabled(current && !app->FilePath().isEmpty());
   Action(CreateAppBat)->setEnabled(current && !app->FilePath().isEmpty());
   Action(OpenAppFolder)->setEnabled(current && !app->Project().IndexHtmlFilePath.isEmpty());
-  Action(CompileApp)->setEnabled(current && !FIsCompiling);
+  Action(CompileApp)->setEnabled(current && !IsCompiling());
 }
 
-void TMainForm::SetCompiling(bool compiling) {
-  FIsCompiling = compiling;
+bool TMainForm::IsCompiling() const { return FCompileRunner->IsCompiling(); }
+
+// The build reads the project file: a project never saved is saved first; any other builds as last saved.
+void TMainForm::CompileAppActionExecute() {
+  TAppModule *app = FAppsModule->CurrentApp();
+  if (app == nullptr || IsCompiling())
+    return;
+  if (app->FilePath().isEmpty() && app->Save() != TAppModule::TSaveResult::Saved)
+    return;
+  CompileCurrentApp();
+}
+
+bool TMainForm::CompileCurrentApp() {
+  const TAppModule *app = FAppsModule->CurrentApp();
+  if (app == nullptr)
+    return false;
+  const bool success = FCompileRunner->CompileCurrentApp(app->FilePath(), app->AppName());
   UpdateActions();
+  return success;
 }
-
-// The compile command and its messages pane are wired in here once they are part of the program.
-void TMainForm::CompileCurrentApp() { ShowNotYetAvailable(TActionId::CompileApp); }
 
 void TMainForm::ShowNotYetAvailable(TActionId id) {
   if (I18nModule)
@@ -372,7 +406,7 @@ void TMainForm::closeEvent(QCloseEvent *event) {
 }
 
 // A running build still writes to the messages pane and the projects, so the window stays until it ends.
-bool TMainForm::FormCloseQuery() { return !FIsCompiling && FAppsModule->CloseAll(); }
+bool TMainForm::FormCloseQuery() { return !IsCompiling() && FAppsModule->CloseAll(); }
 
 void TMainForm::FormClose() {
   SaveWindowPosition();

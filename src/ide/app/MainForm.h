@@ -20,7 +20,10 @@ class TProgramConfig;
 namespace vantorel::ide {
 
 class TAppsModule;
+class TCompileRunner;
+class THighlightersModule;
 class TMainActions;
+class TProgramMessagesDockForm;
 enum class TActionId;
 
 // The IDE's main window: menus, tool bar, the docking area with the program's panels and the open projects.
@@ -38,11 +41,13 @@ public:
   TDockPanel *Panel(TDockPanelId id) const { return FPanels.at(id); }
   QAction *Action(TActionId id) const;
 
+  THighlightersModule &HighlightersModule() const { return *FHighlightersModule; }
+  TProgramMessagesDockForm &MessagesForm() const { return *FMessagesForm; }
+
   // A build runs: the window refuses to close and Compile is disabled.
-  bool IsCompiling() const { return FIsCompiling; }
-  void SetCompiling(bool compiling);
-  // Compiles the current project.
-  void CompileCurrentApp();
+  bool IsCompiling() const;
+  // Builds the current project from its file as it is on disk; true on success.
+  bool CompileCurrentApp();
 
   // The later start of the program handed its arguments over.
   void CmdLineReceived(const QStringList &arguments);
@@ -64,6 +69,8 @@ private:
   void setupToolBar();
   void setupTabMenu();
   void setupCommands();
+  void setupCompile();
+  QWidget *CreatePane(TDockPanelId id);
   void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
   void FormShow();
   bool FormCloseQuery();
@@ -77,6 +84,7 @@ private:
   void OpenRecentFile(const QString &filePath);
   void OpenDroppedFiles(const QStringList &filePaths);
   void SaveCurrent();
+  void CompileAppActionExecute();
   void CloseOthers();
   void ShowNotYetAvailable(TActionId id);
   void Connect(TActionId id, void (TMainForm::*slot)());
@@ -84,13 +92,15 @@ private:
 
   TProgramConfig &FConfig;
   QStringList FArguments;
-  bool FIsCompiling = false;
   bool FShown = false;
   TActionImages FImages;
   TMainActions *FActions = nullptr;
   TDockSite *FDockSite = nullptr;
   TProgramPanels FPanels;
   TAppFileDialogs FDialogs;
+  std::unique_ptr<THighlightersModule> FHighlightersModule;
+  TProgramMessagesDockForm *FMessagesForm = nullptr;
+  TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;
 };

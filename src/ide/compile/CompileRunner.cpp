@@ -26,7 +26,7 @@ QString Format(const char *format, const QString &value) {
 TCompileRunner::TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, QObject *parent)
     : QObject(parent), FMessages(Messages), FMainWindow(MainWindow) {}
 
-bool TCompileRunner::CompileCurrentApp(const QString &FilePath, const QString &AppName) {
+bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   if (FIsCompiling)
     return false;
   FIsCompiling = true;

@@ -19,8 +19,9 @@ public:
   // The pane and the main window outlive the runner.
   TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, QObject *parent = nullptr);
 
-  // Builds the project file as it is on disk. True on success; false at once while another build runs.
-  bool CompileCurrentApp(const QString &FilePath, const QString &AppName);
+  // Builds the project file as it is on disk. True on success; false at once while another build runs. The
+  // texts are kept: the project they come from may close while the build runs.
+  bool CompileCurrentApp(QString FilePath, QString AppName);
   bool IsCompiling() const { return FIsCompiling; }
 
   // How long a build runs before its progress window shows.

@@ -55,6 +55,10 @@ TProgramMessagesDockForm::TProgramMessagesDockForm(QWidget *parent)
   FMessagesTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
   FMessagesTreeView->setAllColumnsShowFocus(true);
   FMessagesTreeView->setIndentation(19);
+  FMessagesTreeView->setUniformRowHeights(true);
+  FPendingTimer.setSingleShot(true);
+  FPendingTimer.setInterval(50);
+  connect(&FPendingTimer, &QTimer::timeout, this, [this] { ShowPendingLines(); });
   connect(FMessagesTreeView, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
     if (current != nullptr)
       current->setExpanded(true);
@@ -72,29 +76,54 @@ TProgramMessagesDockForm::TProgramMessagesDockForm(QWidget *parent)
   FMessagesTreeView->addAction(FSaveMessagesAction);
 }
 
+TProgramMessagesDockForm::~TProgramMessagesDockForm() {
+  qDeleteAll(FPendingLines);
+}
+
+QTreeWidget *TProgramMessagesDockForm::MessagesTreeView() {
+  ShowPendingLines();
+  return FMessagesTreeView;
+}
+
 void TProgramMessagesDockForm::Info(const QString &Msg) {
+  ShowPendingLines();
   QTreeWidgetItem *root = Root(Tr("Information"));
   new QTreeWidgetItem(root, {Msg});
   root->setExpanded(true);
 }
 
 void TProgramMessagesDockForm::Compiler(const QString &Msg) {
-  QTreeWidgetItem *line = AddTimedLine(Msg);
-  line->parent()->setExpanded(true);
-  FMessagesTreeView->scrollToItem(line, QAbstractItemView::PositionAtTop);
+  FPendingLines.append(TimedLine(Msg));
+  if (!FPendingTimer.isActive())
+    FPendingTimer.start();
 }
 
 void TProgramMessagesDockForm::Error(const QString &Msg) {
-  AddTimedLine(Msg)->parent()->setExpanded(true);
+  ShowPendingLines();
+  QTreeWidgetItem *root = Root(Tr("Compilation"));
+  root->addChild(TimedLine(Msg));
+  root->setExpanded(true);
+}
+
+void TProgramMessagesDockForm::ShowPendingLines() {
+  if (FPendingLines.isEmpty())
+    return;
+  FPendingTimer.stop();
+  QTreeWidgetItem *root = Root(Tr("Compilation"));
+  root->addChildren(std::exchange(FPendingLines, {}));
+  root->setExpanded(true);
+  FMessagesTreeView->scrollToItem(root->child(root->childCount() - 1), QAbstractItemView::PositionAtTop);
 }
 
 void TProgramMessagesDockForm::ResetCompilation() {
+  ShowPendingLines();
   FMessagesTreeView->collapseAll();
   delete FindRootByText(Tr("Compilation"));
 }
 
 void TProgramMessagesDockForm::showEvent(QShowEvent *event) {
   TForm<QWidget>::showEvent(event);
+  ShowPendingLines();
   FMessagesTreeView->expandAll();
 }
 
@@ -112,12 +141,13 @@ QTreeWidgetItem *TProgramMessagesDockForm::FindRootByText(const QString &Text) c
   return nullptr;
 }
 
-QTreeWidgetItem *TProgramMessagesDockForm::AddTimedLine(const QString &Msg) {
+QTreeWidgetItem *TProgramMessagesDockForm::TimedLine(const QString &Msg) {
   const QString time = TClock::Current().Now().time().toString(QStringLiteral("hh:mm:ss:zzz"));
-  return new QTreeWidgetItem(Root(Tr("Compilation")), {time + QStringLiteral(" :: ") + Msg});
+  return new QTreeWidgetItem(QStringList{time + QStringLiteral(" :: ") + Msg});
 }
 
-QString TProgramMessagesDockForm::GetMessagesReport() const {
+QString TProgramMessagesDockForm::GetMessagesReport() {
+  ShowPendingLines();
   const QDateTime now = TClock::Current().Now();
   const QLocale locale;
   const QString generated =

@@ -2,6 +2,8 @@
 
 #include "ui/Form.h"
 
+#include <QList>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -15,17 +17,20 @@ namespace vantorel::ide {
 class TProgramMessagesDockForm : public TForm<QWidget> {
 public:
   explicit TProgramMessagesDockForm(QWidget *parent = nullptr);
+  ~TProgramMessagesDockForm() override;
 
   // A line under "Information", as it is.
   void Info(const QString &Msg);
-  // A timed line under "Compilation", scrolled to the top of the view.
+  // A timed line under "Compilation", scrolled to the top of the view. The view takes such lines in batches: a
+  // build adds one per file, and laying the tree out after each made a large build many times slower.
   void Compiler(const QString &Msg);
   // A timed line under "Compilation", shown with the whole build.
   void Error(const QString &Msg);
   // Drops the lines of the previous build.
   void ResetCompilation();
 
-  QTreeWidget *MessagesTreeView() const { return FMessagesTreeView; }
+  // The tree with every line given so far.
+  QTreeWidget *MessagesTreeView();
   QAction *CopyMessagesAction() const { return FCopyMessagesAction; }
   QAction *SaveMessagesAction() const { return FSaveMessagesAction; }
 
@@ -37,12 +42,15 @@ private:
   void SaveMessagesActionExecute();
   QTreeWidgetItem *Root(const QString &Text);
   QTreeWidgetItem *FindRootByText(const QString &Text) const;
-  QTreeWidgetItem *AddTimedLine(const QString &Msg);
-  QString GetMessagesReport() const;
+  static QTreeWidgetItem *TimedLine(const QString &Msg);
+  void ShowPendingLines();
+  QString GetMessagesReport();
 
   QTreeWidget *FMessagesTreeView;
   QAction *FCopyMessagesAction;
   QAction *FSaveMessagesAction;
+  QList<QTreeWidgetItem *> FPendingLines;
+  QTimer FPendingTimer;
 };
 
 } // namespace vantorel::ide

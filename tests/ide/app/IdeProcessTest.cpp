@@ -6,6 +6,8 @@
 #include "support/XServer.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -101,6 +103,57 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
   const auto layout = TProgramLayout::ReadFromFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml");
   ASSERT_TRUE(layout) << layout.error().toStdString();
   EXPECT_FALSE(layout->Panels.isEmpty());
+}
+
+// F9 builds the opened project; the window will not close while the build runs. The app is big enough for the
+// build to outlast the keys sent to the window meanwhile.
+TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
+  const QString app = Projects.filePath("Big") + "/";
+  test::WriteAll(app + "index.html", "<html>big</html>");
+  QByteArray block(8192, Qt::Uninitialized);
+  for (int i = 0; i < 2000; ++i) {
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+    test::WriteAll(app + QString("files/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), block);
+  }
+  TAppProject project;
+  project.AppName = "Big";
+  project.IndexHtmlFilePath = app + "index.html";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Big.vkr"));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {app + "Big.vkr"});
+  ASSERT_TRUE(Ide.waitForStarted());
+  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
+  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+
+  // The project opens once the window is up; until then F9 has nothing to build.
+  const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", window});
+        XdoTool({"key", "F9"});
+        return !XdoTool(progressWindow, 1000).isEmpty();
+      },
+      30000))
+      << "F9 started no build that showed its progress";
+
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  EXPECT_FALSE(XdoTool(progressWindow, 1000).isEmpty()) << "the build ended before the window was asked to close";
+  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(progressWindow, 200).isEmpty(); }, 120000)) << "the build never ended";
+  EXPECT_FALSE(XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}, 1000).isEmpty())
+      << "the window closed while the build ran";
+
+  const qint64 archiveBytes = 2000LL * 8192;
+  for (const char *output : {"Big_Win64.exe", "Big_Win32.exe"})
+    EXPECT_GT(QFileInfo(app + output).size(), archiveBytes) << output;
+
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE after the build";
+  EXPECT_EQ(Ide.exitCode(), 0);
 }
 
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.

@@ -62,9 +62,6 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   EXPECT_EQ(enabled(watched), (QList<bool>{true, true, true, false, true, true, true}));
   form.AppsModule().OpenApp(WriteProject("Two.vkr"));
   EXPECT_TRUE(form.Action(CloseOthers)->isEnabled());
-  form.SetCompiling(true);
-  EXPECT_FALSE(form.Action(CompileApp)->isEnabled());
-  form.SetCompiling(false);
 
   // The program options pane takes the commands from the projects; Save then saves the options.
   form.Action(ProgramOptions)->trigger();
@@ -128,19 +125,6 @@ TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
     QTest::keyClick(row.Focus, Qt::Key_F2);
     EXPECT_TRUE(form.DockSite().IsOpen(codeGeneration));
   }
-}
-
-// A build still writes to the panes, so closing waits for it.
-TEST_F(MainFormTest, CloseIsRefusedWhileABuildRuns) {
-  QFile::remove(LayoutFilePath());
-  TMainForm form(Config, {});
-  form.show();
-  form.SetCompiling(true);
-  EXPECT_FALSE(form.close());
-  EXPECT_FALSE(QFile::exists(LayoutFilePath()));
-  form.SetCompiling(false);
-  EXPECT_TRUE(form.close());
-  EXPECT_TRUE(QFile::exists(LayoutFilePath()));
 }
 
 // A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.

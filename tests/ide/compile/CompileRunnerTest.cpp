@@ -58,7 +58,7 @@ protected:
   }
 
   // The lines under "Compilation", without their times.
-  QStringList CompilationLines() const {
+  QStringList CompilationLines() {
     QStringList lines;
     const QTreeWidget &tree = *Messages.MessagesTreeView();
     for (int i = 0; i < tree.topLevelItemCount(); ++i)

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -48,12 +49,12 @@ QStringList TreeLines(const QTreeWidget &tree) {
   return lines;
 }
 
-// Runs Answer on the next file dialog once it is up and waiting for the user.
+// The save dialog, answered as the user would.
 void AnswerFileDialog(std::function<void(QFileDialog &)> Answer) {
-  QTimer::singleShot(0, [Answer] {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr) << "no file dialog is up";
-    Answer(*dialog);
+  vantorel::test::AnswerNextDialog([Answer](QDialog &dialog) {
+    auto *fileDialog = qobject_cast<QFileDialog *>(&dialog);
+    ASSERT_NE(fileDialog, nullptr);
+    Answer(*fileDialog);
   });
 }
 
@@ -61,7 +62,7 @@ class ProgramMessagesDockFormTest : public ::testing::Test {
 protected:
   TFakeClock Clock{Noon};
   TProgramMessagesDockForm Form;
-  QTreeWidget &Tree = *Form.MessagesTreeView();
+  QTreeWidget &Tree() { return *Form.MessagesTreeView(); }
 };
 
 TEST_F(ProgramMessagesDockFormTest, LinesGoUnderTheirRootsInTheirFormats) {
@@ -69,23 +70,23 @@ TEST_F(ProgramMessagesDockFormTest, LinesGoUnderTheirRootsInTheirFormats) {
   Form.Compiler("Compile starts at 12:34:56.789");
   Form.Info("Compilation"); // reads like a root, but is an information line
   Form.Error("Error: This app do not have any existing index.html file.");
-  EXPECT_EQ(TreeLines(Tree), QStringList({"Information", "\tProgram starts at 12:34:56.000", "\tCompilation",
+  EXPECT_EQ(TreeLines(Tree()), QStringList({"Information", "\tProgram starts at 12:34:56.000", "\tCompilation",
                                           "Compilation", "\t12:34:56:789 :: Compile starts at 12:34:56.789",
                                           "\t12:34:56:789 :: Error: This app do not have any existing index.html file."}));
-  EXPECT_TRUE(Tree.topLevelItem(0)->isExpanded());
-  EXPECT_TRUE(Tree.topLevelItem(1)->isExpanded());
+  EXPECT_TRUE(Tree().topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(Tree().topLevelItem(1)->isExpanded());
 }
 
 TEST_F(ProgramMessagesDockFormTest, ResetKeepsOnlyTheInformation) {
   Form.Info("Program started.");
   Form.Compiler("first build");
   Form.ResetCompilation();
-  EXPECT_EQ(TreeLines(Tree), QStringList({"Information", "\tProgram started."}));
-  EXPECT_FALSE(Tree.topLevelItem(0)->isExpanded()) << "the tree is collapsed";
+  EXPECT_EQ(TreeLines(Tree()), QStringList({"Information", "\tProgram started."}));
+  EXPECT_FALSE(Tree().topLevelItem(0)->isExpanded()) << "the tree is collapsed";
   Form.Compiler("second build");
-  EXPECT_EQ(TreeLines(Tree),
+  EXPECT_EQ(TreeLines(Tree()),
             QStringList({"Information", "\tProgram started.", "Compilation", "\t12:34:56:789 :: second build"}));
-  EXPECT_TRUE(Tree.topLevelItem(1)->isExpanded());
+  EXPECT_TRUE(Tree().topLevelItem(1)->isExpanded());
 }
 
 TEST_F(ProgramMessagesDockFormTest, LatestCompilerLineStaysInView) {
@@ -93,8 +94,13 @@ TEST_F(ProgramMessagesDockFormTest, LatestCompilerLineStaysInView) {
   Form.show();
   for (int i = 0; i < 60; ++i)
     Form.Compiler(QString("step %1").arg(i));
-  const QTreeWidgetItem *last = Tree.topLevelItem(0)->child(59);
-  EXPECT_TRUE(Tree.viewport()->rect().intersects(Tree.visualItemRect(last)));
+  // As the user sees it: the view alone, left to its own timing.
+  const QTreeWidget &view = *Form.findChild<QTreeWidget *>("MessagesTreeView");
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QTreeWidgetItem *root = view.topLevelItem(0);
+    return root != nullptr && root->childCount() == 60 &&
+           view.viewport()->rect().intersects(view.visualItemRect(root->child(59)));
+  }));
 }
 
 TEST_F(ProgramMessagesDockFormTest, ReportCarriesEveryLineUnchanged) {

@@ -1,0 +1,122 @@
+#include "ide/app/MainActions.h"
+#include "ide/app/MainForm.h"
+#include "ide/compile/ProgramMessagesDockForm.h"
+#include "ide/project/AppModule.h"
+#include "ide/project/AppsModule.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/project/ProjectFile.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+
+namespace {
+
+// The window over the installed program's runtimes, and an app folder with its index page.
+class MainFormCompileTest : public ::testing::Test {
+protected:
+  MainFormCompileTest() : Config(Dir.filePath("General.xml")) {
+    TProgramPaths::SetProgramDirPath(test::DistDir());
+    App = Dir.filePath("MyApp") + "/";
+    test::WriteAll(App + "index.html", "<html>index</html>");
+  }
+  ~MainFormCompileTest() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  QString WriteProject(const QString &name) {
+    TAppProject project;
+    project.AppName = name;
+    project.IndexHtmlFilePath = App + "index.html";
+    const QString path = App + name + ".vkr";
+    EXPECT_TRUE(TProjectFile::SaveToFile(project, path));
+    return path;
+  }
+
+  QStringList Outputs() const { return QDir(App).entryList({"*.exe"}, QDir::Files, QDir::Name); }
+
+  QStringList MessageLines(TMainForm &form) const {
+    QStringList lines;
+    const QTreeWidget &tree = *form.MessagesForm().MessagesTreeView();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+        lines << tree.topLevelItem(i)->child(j)->text(0).section(" :: ", 1);
+    return lines;
+  }
+
+  static QString LayoutFilePath() { return TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"; }
+
+  QTemporaryDir Dir;
+  TProgramConfig Config;
+  QString App;
+};
+
+// While the build runs the window keeps working, so it must not close or start a second build; the build takes
+// the project file as saved.
+TEST_F(MainFormCompileTest, CompileBuildsTheSavedProjectAndTheWindowWaitsForIt) {
+  QFile::remove(LayoutFilePath());
+  TMainForm form(Config, {});
+  form.show();
+  TAppModule *app = form.AppsModule().OpenApp(WriteProject("My App"));
+  ASSERT_NE(app, nullptr);
+  app->SetAppName("Renamed but not saved");
+
+  std::optional<bool> compileEnabled, closed, messagesShowing;
+  QTimer::singleShot(0, &form, [&] {
+    compileEnabled = form.Action(TActionId::CompileApp)->isEnabled();
+    closed = form.close();
+    messagesShowing = form.DockSite().IsShowing(form.Panel(TDockPanelId::Messages));
+  });
+  form.Action(TActionId::CompileApp)->trigger();
+
+  ASSERT_TRUE(closed.has_value()) << "the build did not let the window work";
+  EXPECT_FALSE(*closed);
+  EXPECT_FALSE(*compileEnabled);
+  EXPECT_TRUE(*messagesShowing);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(QFile::exists(LayoutFilePath())) << "the window went through its closing";
+
+  EXPECT_EQ(Outputs(), QStringList({"My App_Win32.exe", "My App_Win64.exe"}));
+  const QStringList lines = MessageLines(form);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.last(2).first(), "Build success.");
+  EXPECT_TRUE(form.Action(TActionId::CompileApp)->isEnabled());
+
+  EXPECT_TRUE(form.close()) << "once the build has ended";
+  EXPECT_TRUE(QFile::exists(LayoutFilePath()));
+}
+
+TEST_F(MainFormCompileTest, NeverSavedProjectIsSavedBeforeItsBuild) {
+  TMainForm form(Config, {});
+  form.show();
+  ASSERT_NE(form.AppsModule().CreateApp(App + "index.html"), nullptr);
+
+  test::AnswerNextDialog([](QDialog &dialog) { dialog.reject(); });
+  form.Action(TActionId::CompileApp)->trigger();
+  EXPECT_TRUE(Outputs().isEmpty());
+  EXPECT_TRUE(MessageLines(form).isEmpty()) << "a cancelled save starts no build";
+
+  const QString saved = App + "Saved.vkr";
+  test::AnswerNextDialog([&](QDialog &dialog) {
+    auto &fileDialog = static_cast<QFileDialog &>(dialog);
+    fileDialog.selectFile(saved);
+    QMetaObject::invokeMethod(&fileDialog, "accept");
+  });
+  form.Action(TActionId::CompileApp)->trigger();
+  EXPECT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(form.AppsModule().CurrentApp()->FilePath(), saved);
+  EXPECT_EQ(Outputs().size(), 2) << Outputs().join(' ').toStdString();
+  form.AppsModule().CloseAll();
+}
+
+} // namespace
