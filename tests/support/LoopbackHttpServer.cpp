@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vantorel::test {
 
@@ -66,8 +67,23 @@ void TLoopbackHttpServer::Respond(QTcpSocket *socket, const TRequest &request) {
                         "\r\nConnection: close\r\n";
   for (const auto &[name, value] : answer.Headers)
     response += name + ": " + value + "\r\n";
+  if (answer.PieceDelayMs > 0) {
+    socket->write(response + "\r\n");
+    SendSlowly(socket, answer.Body, answer.PieceDelayMs);
+    return;
+  }
   socket->write(response + "\r\n" + answer.Body);
   socket->disconnectFromHost();
+}
+
+// A client that hangs up midway ends the sending: the socket, and with it the timer, goes.
+void TLoopbackHttpServer::SendSlowly(QTcpSocket *socket, QByteArray rest, int delayMs) {
+  if (rest.isEmpty()) {
+    socket->disconnectFromHost();
+    return;
+  }
+  socket->write(rest.left(1024));
+  QTimer::singleShot(delayMs, socket, [socket, rest = rest.mid(1024), delayMs] { SendSlowly(socket, rest, delayMs); });
 }
 
 } // namespace vantorel::test

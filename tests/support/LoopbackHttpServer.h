@@ -22,7 +22,8 @@ public:
     QByteArray ContentType = "text/html";
     QByteArray Body;
     int Status = 200;
-    QList<std::pair<QByteArray, QByteArray>> Headers; // sent as given, after the content type
+    QList<std::pair<QByteArray, QByteArray>> Headers = {}; // sent as given, after the content type
+    int PieceDelayMs = 0; // above 0: the body goes out in pieces of 1 KiB this far apart (a slow transfer)
   };
   struct TRequest {
     QByteArray Method;
@@ -46,6 +47,7 @@ private:
   void Accept();
   void Read(QTcpSocket *socket);
   void Respond(QTcpSocket *socket, const TRequest &request);
+  static void SendSlowly(QTcpSocket *socket, QByteArray rest, int delayMs);
 
   QTcpServer *FServer;
   QMap<QByteArray, TAnswer> FAnswers; // unknown paths get 404

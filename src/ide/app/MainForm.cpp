@@ -9,6 +9,7 @@
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/services/AppBatFileForm.h"
+#include "ide/services/ReleaseUpdates.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
@@ -268,7 +269,7 @@ void TMainForm::setupCommands() {
     Panel(TDockPanelId::WebBrowser)->SetCaption(Tr("Web Browser"));
     FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::WebBrowser));
   });
-  onTrigger(CheckForUpdates, notYet(CheckForUpdates));
+  onTrigger(CheckForUpdates, [releases = new TReleaseUpdates(*this, FConfig)] { releases->CheckForUpdates(); });
   onTrigger(ProgramAbout, showPanel(TDockPanelId::About));
 }
 

@@ -89,7 +89,8 @@ TEST_F(BatFileModuleTest, WrittenScriptCompilesAndEndsWithTheCompilersStatus) {
   const QString marker = Root + "ran";
   const QString hostile = Root + "it's $(touch " + marker + ") `touch " + marker + "` a b/";
   WriteAll(hostile + "index.html", "<html></html>");
-  const QByteArray Good = "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>";
+  const QByteArray Good =
+      "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>";
   const struct {
     const char *Name;
     QByteArray Project;

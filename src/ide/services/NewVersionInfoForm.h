@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/Form.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSaveFile;
+
+namespace vantorel {
+class TProgramConfig;
+}
+
+namespace vantorel::ide {
+
+// "New release found!": the release history from the maker's server, and the download of the new release to
+// a file the user chooses. Ends with OK only once that file is written whole.
+class TNewVersionInfoForm : public TForm<QDialog> {
+  Q_OBJECT
+
+public:
+  explicit TNewVersionInfoForm(TProgramConfig &config, QWidget *parent = nullptr);
+  ~TNewVersionInfoForm() override;
+
+  // Where the user wants the release; empty when cancelled. Replaceable so that tests choose without a dialog.
+  std::function<QString()> AskReleasePath;
+
+  const QString &DownloadedReleasePath() const { return FDownloadedReleasePath; }
+  bool IsDownloading() const { return FIsDownloading; }
+
+  QPlainTextEdit *HistoryEdit() const { return FHistoryEdit; }
+  QProgressBar *DownloadProgressBar() const { return FDownloadProgressBar; }
+  QPushButton *OkButton() const { return FOkButton; }
+  QPushButton *CancelButton() const { return FCancelButton; }
+
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void done(int result) override;
+
+private:
+  void DownloadHistory();
+  void HistoryFinished();
+  void OkButtonClick();
+  void WriteReleaseBytes(QNetworkReply &reply);
+  void DownloadFinished();
+  void CancelButtonClick();
+  void ShowProgress(qint64 received, qint64 total);
+  QString AskReleasePathWithDialog();
+
+  TProgramConfig &FConfig;
+  QNetworkAccessManager *FNetwork;
+  QPlainTextEdit *FHistoryEdit;
+  QProgressBar *FDownloadProgressBar;
+  QPushButton *FOkButton;
+  QPushButton *FCancelButton;
+  QPointer<QNetworkReply> FReply;
+  std::unique_ptr<QSaveFile> FReleaseFile;
+  bool FIsDownloading = false;
+  bool FHistoryRequested = false;
+  QString FDownloadedReleasePath;
+};
+
+} // namespace vantorel::ide

@@ -1,0 +1,262 @@
+#include "ide/services/NewVersionInfoForm.h"
+#include "ide/services/ProgramServerUtils.h"
+#include "ide/services/ReleaseCheck.h"
+#include "ide/services/ReleaseUpdates.h"
+#include "platform/DesktopShell.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/i18n/I18nModule.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+using vantorel::test::ReadAll;
+using vantorel::test::TLoopbackHttpServer;
+using vantorel::test::WaitUntil;
+using vantorel::test::WriteAll;
+
+namespace {
+
+const QByteArray VersionPath = "/data/vantorel/Version.txt";
+const QByteArray HistoryPath = "/data/vantorel/History.txt";
+const QByteArray DownloadPath = "/download";
+
+TEST(ProgramServerUtilsTest, ReleaseDateIsTheDateBetweenParentheses) {
+  const struct {
+    const char *Text;
+    QDate Date;
+  } cases[] = {
+      {"Vantorel 2026.9 (7/15/2026)", {2026, 7, 15}},
+      {"  Vantorel (7/8/2026)\r\n", {2026, 7, 8}},
+      {"Vantorel (7/15/2026))", {2026, 7, 15}},
+      {"Vantorel (7-15-2026)", {}},
+      {"Vantorel (7/15)", {}},
+      {"Vantorel 7/15/2026", {}},
+      {"Vantorel (13/1/2026)", {}},
+      {"Vantorel (2/30/2026)", {}},
+      {"Vantorel (x/1/2026)", {}},
+      {"", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(TProgramServerUtils::ParseReleaseDate(c.Text), c.Date);
+  }
+  EXPECT_TRUE(TProgramServerUtils::IsNewerRelease({2026, 7, 9}));
+  EXPECT_FALSE(TProgramServerUtils::IsNewerRelease({2026, 7, 8})) << "the program's own date";
+  EXPECT_FALSE(TProgramServerUtils::IsNewerRelease({}));
+}
+
+// Tests may point the release server elsewhere, but only at plain HTTP on this machine.
+TEST(ProgramServerUtilsTest, ReplacementServerOnlyOnTheLoopbackInterface) {
+  const struct {
+    const char *Server;
+    const char *VersionUrl;
+  } cases[] = {
+      {"", "https://vantorel.keldane.example/data/vantorel/Version.txt"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080/data/vantorel/Version.txt"},
+      {"http://localhost:9/ignored", "http://localhost:9/data/vantorel/Version.txt"},
+      {"http://[::1]:9", "http://[::1]:9/data/vantorel/Version.txt"},
+      {"https://127.0.0.1:8080", "https://vantorel.keldane.example/data/vantorel/Version.txt"},
+      {"http://example.com", "https://vantorel.keldane.example/data/vantorel/Version.txt"},
+      {"http://127.0.0.1.example.com", "https://vantorel.keldane.example/data/vantorel/Version.txt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Server);
+    qputenv("VANTOREL_RELEASE_SERVER", c.Server);
+    EXPECT_EQ(TProgramServerUtils::VersionUrl().toString(), c.VersionUrl);
+  }
+  qunsetenv("VANTOREL_RELEASE_SERVER");
+  EXPECT_EQ(TProgramServerUtils::ReleaseDownloadUrl().query(), "f=Vantorel64.exe&p=Vk7Rq2Ld9Xs4Tm8Wn3Bp6Hc5J");
+}
+
+// A loopback release server for each test, named by VANTOREL_RELEASE_SERVER.
+class ReleaseServerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Server.IsListening());
+    ASSERT_TRUE(FRoot.isValid());
+    Root = FRoot.path() + "/";
+    qputenv("VANTOREL_RELEASE_SERVER", Server.Url("").toUtf8());
+    Config = std::make_unique<TProgramConfig>(Root + "General.xml");
+  }
+  void TearDown() override { qunsetenv("VANTOREL_RELEASE_SERVER"); }
+
+  // The dialog with its history shown, choosing the given file for the release.
+  std::unique_ptr<TNewVersionInfoForm> ShownForm(const QString &releasePath) {
+    auto form = std::make_unique<TNewVersionInfoForm>(*Config);
+    form->AskReleasePath = [releasePath] { return releasePath; };
+    form->show();
+    EXPECT_TRUE(WaitUntil([&] { return form->OkButton()->isEnabled(); }, 10000)) << "the history arrived";
+    return form;
+  }
+
+  TLoopbackHttpServer Server;
+  QTemporaryDir FRoot;
+  QString Root;
+  std::unique_ptr<TProgramConfig> Config;
+};
+
+TEST_F(ReleaseServerTest, CheckOutcomes) {
+  const struct {
+    const char *Name;
+    TLoopbackHttpServer::TAnswer Answer;
+    TReleaseCheck::TOutcome Outcome;
+  } cases[] = {
+      {"later date", {"text/plain", "Vantorel 2026.9 (7/15/2026)"}, TReleaseCheck::TOutcome::NewRelease},
+      {"same date", {"text/plain", "Vantorel 2026.8 (7/8/2026)"}, TReleaseCheck::TOutcome::NoNewRelease},
+      {"no date", {"text/plain", "Vantorel"}, TReleaseCheck::TOutcome::NoNewRelease},
+      {"404", {"text/plain", "(7/15/2026)", 404}, TReleaseCheck::TOutcome::Failed},
+      {"500", {"text/plain", "(7/15/2026)", 500}, TReleaseCheck::TOutcome::Failed},
+      {"redirect", {"text/plain", "", 302, {{"Location", Server.Url("/moved.txt").toUtf8()}}},
+       TReleaseCheck::TOutcome::NewRelease},
+  };
+  Server.Answer("/moved.txt", {"text/plain", "Vantorel (12/1/2026)"});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Server.Answer(VersionPath, c.Answer);
+    TReleaseCheck check;
+    std::optional<TReleaseCheck::TOutcome> outcome;
+    QObject::connect(&check, &TReleaseCheck::Finished,
+                     [&](TReleaseCheck::TOutcome o, const QString &) { outcome = o; });
+    check.Start();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(*outcome, c.Outcome);
+  }
+  EXPECT_EQ(Server.Requests().last().Headers.value("user-agent"), "Mozilla/5.0");
+}
+
+TEST_F(ReleaseServerTest, HistoryIsPlainTextAndItsFailureClosesTheDialog) {
+  Server.Answer(HistoryPath, {"text/html", "<b>2026.9</b>\n- faster & safer"});
+  {
+    const auto form = ShownForm(Root + "r.exe");
+    EXPECT_EQ(form->HistoryEdit()->toPlainText(), "<b>2026.9</b>\n- faster & safer") << "markup shown as text";
+    EXPECT_EQ(form->windowTitle(), "New release found!");
+  }
+  Server.Answer(HistoryPath, {"text/plain", "gone", 404});
+  TNewVersionInfoForm form(*Config);
+  form.show();
+  ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 10000));
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// Only a whole answer with status 200 becomes the file; anything else leaves the file that was there before and
+// keeps the dialog open for another try.
+TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
+  Server.Answer(HistoryPath, {"text/plain", "history"});
+  QByteArray release(300000, '\0');
+  for (qsizetype i = 0; i < release.size(); ++i)
+    release[i] = char(i * 7);
+  const struct {
+    const char *Name;
+    TLoopbackHttpServer::TAnswer Answer;
+    bool Saved;
+  } cases[] = {
+      {"404", {"text/html", "not here", 404}, false},
+      {"500", {"text/html", "broken", 500}, false},
+      {"redirect to the file", {"text/html", "", 302, {{"Location", Server.Url("/files/r.exe").toUtf8()}}}, true},
+      {"200", {"application/octet-stream", release}, true},
+  };
+  Server.Answer("/files/r.exe", {"application/octet-stream", release});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Root + "Vantorel64.exe";
+    WriteAll(path, "the older file");
+    Server.Answer(DownloadPath, c.Answer);
+    const auto form = ShownForm(path);
+    form->OkButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !form->IsDownloading(); }, 20000));
+    EXPECT_EQ(ReadAll(path), c.Saved ? release : QByteArray("the older file"));
+    EXPECT_EQ(form->isVisible(), !c.Saved);
+    EXPECT_EQ(form->result(), c.Saved ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_TRUE(form->OkButton()->isEnabled());
+  }
+}
+
+TEST_F(ReleaseServerTest, CancelStopsTheDownloadAndKeepsTheFileThatWasThere) {
+  Server.Answer(HistoryPath, {"text/plain", "history"});
+  Server.Answer(DownloadPath, {"application/octet-stream", QByteArray(200 * 1024, 'r'), 200, {}, 50});
+  const QString path = Root + "Vantorel64.exe";
+  WriteAll(path, "the older file");
+  const auto form = ShownForm(path);
+  form->OkButton()->click();
+  ASSERT_TRUE(WaitUntil([&] { return form->DownloadProgressBar()->isVisible(); }, 10000)) << "the download runs";
+  QCloseEvent close;
+  QCoreApplication::sendEvent(form.get(), &close);
+  EXPECT_FALSE(close.isAccepted()) << "the close button does nothing while the release downloads";
+  EXPECT_TRUE(form->IsDownloading());
+
+  form->CancelButton()->click();
+  EXPECT_FALSE(form->IsDownloading());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->OkButton()->isEnabled());
+  EXPECT_FALSE(form->DownloadProgressBar()->isVisible());
+  EXPECT_EQ(ReadAll(path), "the older file");
+  EXPECT_EQ(QDir(Root).entryList(QDir::Files), QStringList({"Vantorel64.exe"})) << "no partial file left";
+}
+
+// Offered a later release, the user's check shows the dialog and the download ends in the served bytes; the
+// installer is then handed to the desktop. The start-up check says nothing when the server is away, the user's
+// own check does.
+class RecordingShell final : public platform::TDesktopShell {
+public:
+  bool Open(const QString &target) override {
+    Opened << target;
+    return true;
+  }
+  bool ShowItem(const QString &path) override {
+    Shown << path;
+    return true;
+  }
+  QStringList Opened, Shown;
+  TScopedReplacement FReplacement{*this};
+};
+
+TEST_F(ReleaseServerTest, CheckForUpdatesShowsTheNewReleaseAndDownloadsIt) {
+  const TI18nModule i18n(*Config);
+  RecordingShell shell;
+  Server.Answer(VersionPath, {"text/plain", "Vantorel 2026.9 (7/15/2026)"});
+  Server.Answer(HistoryPath, {"text/plain", "2026.9: new"});
+  Server.Answer(DownloadPath, {"application/octet-stream", "the new release"});
+  QWidget mainWindow;
+  TReleaseUpdates updates(mainWindow, *Config);
+  updates.CheckForUpdates();
+  TNewVersionInfoForm *form = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (form = mainWindow.findChild<TNewVersionInfoForm *>()) != nullptr; }, 10000));
+  EXPECT_EQ(form->windowTitle(), "New release found!");
+  form->AskReleasePath = [this] { return Root + "Vantorel64.exe"; };
+  ASSERT_TRUE(WaitUntil([&] { return form->OkButton()->isEnabled(); }, 10000));
+  form->OkButton()->click();
+  // Without a display the offer to start it answers its default, yes, and the main window closes first.
+  ASSERT_TRUE(WaitUntil([&] { return !shell.Opened.isEmpty(); }, 10000));
+  EXPECT_EQ(ReadAll(Root + "Vantorel64.exe"), "the new release");
+  EXPECT_EQ(shell.Opened, QStringList{Root + "Vantorel64.exe"});
+}
+
+TEST_F(ReleaseServerTest, OnlyTheUsersCheckReportsAnUnreachableServer) {
+  const TI18nModule i18n(*Config);
+  qputenv("VANTOREL_RELEASE_SERVER", QString("http://127.0.0.1:%1").arg(TLoopbackHttpServer::ClosedPort()).toUtf8());
+  QWidget mainWindow;
+  TReleaseUpdates updates(mainWindow, *Config);
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "at start" : "the user's");
+    testing::internal::CaptureStderr();
+    atStart ? updates.CheckAtStart() : updates.CheckForUpdates();
+    EXPECT_TRUE(WaitUntil([&] { return !updates.IsChecking(); }, 10000));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("cannot search for new releases") != std::string::npos, !atStart) << said;
+  }
+}
+
+} // namespace
