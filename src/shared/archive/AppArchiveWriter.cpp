@@ -1,153 +1,186 @@
 #include "AppArchiveWriter.h"
 
-#include <QBuffer>
+#include "shared/archive/ParallelEncryption.h"
+#include "shared/archive/ZipRecords.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <zip.h>
+#include <QTemporaryFile>
+#include <QSet>
+#include <QtEndian>
+#include <cstdio>
 
 namespace vantorel {
 
 struct TAppArchiveWriter::TPrivate {
-  TAppArchiveWriter *Owner = nullptr;
-  zip_t *Zip = nullptr;
+  struct TMember {
+    QString Name;
+    TParallelEncryption::TSource Source;
+    TZipRecords::TEntry Entry;
+  };
+
+  QString ArchivePath;
   QByteArray Password;
+  QList<TMember> Members;
+  QSet<QString> Names;
+  bool Closed = false;
   bool Cancelled = false;
 };
 
 namespace {
 
-QString ZipErrorText(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  QString text = QString::fromUtf8(zip_error_strerror(&error));
-  zip_error_fini(&error);
-  return text;
-}
+using TStep = tl::expected<void, QString>;
 
-// One member's data, read while the archive is written, so that each member reports its own progress.
-struct TMemberSource {
-  TAppArchiveWriter::TPrivate *Writer;
-  QString Name;
-  std::unique_ptr<QIODevice> Device;
-  qint64 Size;
-  time_t ModifiedTime;
-  qint64 Done = 0;
-  zip_error_t Error;
+tl::unexpected<QString> Failure(const QString &reason) { return tl::make_unexpected(reason); }
 
-  // False when the handler asked to stop.
-  bool Report() {
-    bool abort = false;
-    if (Writer->Owner->OnItemProgress)
-      Writer->Owner->OnItemProgress(Name, Done, Size, abort);
-    if (abort) {
-      Writer->Cancelled = true;
-      zip_error_set(&Error, ZIP_ER_CANCELLED, 0);
-    }
-    return !abort;
-  }
-
-  zip_int64_t Fail(int code) {
-    zip_error_set(&Error, code, 0);
-    return -1;
-  }
-
-  zip_int64_t Read(void *data, zip_uint64_t length) {
-    const qint64 wanted = qMin<qint64>(qint64(length), Size - Done);
-    const qint64 got = wanted > 0 ? Device->read(static_cast<char *>(data), wanted) : 0;
-    // A source that shrank while being read ends the archive with an error rather than a short member.
-    if (got < 0 || (got == 0 && Done < Size))
-      return Fail(ZIP_ER_READ);
-    Done += got;
-    if (got > 0 && !Report())
-      return -1;
-    return got;
-  }
-
-  zip_int64_t Handle(void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-      Done = 0;
-      if (!Device->open(QIODevice::ReadOnly))
-        return Fail(ZIP_ER_OPEN);
-      return Report() ? 0 : -1;
-    case ZIP_SOURCE_READ:
-      return Read(data, length);
-    case ZIP_SOURCE_CLOSE:
-      Device->close();
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto *stat = static_cast<zip_stat_t *>(data);
-      zip_stat_init(stat);
-      stat->size = zip_uint64_t(Size);
-      stat->mtime = ModifiedTime;
-      stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&Error, data, length);
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-      return Fail(ZIP_ER_OPNOTSUPP);
-    }
-  }
-
-  static zip_int64_t Callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto *source = static_cast<TMemberSource *>(state);
-    if (command == ZIP_SOURCE_FREE) {
-      zip_error_fini(&source->Error);
-      delete source;
-      return 0;
-    }
-    return source->Handle(data, length, command);
-  }
-};
-
-tl::expected<void, QString> AddMember(TAppArchiveWriter::TPrivate &d, const QString &name,
-                                      std::unique_ptr<QIODevice> device, qint64 size, const QDateTime &modified) {
+TStep AddMember(TAppArchiveWriter::TPrivate &d, const QString &name, TParallelEncryption::TSource source,
+                const QDateTime &modified) {
   const auto failure = [&](const QString &reason) {
-    return tl::make_unexpected(QStringLiteral("Cannot add \"%1\" to the archive: %2").arg(name, reason));
+    return Failure(QStringLiteral("Cannot add \"%1\" to the archive: %2").arg(name, reason));
   };
-  if (!d.Zip)
+  if (d.Closed)
     return failure(QStringLiteral("the archive is closed"));
-  auto *state = new TMemberSource{&d, name, std::move(device), size, time_t(modified.toSecsSinceEpoch()), 0, {}};
-  zip_error_init(&state->Error);
-  zip_source_t *source = zip_source_function(d.Zip, &TMemberSource::Callback, state);
-  if (!source) {
-    zip_error_fini(&state->Error);
-    delete state;
-    return failure(QString::fromUtf8(zip_strerror(d.Zip)));
-  }
-  const zip_int64_t index = zip_file_add(d.Zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(source);
-    return failure(QString::fromUtf8(zip_strerror(d.Zip)));
-  }
-  if (zip_set_file_compression(d.Zip, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0 ||
-      zip_file_set_encryption(d.Zip, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, d.Password.constData()) < 0)
-    return failure(QString::fromUtf8(zip_strerror(d.Zip)));
+  if (d.Names.contains(name))
+    return failure(QStringLiteral("a member of that name is there already"));
+  const QByteArray utf8 = name.toUtf8();
+  if (utf8.isEmpty() || utf8.size() > 0xFFFF)
+    return failure(QStringLiteral("the name is empty or too long"));
+  if (TZipRecords::StoredSize(quint64(source.Size)) > TZipRecords::MaxValue)
+    return failure(QStringLiteral("the member is larger than an archive can hold"));
+  if (d.Members.size() >= TZipRecords::MaxEntries)
+    return failure(QStringLiteral("the archive holds as many members as it can"));
+  TAppArchiveWriter::TPrivate::TMember member{name, std::move(source), {}};
+  member.Entry.Name = utf8;
+  member.Entry.Size = quint32(member.Source.Size);
+  TZipRecords::SetDosTime(member.Entry, modified);
+  member.Source.CheckByte = TZipRecords::CheckByte(member.Entry);
+  d.Members.append(std::move(member));
+  d.Names.insert(name);
   return {};
 }
 
+bool Write(QFileDevice &file, const QByteArray &bytes) { return file.write(bytes) == bytes.size(); }
+
+// The CRC goes into the member's local header once its bytes are written.
+bool PatchCrc(QFileDevice &file, const TZipRecords::TEntry &entry) {
+  const qint64 end = file.pos();
+  char crc[4];
+  qToLittleEndian(entry.Crc32, crc);
+  return file.seek(qint64(entry.LocalOffset) + TZipRecords::LocalCrcOffset) && file.write(crc, 4) == 4 &&
+         file.seek(end);
+}
+
+// Writes the archive's members in order while workers read and encrypt those ahead.
+class TArchiveWriting {
+public:
+  TArchiveWriting(TAppArchiveWriter &owner, TAppArchiveWriter::TPrivate &d) : FOwner(owner), d(d) {}
+
+  TStep Run() {
+    FFile.setFileTemplate(d.ArchivePath + QStringLiteral(".XXXXXX"));
+    if (!FFile.open())
+      return Failure(QStringLiteral("Cannot write the archive: %1").arg(FFile.errorString()));
+    QList<TParallelEncryption::TSource> sources;
+    for (const auto &member : d.Members)
+      sources.append(member.Source);
+    TParallelEncryption encryption(std::move(sources), d.Password);
+    for (qsizetype i = 0; i < d.Members.size(); ++i)
+      if (auto written = WriteMember(encryption, i); !written)
+        return written;
+    if (auto written = WriteDirectory(); !written)
+      return written;
+    return Commit();
+  }
+
+private:
+  TStep WriteMember(TParallelEncryption &encryption, qsizetype index) {
+    auto &member = d.Members[index];
+    if (FFile.pos() > qint64(TZipRecords::MaxValue))
+      return Failure(QStringLiteral("Cannot write the archive: it would be larger than 4 GiB"));
+    member.Entry.LocalOffset = quint32(FFile.pos());
+    // Small members are mostly encrypted whole before their turn: their header gets its CRC at once.
+    const std::optional<quint32> crc = encryption.FinishedCrc32(index);
+    member.Entry.Crc32 = crc.value_or(0);
+    if (!Write(FFile, TZipRecords::LocalHeader(member.Entry)))
+      return WriteFailure();
+    qint64 done = 0;
+    if (!Report(member, done))
+      return Cancelled();
+    for (;;) {
+      TParallelEncryption::TPiece piece = encryption.Next(index);
+      if (piece.Kind == TParallelEncryption::TPiece::Failed)
+        return Failure(QStringLiteral("Cannot add \"%1\" to the archive: %2").arg(member.Name, piece.Error));
+      if (piece.Kind == TParallelEncryption::TPiece::End) {
+        member.Entry.Crc32 = piece.Crc32;
+        break;
+      }
+      if (!Write(FFile, piece.Bytes))
+        return WriteFailure();
+      done += piece.Plain;
+      if (piece.Plain > 0 && !Report(member, done))
+        return Cancelled();
+    }
+    if (!Write(FFile, TZipRecords::DataDescriptor(member.Entry)) || (!crc && !PatchCrc(FFile, member.Entry)))
+      return WriteFailure();
+    return {};
+  }
+
+  // The complete archive takes the archive's name. Not synced to disk: it is an intermediate file of a build.
+  TStep Commit() {
+    if (!FFile.flush())
+      return WriteFailure();
+    FFile.close();
+    if (std::rename(QFile::encodeName(FFile.fileName()).constData(), QFile::encodeName(d.ArchivePath).constData()) !=
+        0)
+      return Failure(QStringLiteral("Cannot write the archive \"%1\"").arg(d.ArchivePath));
+    FFile.setAutoRemove(false);
+    return {};
+  }
+
+  TStep WriteDirectory() {
+    const qint64 directoryOffset = FFile.pos();
+    QByteArray directory;
+    for (const auto &member : d.Members)
+      directory += TZipRecords::CentralEntry(member.Entry);
+    if (directoryOffset + directory.size() > qint64(TZipRecords::MaxValue))
+      return Failure(QStringLiteral("Cannot write the archive: it would be larger than 4 GiB"));
+    if (!Write(FFile, directory + TZipRecords::EndRecord(quint16(d.Members.size()), quint32(directory.size()),
+                                                         quint32(directoryOffset))))
+      return WriteFailure();
+    return {};
+  }
+
+  // False when the handler asked to stop.
+  bool Report(const TAppArchiveWriter::TPrivate::TMember &member, qint64 done) {
+    bool abort = false;
+    if (FOwner.OnItemProgress)
+      FOwner.OnItemProgress(member.Name, done, member.Source.Size, abort);
+    return !abort;
+  }
+
+  TStep Cancelled() {
+    d.Cancelled = true;
+    return Failure(QStringLiteral("Writing the archive was cancelled"));
+  }
+
+  TStep WriteFailure() { return Failure(QStringLiteral("Cannot write the archive: %1").arg(FFile.errorString())); }
+
+  TAppArchiveWriter &FOwner;
+  TAppArchiveWriter::TPrivate &d;
+  QTemporaryFile FFile; // an archive not committed leaves nothing behind
+};
+
 } // namespace
 
-TAppArchiveWriter::TAppArchiveWriter() : d(std::make_unique<TPrivate>()) { d->Owner = this; }
+TAppArchiveWriter::TAppArchiveWriter() : d(std::make_unique<TPrivate>()) {}
 
-TAppArchiveWriter::~TAppArchiveWriter() {
-  if (d->Zip)
-    zip_discard(d->Zip);
-}
+TAppArchiveWriter::~TAppArchiveWriter() = default;
 
 tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> TAppArchiveWriter::Create(const QString &archivePath,
                                                                                      const QString &password) {
+  if (!QFileInfo(QFileInfo(archivePath).absolutePath()).isDir())
+    return tl::make_unexpected(QStringLiteral("Cannot create the archive \"%1\": no such folder").arg(archivePath));
   std::unique_ptr<TAppArchiveWriter> writer(new TAppArchiveWriter());
-  int error = 0;
-  writer->d->Zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!writer->d->Zip)
-    return tl::make_unexpected(QStringLiteral("Cannot create the archive \"%1\": %2").arg(archivePath,
-                                                                                          ZipErrorText(error)));
+  writer->d->ArchivePath = archivePath;
   writer->d->Password = password.toUtf8();
   return writer;
 }
@@ -157,33 +190,26 @@ tl::expected<void, QString> TAppArchiveWriter::AddFile(const QString &filePath, 
   if (!info.isFile())
     return tl::make_unexpected(QStringLiteral("Cannot add \"%1\" to the archive: no file \"%2\"")
                                    .arg(memberName, filePath));
-  return AddMember(*d, memberName, std::make_unique<QFile>(filePath), info.size(), info.lastModified());
+  TParallelEncryption::TSource source;
+  source.FilePath = filePath;
+  source.Size = info.size();
+  return AddMember(*d, memberName, std::move(source), info.lastModified());
 }
 
 tl::expected<void, QString> TAppArchiveWriter::AddBytes(const QByteArray &bytes, const QString &memberName) {
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->setData(bytes);
-  return AddMember(*d, memberName, std::move(buffer), bytes.size(), QDateTime::currentDateTime());
+  TParallelEncryption::TSource source;
+  source.Bytes = bytes;
+  source.Size = bytes.size();
+  return AddMember(*d, memberName, std::move(source), QDateTime::currentDateTime());
 }
 
 tl::expected<void, QString> TAppArchiveWriter::Close() {
-  if (!d->Zip)
+  if (d->Closed)
     return tl::make_unexpected(QStringLiteral("The archive is already closed"));
-  // The library writes no archive without members: it removes the file instead.
-  if (zip_get_num_entries(d->Zip, 0) == 0) {
-    zip_discard(d->Zip);
-    d->Zip = nullptr;
+  d->Closed = true;
+  if (d->Members.isEmpty())
     return tl::make_unexpected(QStringLiteral("Cannot write the archive: it has no members"));
-  }
-  if (zip_close(d->Zip) == 0) {
-    d->Zip = nullptr;
-    return {};
-  }
-  const QString reason = QString::fromUtf8(zip_strerror(d->Zip));
-  zip_discard(d->Zip);
-  d->Zip = nullptr;
-  return tl::make_unexpected(d->Cancelled ? QStringLiteral("Writing the archive was cancelled")
-                                          : QStringLiteral("Cannot write the archive: %1").arg(reason));
+  return TArchiveWriting(*this, *d).Run();
 }
 
 bool TAppArchiveWriter::Cancelled() const { return d->Cancelled; }

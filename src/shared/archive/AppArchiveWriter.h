@@ -9,12 +9,13 @@
 namespace vantorel {
 
 // Writes an app archive: a ZIP file whose members are all stored (no compression) and encrypted with the
-// traditional PKWARE scheme under one password, their names flagged as UTF-8. Members are collected by the Add
-// calls and written by Close, into a temporary file that replaces the archive file only when complete.
+// traditional PKWARE scheme under one password, names beyond ASCII flagged as UTF-8. Members are collected by the
+// Add calls and written by Close, in the order added, into a temporary file that replaces the archive file only
+// when complete. Close reads and encrypts members on worker threads; everything else stays on the calling thread.
 class TAppArchiveWriter {
 public:
-  // Raised while Close writes a member: when it starts (done 0) and after each chunk. Setting abort stops the
-  // writer; Close then fails and Cancelled() is true.
+  // Raised on the calling thread while Close writes a member: when it starts (done 0) and after each chunk.
+  // Setting abort stops the writer; Close then fails and Cancelled() is true.
   using TOnItemProgress = std::function<void(const QString &memberName, qint64 done, qint64 total, bool &abort)>;
 
   static tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> Create(const QString &archivePath,

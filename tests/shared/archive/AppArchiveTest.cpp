@@ -3,7 +3,10 @@
 #include "shared/archive/ArchivePassword.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ protected:
       {QStringLiteral("vkr-webviewjs"), QByteArray()},
       {QStringLiteral("myapp/index.html"), QByteArray("<html></html>")},
       {QStringLiteral("myapp/Caf\u00e9 \u2615/Big.bin"), RandomBytes(100000, 1)},
+      // Larger than what the writer keeps of a member at once: it streams through in pieces.
+      {QStringLiteral("myapp/data/large.bin"), RandomBytes(3 * 1024 * 1024 + 7, 6)},
   };
 
   // Writes the members, the app files from disk and the rest from memory; returns the progress seen per member.
@@ -107,6 +112,48 @@ TEST_F(AppArchive, InfoZipAcceptsItEveryMemberStoredAndEncrypted) {
     EXPECT_EQ(fields[5], QStringLiteral("stor")) << line.toStdString();
   }
   EXPECT_EQ(memberLines, int(Members.size())) << info.Output.toStdString();
+}
+
+// Members are read and encrypted on worker threads; the archive still holds them in the order added, and each is
+// reported on the calling thread, from its start to its end, before the next one begins.
+TEST_F(AppArchive, ManyMembersKeepTheirOrderAndReportInTurnOnTheCallingThread) {
+  Members.clear();
+  QStringList order;
+  for (int i = 0; i < 300; ++i) {
+    // Sizes from none to several pieces, in an order that sorts differently from the names.
+    const QString name = QStringLiteral("myapp/%1/m%2.bin").arg(i % 7).arg((i * 37) % 300);
+    Members[name] = RandomBytes((i % 5 == 0) ? (i * 7919) % 700000 : i * 13, quint32(i));
+    order.append(name);
+  }
+  auto writer = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(writer.has_value());
+  QStringList reported;
+  bool onCallingThread = true;
+  (*writer)->OnItemProgress = [&](const QString &name, qint64 done, qint64 total, bool &) {
+    onCallingThread = onCallingThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (done == 0) {
+      EXPECT_TRUE(reported.isEmpty() || reported.last().endsWith(QStringLiteral(" done"))) << name.toStdString();
+      reported.append(name);
+    }
+    if (done == total)
+      reported.last() += QStringLiteral(" done");
+  };
+  for (const QString &name : order) {
+    WriteAll(Dir.filePath(QStringLiteral("disk/") + name), Members[name]);
+    ASSERT_TRUE((*writer)->AddFile(Dir.filePath(QStringLiteral("disk/") + name), name).has_value());
+  }
+  const auto closed = (*writer)->Close();
+  ASSERT_TRUE(closed.has_value()) << closed.error().toStdString();
+  EXPECT_TRUE(onCallingThread);
+  ASSERT_EQ(reported.size(), order.size());
+  for (qsizetype i = 0; i < order.size(); ++i)
+    EXPECT_EQ(reported[i], order[i] + QStringLiteral(" done"));
+
+  const TProgramRun listing = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-1"), ArchivePath});
+  EXPECT_EQ(listing.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts), order);
+  ExpectReadsBack(ReadAll(ArchivePath));
+  const TProgramRun test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
+  EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
 }
 
 // Signature data after the archive, even data that looks like an end record, is passed over.
@@ -192,6 +239,17 @@ TEST_F(AppArchive, CancelLeavesNoArchive) {
   EXPECT_FALSE((*writer)->Close().has_value());
   EXPECT_TRUE((*writer)->Cancelled());
   EXPECT_FALSE(QFile::exists(ArchivePath));
+
+  // Also while workers wait with members read ahead: more than they may hold at once.
+  auto many = TAppArchiveWriter::Create(ArchivePath, Password);
+  ASSERT_TRUE(many.has_value());
+  const QByteArray megabyte = RandomBytes(1024 * 1024, 7);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE((*many)->AddBytes(megabyte, QStringLiteral("m%1").arg(i)).has_value());
+  (*many)->OnItemProgress = [](const QString &name, qint64, qint64, bool &abort) { abort = name == "m3"; };
+  EXPECT_FALSE((*many)->Close().has_value());
+  EXPECT_TRUE((*many)->Cancelled());
+  EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty()) << "no archive and no temporary file";
 }
 
 // Nothing to write is a failure, not a success that leaves no file (the library writes no empty archive and
