@@ -1,6 +1,7 @@
 #include "ide/app/MainForm.h"
 
 #include "ide/app/MainActions.h"
+#include "ide/compile/Clock.h"
 #include "ide/compile/CompileRunner.h"
 #include "ide/compile/ProgramMessagesDockForm.h"
 #include "ide/editor/HighlightersModule.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -58,7 +60,7 @@ bool IsProjectFileName(const QString &filePath) { return filePath.endsWith(QLati
 } // namespace
 
 TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
-    : FConfig(config), FArguments(std::move(arguments)), FDialogs(this) {
+    : FConfig(config), FArguments(std::move(arguments)), FStartTime(TClock::Current().Now()), FDialogs(this) {
   TRequisitesModule requisites;
   requisites.OnRequisiteError = [] {
     if (I18nModule)
@@ -69,6 +71,9 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
   requisites.CheckRequisites();
   ApplyVisualStyle();
   setupUI();
+  // The time format is the catalog's own ("nn" the minutes), so a language may order it differently.
+  const QString timeFormat = Tr("hh:nn:ss.zzz").replace(QLatin1String("nn"), QLatin1String("mm"));
+  FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program starts at %s"), FStartTime.toString(timeFormat)));
   setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProduct::Version()));
 }
 
@@ -387,14 +392,23 @@ void TMainForm::showEvent(QShowEvent *event) {
 
 void TMainForm::FormShow() {
   setAcceptDrops(true);
+  const qint64 elapsed = FStartTime.msecsTo(TClock::Current().Now());
+  FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program started. Elapsed time: %s"), TStrUtils::FormatElapsed(elapsed)));
   RestoreWindowPosition();
   LoadLayoutFile();
   if (FConfig.Behaviour.ShowWelcomePage)
     FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
+  ShowRandomGreeting();
   UpdateRecentFilesToolbarItems();
   // The project opens from the event loop, once the window is up.
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
+}
+
+void TMainForm::ShowRandomGreeting() {
+  static const char *const greetings[] = {"Welcome to Keldane Vantorel!", "Enjoy your development session!",
+                                          "Thanks for creating with Keldane!"};
+  FMessagesForm->Info(Tr(greetings[QRandomGenerator::global()->bounded(int(std::size(greetings)))]));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {

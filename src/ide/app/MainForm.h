@@ -5,6 +5,7 @@
 #include "ide/project/AppFileDialogs.h"
 #include "ui/Form.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <initializer_list>
@@ -73,6 +74,7 @@ private:
   QWidget *CreatePane(TDockPanelId id);
   void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
   void FormShow();
+  void ShowRandomGreeting();
   bool FormCloseQuery();
   void FormClose();
   void RestoreWindowPosition();
@@ -92,6 +94,7 @@ private:
 
   TProgramConfig &FConfig;
   QStringList FArguments;
+  QDateTime FStartTime;
   bool FShown = false;
   TActionImages FImages;
   TMainActions *FActions = nullptr;

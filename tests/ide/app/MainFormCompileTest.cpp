@@ -45,11 +45,12 @@ protected:
 
   QStringList Outputs() const { return QDir(App).entryList({"*.exe"}, QDir::Files, QDir::Name); }
 
+  // The build's lines; the program's information lines stand apart under their own root.
   QStringList MessageLines(TMainForm &form) const {
     QStringList lines;
     const QTreeWidget &tree = *form.MessagesForm().MessagesTreeView();
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
-      for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+      for (int j = 0; tree.topLevelItem(i)->text(0) == "Compilation" && j < tree.topLevelItem(i)->childCount(); ++j)
         lines << tree.topLevelItem(i)->child(j)->text(0).section(" :: ", 1);
     return lines;
   }

@@ -7,6 +7,8 @@
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
+#include "../compile/FakeClock.h"
+#include "ide/compile/ProgramMessagesDockForm.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -18,6 +20,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -28,7 +32,7 @@ namespace {
 
 class MainFormTest : public ::testing::Test {
 protected:
-  MainFormTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(test::DistDir()); }
+  MainFormTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(vantorel::test::DistDir()); }
   ~MainFormTest() override { TProgramPaths::SetProgramDirPath(QString()); }
 
   QString WriteProject(const QString &name) {
@@ -104,7 +108,7 @@ TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
   TMainForm form(Config, {});
   form.show();
   form.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return form.isActiveWindow(); }, 5000));
+  ASSERT_TRUE(vantorel::test::WaitUntil([&] { return form.isActiveWindow(); }, 5000));
   TAppModule *app = form.AppsModule().OpenApp(WriteProject("Keys.vkr"));
   ASSERT_NE(app, nullptr);
   form.DockSite().ShowPanel(form.Panel(TDockPanelId::Messages));
@@ -163,10 +167,10 @@ TEST_F(MainFormTest, DamagedLayoutFileKeepsTheStartGoing) {
                                               "area=\"8\" extent=\"99999\" floating=\"1\" x=\"-90000\" y=\"0\" "
                                               "width=\"5\" height=\"5\"/><Panel id=\"MainForm\"/></ProgramLayout>")}) {
     SCOPED_TRACE(layout.toStdString());
-    test::WriteAll(LayoutFilePath(), layout);
+    vantorel::test::WriteAll(LayoutFilePath(), layout);
     TMainForm form(Config, {WriteProject("Started.vkr")});
     form.show();
-    ASSERT_TRUE(test::WaitUntil([&] { return form.AppsModule().AppsList().size() == 1; }, 5000));
+    ASSERT_TRUE(vantorel::test::WaitUntil([&] { return form.AppsModule().AppsList().size() == 1; }, 5000));
     EXPECT_EQ(form.AppsModule().CurrentApp()->AppName(), "Started.vkr");
     form.AppsModule().CloseAll();
   }
