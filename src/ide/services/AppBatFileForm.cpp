@@ -1,6 +1,5 @@
 #include "ide/services/AppBatFileForm.h"
 
-#include "ide/dialogs/FormPlacement.h"
 #include "ide/services/BatFileModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/i18n/I18nModule.h"
@@ -15,12 +14,12 @@
 namespace vantorel::ide {
 
 TAppBatFileForm::TAppBatFileForm(TProgramConfig &config, QString projectFilePath, QWidget *parent)
-    : TForm<QDialog>(parent), FConfig(config), FProjectFilePath(std::move(projectFilePath)),
+    : TPlacedDialog(config.AppBatFileForm.Position, parent), FConfig(config),
+      FProjectFilePath(std::move(projectFilePath)),
       FIncludeDebugCheckbox(new QCheckBox(TI18nModule::Tr(QStringLiteral("Allow debug")))),
       FIncludePauseCheckbox(new QCheckBox(TI18nModule::Tr(QStringLiteral("Pause process after compile")))),
       FOkButton(new QPushButton(TI18nModule::Tr(QStringLiteral("OK")))),
       FHelpButton(new QPushButton(TI18nModule::Tr(QStringLiteral("Help")))) {
-  SetRoundedCorners(DefaultRoundedCorners);
   setWindowTitle(TI18nModule::Tr(QStringLiteral("Batch compiler")));
   FIncludeDebugCheckbox->setObjectName(QStringLiteral("IncludeDebugCheckbox"));
   FIncludePauseCheckbox->setObjectName(QStringLiteral("IncludePauseCheckbox"));
@@ -49,14 +48,8 @@ TAppBatFileForm::TAppBatFileForm(TProgramConfig &config, QString projectFilePath
 void TAppBatFileForm::showEvent(QShowEvent *event) {
   FIncludeDebugCheckbox->setChecked(FConfig.BatFile.IncludeDebug);
   FIncludePauseCheckbox->setChecked(FConfig.BatFile.IncludePause);
-  TFormPlacement::Restore(*this, FConfig.AppBatFileForm.Position);
   FOkButton->setFocus();
-  TForm<QDialog>::showEvent(event);
-}
-
-void TAppBatFileForm::done(int result) {
-  TFormPlacement::Save(*this, FConfig.AppBatFileForm.Position);
-  TForm<QDialog>::done(result);
+  TPlacedDialog::showEvent(event);
 }
 
 // A cancelled save still closes the dialog: the user has answered it.

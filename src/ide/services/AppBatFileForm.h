@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ide/dialogs/PlacedDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QCheckBox;
@@ -16,7 +15,7 @@ namespace vantorel::ide {
 
 // "Batch compiler": the options of a compile script for the current project. OK writes the script; the check
 // boxes and the dialog's placement are kept in the configuration.
-class TAppBatFileForm : public TForm<QDialog> {
+class TAppBatFileForm : public TPlacedDialog {
   Q_OBJECT
 
 public:
@@ -33,7 +32,6 @@ signals:
 
 protected:
   void showEvent(QShowEvent *event) override;
-  void done(int result) override;
 
 private:
   void OkButtonClick();

@@ -1,6 +1,5 @@
 #include "ide/services/NewVersionInfoForm.h"
 
-#include "ide/dialogs/FormPlacement.h"
 #include "ide/services/ProgramServerUtils.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/SysUtils.h"
@@ -50,12 +49,12 @@ int HttpStatus(const QNetworkReply &reply) {
 } // namespace
 
 TNewVersionInfoForm::TNewVersionInfoForm(TProgramConfig &config, QWidget *parent)
-    : TForm<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FConfig(config), FNetwork(new QNetworkAccessManager(this)), FHistoryEdit(new QPlainTextEdit),
+    : TPlacedDialog(config.NewVersionInfoForm.Position, parent,
+                    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FNetwork(new QNetworkAccessManager(this)), FHistoryEdit(new QPlainTextEdit),
       FDownloadProgressBar(new QProgressBar),
       FOkButton(new QPushButton(TI18nModule::Tr(QStringLiteral("Download the latest release")))),
       FCancelButton(new QPushButton(TI18nModule::Tr(QStringLiteral("Cancel")))) {
-  SetRoundedCorners(DefaultRoundedCorners);
   setWindowTitle(TI18nModule::Tr(QStringLiteral("New release found!")));
   setMinimumSize(657, 450);
   auto *latestChanges = new QLabel(TI18nModule::Tr(QStringLiteral("Latest changes")));
@@ -90,11 +89,10 @@ TNewVersionInfoForm::~TNewVersionInfoForm() {
 }
 
 void TNewVersionInfoForm::showEvent(QShowEvent *event) {
-  TForm<QDialog>::showEvent(event);
+  TPlacedDialog::showEvent(event);
   if (FHistoryRequested)
     return;
   FHistoryRequested = true;
-  TFormPlacement::Restore(*this, FConfig.NewVersionInfoForm.Position);
   QTimer::singleShot(500, this, &TNewVersionInfoForm::DownloadHistory);
 }
 
@@ -112,7 +110,7 @@ void TNewVersionInfoForm::HistoryFinished() {
   if (reply->error() != QNetworkReply::NoError) {
     if (I18nModule)
       I18nModule->ShowError(HistoryErrorText + reply->errorString());
-    TForm<QDialog>::reject();
+    TPlacedDialog::reject();
     return;
   }
   FHistoryEdit->setPlainText(QString::fromUtf8(reply->readAll()));
@@ -190,7 +188,7 @@ void TNewVersionInfoForm::reject() {
   if (FIsDownloading)
     CancelButtonClick();
   else
-    TForm<QDialog>::reject();
+    TPlacedDialog::reject();
 }
 
 // The window's close button does nothing while the release downloads; Cancel stops it.
@@ -198,7 +196,7 @@ void TNewVersionInfoForm::closeEvent(QCloseEvent *event) {
   if (FIsDownloading)
     event->ignore();
   else
-    TForm<QDialog>::closeEvent(event);
+    TPlacedDialog::closeEvent(event);
 }
 
 void TNewVersionInfoForm::done(int result) {
@@ -207,8 +205,7 @@ void TNewVersionInfoForm::done(int result) {
     FReply->abort();
   }
   unsetCursor();
-  TFormPlacement::Save(*this, FConfig.NewVersionInfoForm.Position);
-  TForm<QDialog>::done(result);
+  TPlacedDialog::done(result);
 }
 
 } // namespace vantorel::ide

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/Form.h"
+#include "ide/dialogs/PlacedDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -25,7 +24,7 @@ namespace vantorel::ide {
 
 // "New release found!": the release history from the maker's server, and the download of the new release to
 // a file the user chooses. Ends with OK only once that file is written whole.
-class TNewVersionInfoForm : public TForm<QDialog> {
+class TNewVersionInfoForm : public TPlacedDialog {
   Q_OBJECT
 
 public:
@@ -44,11 +43,11 @@ public:
   QPushButton *CancelButton() const { return FCancelButton; }
 
   void reject() override;
+  void done(int result) override;
 
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
-  void done(int result) override;
 
 private:
   void DownloadHistory();
@@ -60,7 +59,6 @@ private:
   void ShowProgress(qint64 received, qint64 total);
   QString AskReleasePathWithDialog();
 
-  TProgramConfig &FConfig;
   QNetworkAccessManager *FNetwork;
   QPlainTextEdit *FHistoryEdit;
   QProgressBar *FDownloadProgressBar;

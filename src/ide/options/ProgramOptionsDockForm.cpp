@@ -1,0 +1,460 @@
+#include "ide/options/ProgramOptionsDockForm.h"
+
+#include "ide/options/AddSigningToolForm.h"
+#include "ide/services/ExtensionAssociation.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "shared/core/StrUtils.h"
+#include "shared/core/SysUtils.h"
+#include "shared/i18n/I18nModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vantorel::ide {
+
+namespace {
+
+const QStringList AIToolNames{QStringLiteral("Ollama AI"), QStringLiteral("Open AI")};
+const QString DefaultOllamaUrl = QStringLiteral("http://127.0.0.1:11434/api/");
+const QString DefaultOllamaModel = QStringLiteral("gemma3");
+const QString DefaultOpenAIModel = QStringLiteral("gpt-5-nano");
+const QString OllamaSite = QStringLiteral("https://ollama.com/");
+const QString OpenAISite = QStringLiteral("https://platform.openai.com/");
+
+QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
+
+// The cultures the installation's catalog offers; English alone when it cannot be read.
+QStringList CatalogCultures() {
+  QFile catalog(TProgramPaths::GetProgramI18nFile());
+  QStringList cultures;
+  if (catalog.open(QIODevice::ReadOnly))
+    for (const QJsonValue culture : QJsonDocument::fromJson(catalog.readAll()).object().value("Cultures").toArray())
+      cultures << culture.toString();
+  cultures.removeAll(QString());
+  return cultures.isEmpty() ? QStringList{QStringLiteral("en-US")} : cultures;
+}
+
+QGroupBox *Group(const QString &title, std::initializer_list<QWidget *> widgets) {
+  auto *group = new QGroupBox(title);
+  auto *layout = new QVBoxLayout(group);
+  for (QWidget *widget : widgets)
+    layout->addWidget(widget);
+  return group;
+}
+
+QLabel *Link(const QString &text, QObject *context, const std::function<void()> &onClick) {
+  auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
+  QObject::connect(label, &QLabel::linkActivated, context, [onClick] { onClick(); });
+  return label;
+}
+
+QLabel *Tip(const QString &text) {
+  auto *label = new QLabel(text);
+  label->setWordWrap(true);
+  return label;
+}
+
+// A tool's two model names with the link that puts its defaults back.
+QGroupBox *ModelsGroup(QLineEdit *codeGenModel, QLineEdit *chatConvModel, const QString &defaultModel) {
+  auto *models = new QGroupBox(Tr("Models"));
+  auto *form = new QFormLayout(models);
+  form->addRow(Tr("For code generation"), codeGenModel);
+  form->addRow(Tr("For chat conversation"), chatConvModel);
+  form->addRow(Link(Tr("Set default models"), models, [=] {
+    codeGenModel->setText(defaultModel);
+    chatConvModel->setText(defaultModel);
+  }));
+  return models;
+}
+
+// Selects the item equal to the text; none when there is none.
+void SelectText(QComboBox &box, const QString &text) { box.setCurrentIndex(box.findText(text, Qt::MatchExactly)); }
+
+} // namespace
+
+TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget *parent)
+    : QWidget(parent), FConfig(config), FTree(new QTreeWidget), FPages(new QStackedWidget),
+      FOptionsSavedPanel(new QLabel(Tr("Options saved"))), FOptionsSavedTimer(new QTimer(this)) {
+  AddPage(CreateInterfacePage(), Tr("Interface options"));
+  AddPage(CreateBehaviourPage(), Tr("Behaviour options"));
+  AddPage(CreateSigningToolsPage(), Tr("Signing tools options"));
+  AddPage(CreateAIToolsPage(), Tr("AI tools options"));
+  AddPage(CreateOllamaAIPage(), Tr("Ollama AI tool options"));
+  AddPage(CreateOpenAIPage(), Tr("Open AI tool options"));
+  CreateTree();
+  auto *layout = new QHBoxLayout(this);
+  layout->addWidget(FTree);
+  layout->addWidget(FPages, 1);
+  FOptionsSavedPanel->setParent(this);
+  FOptionsSavedPanel->setObjectName(QStringLiteral("OptionsSavedPanel"));
+  FOptionsSavedPanel->setFixedSize(158, 28);
+  FOptionsSavedPanel->setAlignment(Qt::AlignCenter);
+  FOptionsSavedPanel->setStyleSheet(QStringLiteral("background: palette(highlight); color: white; font-size: 12px;"));
+  FOptionsSavedPanel->hide();
+  FOptionsSavedTimer->setSingleShot(true);
+  FOptionsSavedTimer->setInterval(1000);
+  connect(FOptionsSavedTimer, &QTimer::timeout, FOptionsSavedPanel, &QWidget::hide);
+}
+
+void TProgramOptionsDockForm::AddPage(QWidget *page, const QString &title) {
+  auto *header = new QLabel(title);
+  QFont font = header->font();
+  font.setPointSizeF(font.pointSizeF() * 1.5);
+  header->setFont(font);
+  auto *holder = new QWidget;
+  auto *layout = new QVBoxLayout(holder);
+  layout->addWidget(header);
+  layout->addWidget(page);
+  layout->addStretch(1);
+  FPages->addWidget(holder);
+}
+
+void TProgramOptionsDockForm::CreateTree() {
+  FTree->setHeaderHidden(true);
+  FTree->setRootIsDecorated(false);
+  FTree->setIndentation(10);
+  FTree->setMaximumWidth(200);
+  const auto node = [this](QTreeWidgetItem *parent, const char *text, TPage page, const char *anchor) {
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
+    item->setText(0, Tr(text));
+    item->setData(0, Qt::UserRole, int(page));
+    item->setData(0, Qt::UserRole + 1, QString::fromLatin1(anchor));
+    return item;
+  };
+  node(nullptr, "Interface", InterfacePage, "#interface-options");
+  node(nullptr, "Behaviour", BehaviourPage, "#behaviour-options");
+  node(nullptr, "Signing tools", SigningToolsPage, "#signing-options");
+  QTreeWidgetItem *aiTools = node(nullptr, "AI tools", AIToolsPage, "#aitools-options");
+  node(aiTools, "General", AIToolsPage, "#aitools-options");
+  node(aiTools, "Ollama AI", OllamaAIPage, "#aitools-options-ollama-ai");
+  node(aiTools, "Open AI", OpenAIPage, "#aitools-options-open-ai");
+  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    if (item)
+      SetOptionTab(TPage(item->data(0, Qt::UserRole).toInt()));
+  });
+}
+
+QWidget *TProgramOptionsDockForm::CreateInterfacePage() {
+  FLightTheme = new QRadioButton(Tr("Light theme"));
+  FDarkTheme = new QRadioButton(Tr("Dark theme"));
+  FCultureBox = new QComboBox;
+  for (const QString &culture : CatalogCultures())
+    FCultureBox->addItem(QLocale(culture).nativeLanguageName(), culture);
+  FShowHints = new QCheckBox(Tr("Show hints"));
+  FHintDuration = new QSlider(Qt::Horizontal);
+  FHintDuration->setRange(2, 30);
+  FHintDurationLabel = new QLabel;
+  connect(FHintDuration, &QSlider::valueChanged, this, &TProgramOptionsDockForm::ShowHintDuration);
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(Group(Tr("Theme"), {FLightTheme, FDarkTheme}));
+  layout->addWidget(Group(Tr("Language"), {FCultureBox}));
+  layout->addWidget(Group(Tr("Hints"), {FShowHints, FHintDuration, FHintDurationLabel}));
+  return page;
+}
+
+QWidget *TProgramOptionsDockForm::CreateBehaviourPage() {
+  FCheckForUpdates = new QCheckBox(Tr("Look for new program releases"));
+  FShowWelcomePage = new QCheckBox(Tr("Always show the Welcome page"));
+  FAssociateButton = new QPushButton(Tr("Associate .vkr files with the program"));
+  FDeassociateButton = new QPushButton(Tr("Deassociate .vkr files with the program"));
+  FDeleteRecentFilesButton = new QPushButton(Tr("Remove the recent files history"));
+  connect(FAssociateButton, &QPushButton::clicked, this, [this] {
+    TExtensionAssociation::AssociateFileExt(true);
+    UpdateAssociationButtons();
+  });
+  connect(FDeassociateButton, &QPushButton::clicked, this, [this] {
+    TExtensionAssociation::DeassociateFileExt();
+    UpdateAssociationButtons();
+  });
+  connect(FDeleteRecentFilesButton, &QPushButton::clicked, this, [this] {
+    FConfig.RecentFiles.Clear();
+    UpdateActions();
+  });
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(Group(Tr("At start"), {FCheckForUpdates, FShowWelcomePage}));
+  layout->addWidget(Group(Tr("File association"), {FAssociateButton, FDeassociateButton}));
+  layout->addWidget(Group(Tr("History"), {FDeleteRecentFilesButton}));
+  return page;
+}
+
+QWidget *TProgramOptionsDockForm::CreateSigningToolsPage() {
+  FSigningToolsView = new QTreeWidget;
+  FSigningToolsView->setRootIsDecorated(false);
+  FSigningToolsView->setHeaderLabels({Tr("Name"), Tr("Command line")});
+  FSigningToolsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  auto *add = new QPushButton(Tr("Add tool"));
+  FEditToolButton = new QPushButton(Tr("Edit tool"));
+  FRemoveToolButton = new QPushButton(Tr("Remove"));
+  connect(add, &QPushButton::clicked, this, [this] { ShowSigningToolForm(-1); });
+  connect(FEditToolButton, &QPushButton::clicked, this, [this] { ShowSigningToolForm(SelectedSigningTool()); });
+  connect(FSigningToolsView, &QTreeWidget::itemDoubleClicked, this,
+          [this] { ShowSigningToolForm(SelectedSigningTool()); });
+  connect(FRemoveToolButton, &QPushButton::clicked, this, &TProgramOptionsDockForm::RemoveSelectedSigningTool);
+  connect(FSigningToolsView, &QTreeWidget::itemSelectionChanged, this, &TProgramOptionsDockForm::UpdateActions);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(add);
+  buttons->addWidget(FEditToolButton);
+  buttons->addWidget(FRemoveToolButton);
+  buttons->addStretch(1);
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addLayout(buttons);
+  layout->addWidget(FSigningToolsView);
+  layout->addWidget(Tip(Tr("The signing tools set here are chosen in the options of each app. Press F1 for help.")));
+  return page;
+}
+
+QWidget *TProgramOptionsDockForm::CreateAIToolsPage() {
+  FCodeGenTool = new QComboBox;
+  FChatConvTool = new QComboBox;
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  auto *tools = new QGroupBox(Tr("Default tools"));
+  auto *form = new QFormLayout(tools);
+  form->addRow(Tr("For code generation"), FCodeGenTool);
+  form->addRow(Tr("For chat conversation"), FChatConvTool);
+  layout->addWidget(tools);
+  layout->addWidget(Link(Tr("Press here if you want to configure the Ollama AI tool, for example."), this,
+                         [this] { SetOptionTab(OllamaAIPage); }));
+  return page;
+}
+
+QWidget *TProgramOptionsDockForm::CreateOllamaAIPage() {
+  FOllamaUrl = new QLineEdit;
+  FOllamaCodeGenModel = new QLineEdit;
+  FOllamaChatConvModel = new QLineEdit;
+  auto *api = new QGroupBox(Tr("API"));
+  auto *apiForm = new QFormLayout(api);
+  apiForm->addRow(Tr("Base URL"), FOllamaUrl);
+  apiForm->addRow(Link(Tr("Set default URL"), this, [this] { FOllamaUrl->setText(DefaultOllamaUrl); }));
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(api);
+  layout->addWidget(ModelsGroup(FOllamaCodeGenModel, FOllamaChatConvModel, DefaultOllamaModel));
+  layout->addWidget(Link(Tr("Ollama can be downloaded and run on this computer. Press here to visit its web site."),
+                         this, [] { TSysUtils::ShellOpen(OllamaSite); }));
+  return page;
+}
+
+QWidget *TProgramOptionsDockForm::CreateOpenAIPage() {
+  FOpenAIKey = new QLineEdit;
+  FOpenAICodeGenModel = new QLineEdit;
+  FOpenAIChatConvModel = new QLineEdit;
+  auto *api = new QGroupBox(Tr("API"));
+  auto *apiForm = new QFormLayout(api);
+  apiForm->addRow(Tr("API key (token)"), FOpenAIKey);
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(api);
+  layout->addWidget(ModelsGroup(FOpenAICodeGenModel, FOpenAIChatConvModel, DefaultOpenAIModel));
+  layout->addWidget(Link(Tr("The API key comes from the OpenAI web site: press here to visit it. The program does "
+                            "not share your key; it only uses it through its OpenAI tool."),
+                         this, [] { TSysUtils::ShellOpen(OpenAISite); }));
+  return page;
+}
+
+void TProgramOptionsDockForm::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (FLoaded)
+    return;
+  FLoaded = true;
+  for (QComboBox *box : {FCodeGenTool, FChatConvTool}) {
+    box->clear();
+    box->addItems(AIToolNames);
+  }
+  LoadProgramOptions();
+  FTree->expandAll();
+  FTree->setCurrentItem(FTree->topLevelItem(0));
+}
+
+void TProgramOptionsDockForm::LoadProgramOptions() {
+  LoadSigningTools();
+  UpdateAssociationButtons();
+  FShowHints->setChecked(FConfig.GUI.ShowHints);
+  FHintDuration->setValue(FConfig.GUI.HintsDuration); // the slider keeps a value outside its range at the bound
+  ShowHintDuration(FHintDuration->value());
+  FLightTheme->setChecked(!FConfig.GUI.DarkTheme);
+  FDarkTheme->setChecked(FConfig.GUI.DarkTheme);
+  FCultureBox->setCurrentIndex(FCultureBox->findData(FConfig.GUI.Language));
+  FShowWelcomePage->setChecked(FConfig.Behaviour.ShowWelcomePage);
+  FCheckForUpdates->setChecked(FConfig.Behaviour.CheckForNewReleasesAtStart);
+  SelectText(*FCodeGenTool, FConfig.AITools.CodeGenerationAITool);
+  SelectText(*FChatConvTool, FConfig.AITools.ChatConversationAITool);
+  FOllamaUrl->setText(FConfig.OllamaAIToolConfig.ApiUrl);
+  FOllamaCodeGenModel->setText(FConfig.OllamaAIToolConfig.CodeGenerationModel);
+  FOllamaChatConvModel->setText(FConfig.OllamaAIToolConfig.ChatConversationModel);
+  FOpenAIKey->setText(FConfig.OpenAIToolConfig.ApiKey);
+  FOpenAICodeGenModel->setText(FConfig.OpenAIToolConfig.CodeGenerationModel);
+  FOpenAIChatConvModel->setText(FConfig.OpenAIToolConfig.ChatConversationModel);
+  UpdateActions();
+}
+
+// Entries that are no name and command line are not listed but kept, so that a save does not lose them.
+void TProgramOptionsDockForm::LoadSigningTools() {
+  FSigningTools.clear();
+  FUnlistedSigningTools.clear();
+  FSigningToolsView->clear();
+  for (const QString &entry : FConfig.SigningTools.SigningTools) {
+    if (const std::optional<TSigningTool> tool = TSigningTool::FromEntry(entry))
+      AddSigningTool(*tool);
+    else
+      FUnlistedSigningTools << entry;
+  }
+}
+
+void TProgramOptionsDockForm::SaveOptionsFromMainForm() {
+  SaveProgramOptions();
+  const auto saved = FConfig.SaveConfig();
+  if (!saved) {
+    if (I18nModule)
+      I18nModule->ShowError(TStrUtils::FormatStr(Tr("Error: %s"), saved.error()));
+    return;
+  }
+  emit ProgramOptionsSaved();
+  FOptionsSavedPanel->move(width() - FOptionsSavedPanel->width() - 8, 8);
+  FOptionsSavedPanel->raise();
+  FOptionsSavedPanel->show();
+  FOptionsSavedTimer->start();
+}
+
+void TProgramOptionsDockForm::SaveProgramOptions() {
+  SaveSigningTools();
+  if (FCultureBox->currentIndex() >= 0)
+    FConfig.GUI.Language = FCultureBox->currentData().toString();
+  FConfig.GUI.ShowHints = FShowHints->isChecked();
+  FConfig.GUI.HintsDuration = FHintDuration->value();
+  FConfig.GUI.DarkTheme = FDarkTheme->isChecked();
+  FConfig.Behaviour.ShowWelcomePage = FShowWelcomePage->isChecked();
+  FConfig.Behaviour.CheckForNewReleasesAtStart = FCheckForUpdates->isChecked();
+  FConfig.AITools.CodeGenerationAITool = FCodeGenTool->currentText();
+  FConfig.AITools.ChatConversationAITool = FChatConvTool->currentText();
+  FConfig.OllamaAIToolConfig.ApiUrl = TStrUtils::AddTrailingUrlSlash(FOllamaUrl->text());
+  FConfig.OllamaAIToolConfig.CodeGenerationModel = FOllamaCodeGenModel->text();
+  FConfig.OllamaAIToolConfig.ChatConversationModel = FOllamaChatConvModel->text();
+  FConfig.OpenAIToolConfig.ApiKey = FOpenAIKey->text();
+  FConfig.OpenAIToolConfig.CodeGenerationModel = FOpenAICodeGenModel->text();
+  FConfig.OpenAIToolConfig.ChatConversationModel = FOpenAIChatConvModel->text();
+}
+
+void TProgramOptionsDockForm::SaveSigningTools() {
+  QStringList entries;
+  for (const TSigningTool &tool : FSigningTools)
+    entries << tool.ToEntry();
+  FConfig.SigningTools.SigningTools = entries + FUnlistedSigningTools;
+}
+
+// The tree follows when the page is chosen from elsewhere (a link, the main window).
+void TProgramOptionsDockForm::SetOptionTab(TPage page) {
+  FOptionsSavedTimer->stop();
+  FOptionsSavedPanel->hide();
+  FPages->setCurrentIndex(int(page));
+  const QTreeWidgetItem *current = FTree->currentItem();
+  if (current && current->data(0, Qt::UserRole).toInt() == int(page))
+    return;
+  for (QTreeWidgetItemIterator it(FTree); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == int(page)) {
+      FTree->setCurrentItem(*it);
+      return;
+    }
+}
+
+TProgramOptionsDockForm::TPage TProgramOptionsDockForm::CurrentPage() const { return TPage(FPages->currentIndex()); }
+
+void TProgramOptionsDockForm::keyReleaseEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F1 && FTree->currentItem())
+    emit HelpRequested(FTree->currentItem()->data(0, Qt::UserRole + 1).toString());
+  QWidget::keyReleaseEvent(event);
+}
+
+void TProgramOptionsDockForm::UpdateAssociationButtons() {
+  const bool associated = TExtensionAssociation::IsAssociated();
+  FAssociateButton->setEnabled(!associated);
+  FDeassociateButton->setEnabled(associated);
+}
+
+void TProgramOptionsDockForm::UpdateActions() {
+  FDeleteRecentFilesButton->setEnabled(!FConfig.RecentFiles.RecentOpenedFiles.isEmpty());
+  const bool selected = SelectedSigningTool() >= 0;
+  FEditToolButton->setEnabled(selected);
+  FRemoveToolButton->setEnabled(selected);
+}
+
+void TProgramOptionsDockForm::ShowHintDuration(int seconds) {
+  FHintDurationLabel->setText(Tr("%d seconds").replace(QStringLiteral("%d"), QString::number(seconds)));
+}
+
+void TProgramOptionsDockForm::AddSigningTool(const TSigningTool &tool) {
+  FSigningTools << tool;
+  new QTreeWidgetItem(FSigningToolsView, {tool.Name, tool.CommandLine});
+}
+
+void TProgramOptionsDockForm::ReplaceSigningTool(int row, const TSigningTool &tool) {
+  FSigningTools[row] = tool;
+  QTreeWidgetItem *item = FSigningToolsView->topLevelItem(row);
+  item->setText(0, tool.Name);
+  item->setText(1, tool.CommandLine);
+}
+
+void TProgramOptionsDockForm::RemoveSigningTool(int row) {
+  FSigningTools.removeAt(row);
+  delete FSigningToolsView->takeTopLevelItem(row);
+  FSigningToolsView->setCurrentItem(FSigningToolsView->topLevelItem(0));
+  UpdateActions();
+}
+
+int TProgramOptionsDockForm::SelectedSigningTool() const {
+  const QList<QTreeWidgetItem *> selected = FSigningToolsView->selectedItems();
+  return selected.isEmpty() ? -1 : FSigningToolsView->indexOfTopLevelItem(selected.first());
+}
+
+// row -1 adds a tool.
+void TProgramOptionsDockForm::ShowSigningToolForm(int row) {
+  if (row >= FSigningTools.size())
+    return;
+  QStringList names;
+  for (const TSigningTool &tool : FSigningTools)
+    names << tool.Name;
+  TAddSigningToolForm form(FConfig, names, row >= 0 ? FSigningTools[row].Name : QString(), this);
+  if (row >= 0) {
+    form.SigningToolNameEdit()->setText(FSigningTools[row].Name);
+    form.SigningToolCmdEdit()->setText(FSigningTools[row].CommandLine);
+  }
+  connect(&form, &TAddSigningToolForm::HelpRequested, this, [this] { emit HelpRequested("#signing-options"); });
+  if (form.exec() != QDialog::Accepted)
+    return;
+  const TSigningTool tool{form.SigningToolNameEdit()->text(), form.SigningToolCmdEdit()->text()};
+  row >= 0 ? ReplaceSigningTool(row, tool) : AddSigningTool(tool);
+}
+
+void TProgramOptionsDockForm::RemoveSelectedSigningTool() {
+  const int row = SelectedSigningTool();
+  if (row < 0)
+    return;
+  if (I18nModule && !I18nModule->Confirm(Tr("Confirm you want to delete the selected signing tool?"), TMsgDlgBtn::Yes))
+    return;
+  RemoveSigningTool(row);
+}
+
+} // namespace vantorel::ide

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ide/options/SigningTool.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vantorel {
+class TProgramConfig;
+}
+
+namespace vantorel::ide {
+
+// The pane where the user edits the program configuration: interface, behaviour, signing tools and AI tools,
+// one page per node of the tree on its left. The controls are loaded once, at the first showing; nothing but
+// the association buttons and the recent-files history reaches the configuration before a save.
+class TProgramOptionsDockForm : public QWidget {
+  Q_OBJECT
+
+public:
+  enum TPage { InterfacePage, BehaviourPage, SigningToolsPage, AIToolsPage, OllamaAIPage, OpenAIPage };
+
+  explicit TProgramOptionsDockForm(TProgramConfig &config, QWidget *parent = nullptr);
+
+  // Writes the controls into the configuration and saves it; shows "Options saved" when it was written.
+  void SaveOptionsFromMainForm();
+  void SetOptionTab(TPage page);
+  TPage CurrentPage() const;
+
+  // The signing tools listed, in order.
+  const QList<TSigningTool> &SigningToolsList() const { return FSigningTools; }
+  void AddSigningTool(const TSigningTool &tool);
+  void ReplaceSigningTool(int row, const TSigningTool &tool);
+  void RemoveSigningTool(int row);
+
+  // The controls, for the program and its tests.
+  QRadioButton *DarkThemeRadioButton() const { return FDarkTheme; }
+  QComboBox *CultureBox() const { return FCultureBox; }
+  QCheckBox *ShowHintsCheckBox() const { return FShowHints; }
+  QSlider *HintDurationTrackbar() const { return FHintDuration; }
+  QLabel *HintDurationLabel() const { return FHintDurationLabel; }
+  QCheckBox *CheckForUpdatesCheckbox() const { return FCheckForUpdates; }
+  QCheckBox *ShowWelcomePageCheckBox() const { return FShowWelcomePage; }
+  QPushButton *AssociateFileButton() const { return FAssociateButton; }
+  QPushButton *DeassociateFileButton() const { return FDeassociateButton; }
+  QPushButton *DeleteRecentFilesButton() const { return FDeleteRecentFilesButton; }
+  QTreeWidget *SigningToolsListView() const { return FSigningToolsView; }
+  QComboBox *AIToolsCodeGenComboBox() const { return FCodeGenTool; }
+  QComboBox *AIToolsChatConvComboBox() const { return FChatConvTool; }
+  QLineEdit *OllamaAIToolApiUrlEdit() const { return FOllamaUrl; }
+  QLineEdit *OllamaAIToolCodeGenModelEdit() const { return FOllamaCodeGenModel; }
+  QLineEdit *OllamaAIToolChatConvModelEdit() const { return FOllamaChatConvModel; }
+  QLineEdit *OpenAIApiKeyEdit() const { return FOpenAIKey; }
+  QLineEdit *OpenAIToolCodeGenModelEdit() const { return FOpenAICodeGenModel; }
+  QLineEdit *OpenAIToolChatConvModelEdit() const { return FOpenAIChatConvModel; }
+  QLabel *OptionsSavedPanel() const { return FOptionsSavedPanel; }
+
+signals:
+  // The configuration was written: the main window applies it (the AI tools take the new address and key).
+  void ProgramOptionsSaved();
+  // F1 on a page: the program options help at the page's anchor.
+  void HelpRequested(const QString &anchor);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+  QWidget *CreateInterfacePage();
+  QWidget *CreateBehaviourPage();
+  QWidget *CreateSigningToolsPage();
+  QWidget *CreateAIToolsPage();
+  QWidget *CreateOllamaAIPage();
+  QWidget *CreateOpenAIPage();
+  void AddPage(QWidget *page, const QString &title);
+  void CreateTree();
+  void LoadProgramOptions();
+  void LoadSigningTools();
+  void SaveProgramOptions();
+  void SaveSigningTools();
+  void UpdateAssociationButtons();
+  void UpdateActions();
+  void ShowHintDuration(int seconds);
+  void ShowSigningToolForm(int row);
+  void RemoveSelectedSigningTool();
+  int SelectedSigningTool() const;
+
+  TProgramConfig &FConfig;
+  bool FLoaded = false;
+  QList<TSigningTool> FSigningTools;
+  QStringList FUnlistedSigningTools; // entries of the configuration that are no name and command line
+  QTreeWidget *FTree;
+  QStackedWidget *FPages;
+  QRadioButton *FLightTheme = nullptr;
+  QRadioButton *FDarkTheme = nullptr;
+  QComboBox *FCultureBox = nullptr;
+  QCheckBox *FShowHints = nullptr;
+  QSlider *FHintDuration = nullptr;
+  QLabel *FHintDurationLabel = nullptr;
+  QCheckBox *FCheckForUpdates = nullptr;
+  QCheckBox *FShowWelcomePage = nullptr;
+  QPushButton *FAssociateButton = nullptr;
+  QPushButton *FDeassociateButton = nullptr;
+  QPushButton *FDeleteRecentFilesButton = nullptr;
+  QTreeWidget *FSigningToolsView = nullptr;
+  QPushButton *FEditToolButton = nullptr;
+  QPushButton *FRemoveToolButton = nullptr;
+  QComboBox *FCodeGenTool = nullptr;
+  QComboBox *FChatConvTool = nullptr;
+  QLineEdit *FOllamaUrl = nullptr;
+  QLineEdit *FOllamaCodeGenModel = nullptr;
+  QLineEdit *FOllamaChatConvModel = nullptr;
+  QLineEdit *FOpenAIKey = nullptr;
+  QLineEdit *FOpenAICodeGenModel = nullptr;
+  QLineEdit *FOpenAIChatConvModel = nullptr;
+  QLabel *FOptionsSavedPanel;
+  QTimer *FOptionsSavedTimer;
+};
+
+} // namespace vantorel::ide
