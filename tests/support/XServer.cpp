@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace vantorel::test {
 
@@ -20,28 +21,33 @@ void Stop(QProcess &process) {
   process.waitForFinished();
 }
 
-// Until the window manager announces itself on the root window, as window managers that follow the desktop
-// standards do once they manage the display.
+// Whether the root window has the property (of any type, empty or not).
+bool RootHas(xcb_connection_t *connection, xcb_window_t root, const char *name) {
+  xcb_intern_atom_reply_t *atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(atom);
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+  const bool has = reply && reply->type != XCB_ATOM_NONE;
+  std::free(reply);
+  return has;
+}
+
+// Until the window manager is ready to manage windows. It announces itself on the root window early in its start,
+// then loads its theme and fonts (slow on a busy machine) before it publishes its list of managed windows and
+// handles the first map request; a window shown in between stays unshown until then.
 bool WaitForWindowManager(const QString &display) {
   xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
   const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
   if (xcb_connection_has_error(connection))
     return false;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const char name[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_intern_atom_reply_t *atom =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-  const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(atom);
   return WaitUntil(
       [&] {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool announced = reply && xcb_get_property_value_length(reply) == 4;
-        std::free(reply);
-        return announced;
+        return RootHas(connection, root, "_NET_SUPPORTING_WM_CHECK") && RootHas(connection, root, "_NET_CLIENT_LIST");
       },
-      30000);
+      60000);
 }
 
 } // namespace
