@@ -1,8 +1,11 @@
 #include "AppArchiveReader.h"
 
+#include "shared/archive/TraditionalCipher.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <zip.h>
+#include <zlib.h>
 
 namespace vantorel {
 
@@ -42,6 +45,28 @@ bool PlausibleSize(const zip_stat_t &stat, qsizetype archiveLength) {
     return false;
   const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
   return stat.size <= (stored ? stat.comp_size : stat.comp_size * kMaxDeflateRatio);
+}
+
+// Members as app archives hold them: stored and encrypted with the traditional cipher. These are decrypted here,
+// several times faster than the library does it.
+bool IsStoredAndEncrypted(const zip_stat_t &stat) {
+  const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
+                              ZIP_STAT_CRC;
+  return (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
+         stat.encryption_method == ZIP_EM_TRAD_PKWARE &&
+         stat.comp_size == stat.size + zip_uint64_t(TTraditionalCipher::HeaderSize);
+}
+
+// Reads exactly size bytes of the open member; false when it ends or fails first.
+bool ReadExactly(zip_file_t *file, char *data, qsizetype size) {
+  while (size > 0) {
+    const zip_int64_t got = zip_fread(file, data, zip_uint64_t(std::min<qsizetype>(size, kChunkSize)));
+    if (got <= 0)
+      return false;
+    data += got;
+    size -= qsizetype(got);
+  }
+  return true;
 }
 
 } // namespace
@@ -140,6 +165,12 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
     return failure(QStringLiteral("the member is too large"));
   if (!PlausibleSize(stat, d->Length))
     return failure(QStringLiteral("the member's size is wrong"));
+  if (IsStoredAndEncrypted(stat)) {
+    auto bytes = ExtractStoredAndEncrypted(zip_uint64_t(index), stat.size, stat.crc);
+    if (!bytes)
+      return failure(bytes.error());
+    return bytes;
+  }
   zip_file_t *file = zip_fopen_index_encrypted(d->Zip, zip_uint64_t(index), 0, d->Password.constData());
   if (!file)
     return failure(QString::fromUtf8(zip_strerror(d->Zip)));
@@ -156,6 +187,27 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   zip_fclose(file);
   if (got != 0 || zip_uint64_t(bytes.size()) != stat.size)
     return failure(got < 0 ? reason : QStringLiteral("the member's size is wrong"));
+  return bytes;
+}
+
+tl::expected<QByteArray, QString> TAppArchiveReader::ExtractStoredAndEncrypted(quint64 index, quint64 size,
+                                                                              quint32 crc) const {
+  // The member's bytes as stored (the library reads them, decrypting nothing), decrypted in place.
+  zip_file_t *file = zip_fopen_index(d->Zip, index, ZIP_FL_ENCRYPTED);
+  if (!file)
+    return tl::make_unexpected(QString::fromUtf8(zip_strerror(d->Zip)));
+  char header[TTraditionalCipher::HeaderSize];
+  QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+  const bool read = ReadExactly(file, header, sizeof header) && ReadExactly(file, bytes.data(), bytes.size());
+  zip_fclose(file);
+  if (!read)
+    return tl::make_unexpected(QStringLiteral("the member is cut short"));
+  TTraditionalCipher cipher(d->Password);
+  cipher.Decrypt(header, sizeof header);
+  cipher.Decrypt(bytes.data(), bytes.size());
+  // A wrong password or damaged bytes: the checksum the directory records does not match.
+  if (quint32(crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), size_t(size))) != crc)
+    return tl::make_unexpected(QStringLiteral("the member's checksum is wrong (wrong password or damaged data)"));
   return bytes;
 }
 

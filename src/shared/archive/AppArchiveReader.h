@@ -40,6 +40,8 @@ public:
   static qsizetype ArchiveLength(const QByteArray &region);
 
 private:
+  tl::expected<QByteArray, QString> ExtractStoredAndEncrypted(quint64 index, quint64 size, quint32 crc) const;
+
   struct TPrivate;
   std::unique_ptr<TPrivate> d;
 };

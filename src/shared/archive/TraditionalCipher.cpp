@@ -69,4 +69,17 @@ void TTraditionalCipher::Encrypt(char *data, qsizetype size) {
   FKey2 = keys.K2;
 }
 
+void TTraditionalCipher::Decrypt(char *data, qsizetype size) {
+  TKeys keys{FKey0, FKey1, FKey2};
+  auto *bytes = reinterpret_cast<quint8 *>(data);
+  for (qsizetype i = 0; i < size; ++i) {
+    const quint8 plain = bytes[i] ^ keys.StreamByte();
+    bytes[i] = plain;
+    keys.Update(plain);
+  }
+  FKey0 = keys.K0;
+  FKey1 = keys.K1;
+  FKey2 = keys.K2;
+}
+
 } // namespace vantorel

@@ -17,6 +17,7 @@ public:
   // password, encrypted.
   QByteArray Header(quint8 checkByte);
   void Encrypt(char *data, qsizetype size);
+  void Decrypt(char *data, qsizetype size);
 
 private:
   quint32 FKey0 = 0x12345678;

@@ -188,6 +188,16 @@ TEST_F(AppArchive, HostileOrForeignDataGivesAnError) {
     else
       EXPECT_FALSE(opened.error().isEmpty()) << c.Name;
   }
+  // One byte changed inside a member's stored bytes: that member fails, the others still read.
+  QByteArray damaged = archive;
+  const qsizetype large = damaged.indexOf("myapp/data/large.bin");
+  ASSERT_GT(large, 0);
+  damaged[large + 1000000] = char(damaged[large + 1000000] ^ 0x20);
+  TAppArchiveReader damagedReader;
+  ASSERT_TRUE(damagedReader.Open(damaged, Password).has_value());
+  EXPECT_FALSE(damagedReader.Extract(QStringLiteral("myapp/data/large.bin")).has_value());
+  EXPECT_EQ(damagedReader.Extract(QStringLiteral("myapp/index.html")).value_or(QByteArray()), "<html></html>");
+
   TAppArchiveReader reader;
   ASSERT_TRUE(reader.Open(archive, QStringLiteral("wrong password")).has_value());
   EXPECT_FALSE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
