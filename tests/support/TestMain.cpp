@@ -24,6 +24,8 @@ int main(int argc, char **argv) {
   QDir().mkpath(runtimeDir);
   QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("XDG_RUNTIME_DIR", runtimeDir.toLocal8Bit());
+  // Programs under test that check for a new release ask a closed port on this machine, never the maker's server.
+  qputenv("VANTOREL_RELEASE_SERVER", "http://127.0.0.1:9");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   // The web engine's sandbox refuses root, which CI runs as; only tests turn it off.

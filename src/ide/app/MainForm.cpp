@@ -274,7 +274,9 @@ void TMainForm::setupCommands() {
     Panel(TDockPanelId::WebBrowser)->SetCaption(Tr("Web Browser"));
     FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::WebBrowser));
   });
-  onTrigger(CheckForUpdates, [releases = new TReleaseUpdates(*this, FConfig)] { releases->CheckForUpdates(); });
+  FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
+  connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
+  onTrigger(CheckForUpdates, [this] { FReleaseUpdates->CheckForUpdates(); });
   onTrigger(ProgramAbout, showPanel(TDockPanelId::About));
 }
 
@@ -403,6 +405,8 @@ void TMainForm::FormShow() {
   // The project opens from the event loop, once the window is up.
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
+  else if (FConfig.Behaviour.CheckForNewReleasesAtStart) // once the start-up work is behind the user
+    QTimer::singleShot(3000, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
 }
 
 void TMainForm::ShowRandomGreeting() {

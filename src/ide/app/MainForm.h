@@ -21,6 +21,7 @@ class TProgramConfig;
 namespace vantorel::ide {
 
 class TAppsModule;
+class TReleaseUpdates;
 class TCompileRunner;
 class THighlightersModule;
 class TMainActions;
@@ -103,6 +104,7 @@ private:
   TAppFileDialogs FDialogs;
   std::unique_ptr<THighlightersModule> FHighlightersModule;
   TProgramMessagesDockForm *FMessagesForm = nullptr;
+  TReleaseUpdates *FReleaseUpdates = nullptr;
   TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;

@@ -31,13 +31,19 @@ void TReleaseUpdates::CheckAtStart() { Check(true); }
 void TReleaseUpdates::Check(bool quiet) {
   if (FCheck->IsRunning())
     return;
-  if (!quiet)
+  if (quiet)
+    emit Information(TI18nModule::Tr(QStringLiteral("Searching for new releases...")));
+  else
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   connect(
       FCheck, &TReleaseCheck::Finished, this,
       [this, quiet](TReleaseCheck::TOutcome outcome, const QString &errorText) {
         if (!quiet)
           QGuiApplication::restoreOverrideCursor();
+        if (quiet && outcome != TReleaseCheck::TOutcome::Failed)
+          emit Information(TI18nModule::Tr(outcome == TReleaseCheck::TOutcome::NewRelease
+                                               ? QStringLiteral("A new product release has been found!")
+                                               : QStringLiteral("Congrats! You are using the latest release!")));
         if (outcome == TReleaseCheck::TOutcome::NewRelease)
           ShowNewVersionInfo();
         else if (quiet || !I18nModule)

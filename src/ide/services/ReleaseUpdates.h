@@ -23,11 +23,15 @@ public:
 
   // The user asked: every outcome is told, a server that cannot be reached included.
   void CheckForUpdates();
-  // At start: only a new release is shown; nothing else is said.
+  // At start: only a new release is shown; the progress goes to Information, a failure is not mentioned.
   void CheckAtStart();
   bool IsChecking() const;
   // The release dialog, over the main window; returns at once.
   void ShowNewVersionInfo();
+
+signals:
+  // A line for the program's messages.
+  void Information(const QString &line);
 
 private:
   void Check(bool quiet);

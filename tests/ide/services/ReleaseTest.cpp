@@ -29,6 +29,15 @@ using vantorel::test::WriteAll;
 
 namespace {
 
+// Puts the release server's variable back as the test main set it.
+class TReleaseServerVariable {
+public:
+  ~TReleaseServerVariable() { qputenv("VANTOREL_RELEASE_SERVER", FSaved); }
+
+private:
+  QByteArray FSaved = qgetenv("VANTOREL_RELEASE_SERVER");
+};
+
 const QByteArray VersionPath = "/data/vantorel/Version.txt";
 const QByteArray HistoryPath = "/data/vantorel/History.txt";
 const QByteArray DownloadPath = "/download";
@@ -60,6 +69,7 @@ TEST(ProgramServerUtilsTest, ReleaseDateIsTheDateBetweenParentheses) {
 
 // Tests may point the release server elsewhere, but only at plain HTTP on this machine.
 TEST(ProgramServerUtilsTest, ReplacementServerOnlyOnTheLoopbackInterface) {
+  const TReleaseServerVariable restore;
   const struct {
     const char *Server;
     const char *VersionUrl;
@@ -77,7 +87,6 @@ TEST(ProgramServerUtilsTest, ReplacementServerOnlyOnTheLoopbackInterface) {
     qputenv("VANTOREL_RELEASE_SERVER", c.Server);
     EXPECT_EQ(TProgramServerUtils::VersionUrl().toString(), c.VersionUrl);
   }
-  qunsetenv("VANTOREL_RELEASE_SERVER");
   EXPECT_EQ(TProgramServerUtils::ReleaseDownloadUrl().query(), "f=Vantorel64.exe&p=Vk7Rq2Ld9Xs4Tm8Wn3Bp6Hc5J");
 }
 
@@ -91,7 +100,6 @@ protected:
     qputenv("VANTOREL_RELEASE_SERVER", Server.Url("").toUtf8());
     Config = std::make_unique<TProgramConfig>(Root + "General.xml");
   }
-  void TearDown() override { qunsetenv("VANTOREL_RELEASE_SERVER"); }
 
   // The dialog with its history shown, choosing the given file for the release.
   std::unique_ptr<TNewVersionInfoForm> ShownForm(const QString &releasePath) {
@@ -102,6 +110,7 @@ protected:
     return form;
   }
 
+  const TReleaseServerVariable FRestore;
   TLoopbackHttpServer Server;
   QTemporaryDir FRoot;
   QString Root;
@@ -249,6 +258,8 @@ TEST_F(ReleaseServerTest, OnlyTheUsersCheckReportsAnUnreachableServer) {
   qputenv("VANTOREL_RELEASE_SERVER", QString("http://127.0.0.1:%1").arg(TLoopbackHttpServer::ClosedPort()).toUtf8());
   QWidget mainWindow;
   TReleaseUpdates updates(mainWindow, *Config);
+  QStringList lines;
+  QObject::connect(&updates, &TReleaseUpdates::Information, [&](const QString &line) { lines << line; });
   for (const bool atStart : {true, false}) {
     SCOPED_TRACE(atStart ? "at start" : "the user's");
     testing::internal::CaptureStderr();
@@ -257,6 +268,7 @@ TEST_F(ReleaseServerTest, OnlyTheUsersCheckReportsAnUnreachableServer) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("cannot search for new releases") != std::string::npos, !atStart) << said;
   }
+  EXPECT_EQ(lines, QStringList{"Searching for new releases..."}) << "no claim of the latest release while offline";
 }
 
 } // namespace
