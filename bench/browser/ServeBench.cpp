@@ -1,8 +1,11 @@
 // A page reads a 50 MB file and 500 small files served from an app archive, next to the same page reading the
 // same files from disk through the engine's own file:// loading in the same run; prints MB/s and requests/s of
-// both and their ratios (medians of the rounds). It prints figures only.
+// both and their ratios (medians of the rounds), and the served 50 MB file against the cipher's own decrypting speed
+// on one core, the most any serving of a member can reach. It prints figures only.
 #include "BarePage.h"
 #include "BenchBrowser.h"
+#include "shared/archive/ArchivePassword.h"
+#include "shared/archive/TraditionalCipher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,6 +100,20 @@ TFigures FiguresOf(const QJsonObject &r) {
           SmallFiles / (smallMs / 1000), r.value(QLatin1String("way")).toString()};
 }
 
+// The archive's cipher decrypting 50 MB in memory, nothing else: how fast any serving of a member can be on one core.
+double DecryptLoopMBps() {
+  QByteArray bytes(BigBytes, Qt::Uninitialized);
+  std::vector<double> rates;
+  for (int round = 0; round < Rounds; ++round) {
+    vantorel::TTraditionalCipher cipher(vantorel::TArchivePassword::Get().toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    cipher.Decrypt(bytes.data(), bytes.size());
+    rates.push_back(BigBytes / (1024.0 * 1024) / (timer.nsecsElapsed() / 1e9));
+  }
+  return Median(rates);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -137,6 +154,8 @@ int main(int argc, char **argv) {
   extraction.start();
   const qsizetype extracted = app.Files().ReadMember(QStringLiteral("app/big.bin")).value_or(QByteArray()).size();
   std::printf("archive extraction alone: %.0f MB/s\n", extracted / (1024.0 * 1024) / (extraction.nsecsElapsed() / 1e9));
+  const double decryptLimit = DecryptLoopMBps();
+  std::printf("decrypt loop alone on one core (the format's limit): %.0f MB/s\n", decryptLimit);
   TAppBrowser folder(disk.path() + QLatin1Char('/'));
   TBarePage bare;
   std::vector<double> oursMBps, oursRps, folderMBps, folderRps, diskMBps, diskRps;
@@ -158,6 +177,7 @@ int main(int argc, char **argv) {
   const double mbps = Median(oursMBps), rps = Median(oursRps), diskMbps = Median(diskMBps), diskRpsMedian = Median(diskRps);
   std::printf("50 MB file:       archive %.0f MB/s, disk file:// %.0f MB/s, ratio %.2f\n", mbps, diskMbps,
               diskMbps > 0 ? mbps / diskMbps : 0.0);
+  std::printf("50 MB file served against the decrypt loop's limit: ratio %.2f\n", mbps / decryptLimit);
   std::printf("app folder (preview): %.0f MB/s, %.0f requests/s\n", Median(folderMBps), Median(folderRps));
   std::printf("500 small files:  archive %.0f requests/s, disk file:// %.0f requests/s, ratio %.2f\n", rps,
               diskRpsMedian, diskRpsMedian > 0 ? rps / diskRpsMedian : 0.0);
