@@ -99,6 +99,7 @@ void TNewVersionInfoForm::showEvent(QShowEvent *event) {
 void TNewVersionInfoForm::DownloadHistory() {
   setCursor(Qt::WaitCursor);
   FReply = FNetwork->get(TProgramServerUtils::Request(TProgramServerUtils::HistoryUrl()));
+  connect(FReply, &QNetworkReply::downloadProgress, this, &TNewVersionInfoForm::ShowProgress);
   connect(FReply, &QNetworkReply::finished, this, &TNewVersionInfoForm::HistoryFinished);
 }
 
@@ -107,6 +108,7 @@ void TNewVersionInfoForm::HistoryFinished() {
   FReply = nullptr;
   reply->deleteLater();
   unsetCursor();
+  FDownloadProgressBar->setVisible(false);
   if (reply->error() != QNetworkReply::NoError) {
     if (I18nModule)
       I18nModule->ShowError(HistoryErrorText + reply->errorString());
