@@ -1,0 +1,63 @@
+#include "ide/app/MainActions.h"
+#include "ide/app/MainForm.h"
+#include "ide/services/NewVersionInfoForm.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/ProgramPaths.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+using vantorel::test::TLoopbackHttpServer;
+using vantorel::test::WaitUntil;
+
+namespace {
+
+// A release server on this machine that offers a release later than the program's.
+class MainFormReleaseTest : public ::testing::Test {
+protected:
+  MainFormReleaseTest() : Config(Dir.filePath("General.xml")) {
+    TProgramPaths::SetProgramDirPath(vantorel::test::DistDir());
+    qputenv("VANTOREL_RELEASE_SERVER", Server.Url("").toUtf8());
+    Server.Answer("/data/vantorel/Version.txt", {"text/plain", "Vantorel 2026.9 (7/15/2026)"});
+    Server.Answer("/data/vantorel/History.txt", {"text/plain", "2026.9"});
+  }
+  ~MainFormReleaseTest() override {
+    TProgramPaths::SetProgramDirPath(QString());
+    qputenv("VANTOREL_RELEASE_SERVER", FSavedServer);
+  }
+
+  static TNewVersionInfoForm *ReleaseDialogOf(const TMainForm &form) {
+    TNewVersionInfoForm *dialog = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (dialog = form.findChild<TNewVersionInfoForm *>()) != nullptr; }, 10000));
+    return dialog;
+  }
+
+  QByteArray FSavedServer = qgetenv("VANTOREL_RELEASE_SERVER");
+  TLoopbackHttpServer Server;
+  QTemporaryDir Dir;
+  TProgramConfig Config;
+};
+
+TEST_F(MainFormReleaseTest, CheckForUpdatesShowsTheNewRelease) {
+  Config.Behaviour.CheckForNewReleasesAtStart = false;
+  TMainForm form(Config, {});
+  form.Action(TActionId::CheckForUpdates)->trigger();
+  const TNewVersionInfoForm *dialog = ReleaseDialogOf(form);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "New release found!");
+}
+
+TEST_F(MainFormReleaseTest, StartChecksOnceTheWindowShows) {
+  Config.Behaviour.CheckForNewReleasesAtStart = true;
+  TMainForm form(Config, {});
+  form.show();
+  ASSERT_NE(ReleaseDialogOf(form), nullptr);
+  EXPECT_EQ(Server.Requests().value(0).Path, "/data/vantorel/Version.txt");
+}
+
+} // namespace
