@@ -9,6 +9,7 @@
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
+#include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/AppBatFileForm.h"
 #include "ide/services/ReleaseUpdates.h"
 #include "shared/compiler/RequisitesModule.h"
@@ -148,6 +149,10 @@ void TMainForm::setupDockPanels() {
 }
 
 QWidget *TMainForm::CreatePane(TDockPanelId id) {
+  if (id == TDockPanelId::ProgramOptions) {
+    FProgramOptionsForm = new TProgramOptionsDockForm(FConfig);
+    return FProgramOptionsForm;
+  }
   if (id != TDockPanelId::Messages)
     return PendingPane();
   FMessagesForm = new TProgramMessagesDockForm;
@@ -340,8 +345,11 @@ void TMainForm::ProgramPanelEnter() { FAppsModule->SetCurrentApp(nullptr); }
 
 void TMainForm::SaveCurrent() {
   TAppModule *app = FAppsModule->CurrentApp();
-  if (!app)
-    return; // the program options pane saves itself once it is part of the program
+  if (!app) {
+    if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions)))
+      FProgramOptionsForm->SaveOptionsFromMainForm();
+    return;
+  }
   app->Save();
   UpdateRecentFilesToolbarItems();
 }

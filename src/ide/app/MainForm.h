@@ -21,6 +21,7 @@ class TProgramConfig;
 namespace vantorel::ide {
 
 class TAppsModule;
+class TProgramOptionsDockForm;
 class TReleaseUpdates;
 class TCompileRunner;
 class THighlightersModule;
@@ -105,6 +106,7 @@ private:
   std::unique_ptr<THighlightersModule> FHighlightersModule;
   TProgramMessagesDockForm *FMessagesForm = nullptr;
   TReleaseUpdates *FReleaseUpdates = nullptr;
+  TProgramOptionsDockForm *FProgramOptionsForm = nullptr;
   TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;

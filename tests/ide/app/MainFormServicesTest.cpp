@@ -1,5 +1,6 @@
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
+#include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/NewVersionInfoForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
@@ -7,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,16 +19,16 @@ using vantorel::test::WaitUntil;
 
 namespace {
 
-// A release server on this machine that offers a release later than the program's.
-class MainFormReleaseTest : public ::testing::Test {
+// The main window with the desktop services; a release server on this machine offers a later release.
+class MainFormServicesTest : public ::testing::Test {
 protected:
-  MainFormReleaseTest() : Config(Dir.filePath("General.xml")) {
+  MainFormServicesTest() : Config(Dir.filePath("General.xml")) {
     TProgramPaths::SetProgramDirPath(vantorel::test::DistDir());
     qputenv("VANTOREL_RELEASE_SERVER", Server.Url("").toUtf8());
     Server.Answer("/data/vantorel/Version.txt", {"text/plain", "Vantorel 2026.9 (7/15/2026)"});
     Server.Answer("/data/vantorel/History.txt", {"text/plain", "2026.9"});
   }
-  ~MainFormReleaseTest() override {
+  ~MainFormServicesTest() override {
     TProgramPaths::SetProgramDirPath(QString());
     qputenv("VANTOREL_RELEASE_SERVER", FSavedServer);
   }
@@ -43,7 +45,7 @@ protected:
   TProgramConfig Config;
 };
 
-TEST_F(MainFormReleaseTest, CheckForUpdatesShowsTheNewRelease) {
+TEST_F(MainFormServicesTest, CheckForUpdatesShowsTheNewRelease) {
   Config.Behaviour.CheckForNewReleasesAtStart = false;
   TMainForm form(Config, {});
   form.Action(TActionId::CheckForUpdates)->trigger();
@@ -52,12 +54,26 @@ TEST_F(MainFormReleaseTest, CheckForUpdatesShowsTheNewRelease) {
   EXPECT_EQ(dialog->windowTitle(), "New release found!");
 }
 
-TEST_F(MainFormReleaseTest, StartChecksOnceTheWindowShows) {
+TEST_F(MainFormServicesTest, StartChecksOnceTheWindowShows) {
   Config.Behaviour.CheckForNewReleasesAtStart = true;
   TMainForm form(Config, {});
   form.show();
   ASSERT_NE(ReleaseDialogOf(form), nullptr);
   EXPECT_EQ(Server.Requests().value(0).Path, "/data/vantorel/Version.txt");
+}
+
+// Save writes the program options while their pane shows and no project is current.
+TEST_F(MainFormServicesTest, SaveWritesTheProgramOptionsWhileTheirPaneShows) {
+  Config.Behaviour.CheckForNewReleasesAtStart = false;
+  TMainForm form(Config, {});
+  form.show();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *pane = form.findChild<TProgramOptionsDockForm *>();
+  ASSERT_NE(pane, nullptr);
+  pane->ShowHintsCheckBox()->setChecked(!Config.GUI.ShowHints);
+  const bool shown = pane->ShowHintsCheckBox()->isChecked();
+  form.Action(TActionId::Save)->trigger();
+  EXPECT_EQ(TProgramConfig(Dir.filePath("General.xml")).GUI.ShowHints, shown);
 }
 
 } // namespace
