@@ -56,6 +56,20 @@ QString EscapedValue(const QString &value) {
   return escaped;
 }
 
+// The Exec value that starts the program with one file: the path quoted as desktop entries require (a blank in
+// an unquoted path would split it).
+QString ExecLine(const QString &programPath) {
+  QString quoted;
+  for (const QChar ch : programPath) {
+    if (ch == QLatin1Char('%'))
+      quoted += QLatin1Char('%'); // a field code otherwise
+    else if (QStringLiteral("\"`$\\").contains(ch))
+      quoted += QLatin1Char('\\');
+    quoted += ch;
+  }
+  return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
+}
+
 void RunIfInstalled(const QString &tool, const QStringList &arguments) {
   const QString program = QStandardPaths::findExecutable(tool);
   if (program.isEmpty())
@@ -92,7 +106,8 @@ bool TExtensionAssociation::IsAssociated() {
 
 QString TExtensionAssociation::AssociatedProgram() {
   const std::optional<TDesktopEntry> entry = TDesktopEntry::Load(DesktopEntryPath());
-  return entry ? entry->ExecProgram() : QString();
+  // "%%" is the entry's way of writing one "%".
+  return entry ? entry->ExecProgram().replace(QStringLiteral("%%"), QStringLiteral("%")) : QString();
 }
 
 void TExtensionAssociation::AssociateFileExt(bool force) {
@@ -116,18 +131,6 @@ void TExtensionAssociation::DeassociateFileExt() {
   QFile::remove(MimePackagePath());
   RemoveIcons();
   RefreshDatabases();
-}
-
-QString TExtensionAssociation::ExecLine(const QString &programPath) {
-  QString quoted;
-  for (const QChar ch : programPath) {
-    if (ch == QLatin1Char('%'))
-      quoted += QLatin1Char('%'); // a field code otherwise
-    else if (QStringLiteral("\"`$\\").contains(ch))
-      quoted += QLatin1Char('\\');
-    quoted += ch;
-  }
-  return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
 }
 
 void TExtensionAssociation::WriteMimePackage() {

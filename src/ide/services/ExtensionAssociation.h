@@ -25,8 +25,6 @@ public:
 
   // The program the desktop entry starts; empty when there is none.
   static QString AssociatedProgram();
-  // The Exec value that starts the program with one file: the path quoted as desktop entries require.
-  static QString ExecLine(const QString &programPath);
 
   static QString MimePackagePath();
   static QString DesktopEntryPath();

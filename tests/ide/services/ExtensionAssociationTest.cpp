@@ -58,18 +58,6 @@ TEST(MimeAppsListTest, OnlyTheTypesLineChanges) {
   }
 }
 
-// The path of the program survives the desktop entry's quoting, blanks and shell characters included.
-TEST(ExtensionAssociationExecTest, ThePathIsQuotedByTheDesktopEntryRules) {
-  QTemporaryDir dir;
-  for (const QString program : {"/opt/a b/Vantorel", "/opt/it's \"$(x)\" `y` \\z/Vantorel", "/opt/plain/Vantorel"}) {
-    SCOPED_TRACE(program.toStdString());
-    const QString exec = TExtensionAssociation::ExecLine(program);
-    EXPECT_TRUE(exec.startsWith('"') && exec.endsWith("\" %f")) << exec.toStdString();
-    WriteAll(dir.path() + "/e.desktop", "[Desktop Entry]\nExec=" + exec.toUtf8().replace("\\", "\\\\") + "\n");
-    EXPECT_EQ(TDesktopEntry::Load(dir.path() + "/e.desktop")->ExecProgram(), program);
-  }
-}
-
 // Every test in its own XDG folders, with a program to associate that exists.
 class ExtensionAssociationTest : public ::testing::Test {
 protected:
@@ -123,6 +111,17 @@ TEST_F(ExtensionAssociationTest, AssociationWritesEveryPartAndKeepsTheSharedList
   for (const QString &path : {TExtensionAssociation::DesktopEntryPath(), TExtensionAssociation::MimePackagePath(),
                               TExtensionAssociation::IconPath(16)})
     EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// The program's path survives the desktop entry's quoting: blanks, quotes, shell and field-code characters.
+TEST_F(ExtensionAssociationTest, TheProgramPathIsQuotedByTheDesktopEntryRules) {
+  for (const QString name : {"a b/Vantorel", "it's \"$(x)\" `y` \\z/Vantorel", "100%/Vantorel", "plain/Vantorel"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString program = MakeProgram(name);
+    TExtensionAssociation::AssociateFileExt(true, program);
+    EXPECT_EQ(TExtensionAssociation::AssociatedProgram(), program);
+    EXPECT_TRUE(TDesktopEntry::Load(TExtensionAssociation::DesktopEntryPath())->Value("Exec").endsWith("\" %f"));
+  }
 }
 
 // Without force, an association in place is kept while its program exists; one with a part missing or whose
