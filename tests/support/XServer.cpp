@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -50,6 +51,36 @@ bool WaitForWindowManager(const QString &display) {
       60000);
 }
 
+// Whether a client can open the display now.
+bool Accepts(const QString &display) {
+  xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
+  const bool accepts = !xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  return accepts;
+}
+
+// Starts the server on a display of its own; the display, or empty when none started. The number is taken at random
+// far above the usual ones: the lowest free display is often one that another test's server has just left, and that
+// server, still shutting down, can remove the new server's socket after the new one has made it.
+QString StartServer(QProcess &server, const QString &xvfb, const QString &screen) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const QString display = QStringLiteral(":%1").arg(QRandomGenerator::global()->bounded(1000, 30000));
+    // The server writes the number once it accepts clients, or ends when the display is taken. What it says on
+    // standard error (keyboard warnings at each client) is dropped: an unread pipe that fills up stops the server.
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(xvfb, {display, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+    QByteArray number;
+    const QDeadlineTimer deadline(30000);
+    while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
+      number += server.readAllStandardOutput();
+    if (number.contains('\n') && Accepts(display))
+      return display;
+    Stop(server);
+  }
+  return {};
+}
+
 } // namespace
 
 TXServer::TXServer(const QString &screen, TWindowManager windowManager) {
@@ -57,21 +88,16 @@ TXServer::TXServer(const QString &screen, TWindowManager windowManager) {
   const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
   if (xvfb.isEmpty() || (windowManager == TWindowManager::Openbox && openbox.isEmpty()))
     return;
-  // The server picks a free display and writes its number once it accepts clients.
-  FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       screen});
-  QByteArray number;
-  const QDeadlineTimer deadline(30000);
-  while (!number.contains('\n') && FServer.waitForReadyRead(int(deadline.remainingTime())))
-    number += FServer.readAllStandardOutput();
-  if (!number.contains('\n'))
+  const QString display = StartServer(FServer, xvfb, screen);
+  if (display.isEmpty())
     return;
-  const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
   if (windowManager == TWindowManager::Openbox) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     FWindowManager.setProcessEnvironment(environment);
+    // Its output goes nowhere, for the same reason as the server's.
+    FWindowManager.setStandardOutputFile(QProcess::nullDevice());
+    FWindowManager.setStandardErrorFile(QProcess::nullDevice());
     FWindowManager.start(openbox, {QStringLiteral("--sm-disable")});
     // A program that connects before the window manager is up sees a display without one.
     if (!FWindowManager.waitForStarted() || !WaitForWindowManager(display))
