@@ -68,8 +68,10 @@ QString StartServer(QProcess &server, const QString &xvfb, const QString &screen
     // The server writes the number once it accepts clients, or ends when the display is taken. What it says on
     // standard error (keyboard warnings at each client) is dropped: an unread pipe that fills up stops the server.
     server.setStandardErrorFile(QProcess::nullDevice());
+    // No reset when the last client leaves: a reset while the next one connects fails that client.
     server.start(xvfb, {display, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), screen});
     QByteArray number;
     const QDeadlineTimer deadline(30000);
     while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
