@@ -9,6 +9,7 @@
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
@@ -219,6 +221,10 @@ void TBrowserForm::ConnectBrowserEvents() {
     if (FOnDocumentTitleChanged)
       FOnDocumentTitleChanged(title);
   });
+  // The address changes before or after the history knows the new entry, depending on the kind of navigation.
+  connect(FBrowser, &QWebEnginePage::urlChanged, this, &TBrowserForm::BrowserHistoryChanged);
+  connect(FBrowser->action(QWebEnginePage::Back), &QAction::changed, this, &TBrowserForm::BrowserHistoryChanged);
+  connect(FBrowser->action(QWebEnginePage::Forward), &QAction::changed, this, &TBrowserForm::BrowserHistoryChanged);
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   connect(FBrowser, &QWebEnginePage::featurePermissionRequested, this, &TBrowserForm::BrowserPermissionRequested);
@@ -253,6 +259,36 @@ void TBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
   // What the bridge says is for the app's own documents only.
   if (FTransport && (!ServesPageObject() || ShowsAppDocument()))
     FTransport->Send(json);
+}
+
+bool TBrowserForm::CanGoBack() const { return FBrowser && FBrowser->history()->canGoBack(); }
+
+bool TBrowserForm::CanGoForward() const { return FBrowser && FBrowser->history()->canGoForward(); }
+
+void TBrowserForm::GoBack() {
+  if (FBrowser)
+    FBrowser->triggerAction(QWebEnginePage::Back);
+}
+
+void TBrowserForm::GoForward() {
+  if (FBrowser)
+    FBrowser->triggerAction(QWebEnginePage::Forward);
+}
+
+QString TBrowserForm::Address() const { return FBrowser ? FBrowser->url().toString(QUrl::FullyEncoded) : QString(); }
+
+void TBrowserForm::SetOnAddressChanged(TOnAddressChanged handler) { FOnAddressChanged = std::move(handler); }
+
+void TBrowserForm::BrowserHistoryChanged() {
+  const QString address = Address();
+  const bool back = CanGoBack(), forward = CanGoForward();
+  if (FDestroying || (address == FNoticedAddress && back == FNoticedBack && forward == FNoticedForward))
+    return;
+  FNoticedAddress = address;
+  FNoticedBack = back;
+  FNoticedForward = forward;
+  if (FOnAddressChanged)
+    FOnAddressChanged(address);
 }
 
 void TBrowserForm::ExecuteScript(const QString &script) {

@@ -37,6 +37,12 @@ public:
   bool BrowserVisible() const override;
   double ZoomFactor() const override;
   void SetZoomFactor(double factor) override;
+  bool CanGoBack() const override;
+  bool CanGoForward() const override;
+  void GoBack() override;
+  void GoForward() override;
+  QString Address() const override;
+  void SetOnAddressChanged(TOnAddressChanged handler) override;
   void ExecuteScript(const QString &script) override;
   void FocusBrowser() override;
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
@@ -68,6 +74,7 @@ private:
   void BrowserWebMessageReceived(const QString &messageJson);
   void BrowserNavigationCompleted(bool success);
   void BrowserProcessFailed();
+  void BrowserHistoryChanged();
   void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
   void BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
   void ShowContextMenu(const QPoint &position);
@@ -91,6 +98,11 @@ private:
   TOnWebMessageReceived FOnWebMessageReceived;
   TOnDocumentTitleChanged FOnDocumentTitleChanged;
   TOnNavigationCompleted FOnNavigationCompleted;
+  TOnAddressChanged FOnAddressChanged;
+  // What the last address notice told, so that the engine's several signals for one step give one notice.
+  QString FNoticedAddress;
+  bool FNoticedBack = false;
+  bool FNoticedForward = false;
   // Page-object questions waiting for the document; answered false when its renderer goes.
   std::map<int, TOnPageObjectAnswer> FPageObjectQueries;
   int FPageObjectQueryCount = 0;

@@ -18,6 +18,7 @@ public:
   using TOnDocumentTitleChanged = std::function<void(const QString &title)>;
   using TOnNavigationCompleted = std::function<void(bool success)>;
   using TOnPageObjectAnswer = std::function<void(bool present)>;
+  using TOnAddressChanged = std::function<void(const QString &address)>;
 
   virtual ~IBrowserForm() = default;
 
@@ -33,6 +34,17 @@ public:
   // The page's zoom factor, 1.0 being 100 %.
   virtual double ZoomFactor() const = 0;
   virtual void SetZoomFactor(double factor) = 0;
+
+  // The history of the browser, for the back and forward buttons of a tool bar.
+  virtual bool CanGoBack() const = 0;
+  virtual bool CanGoForward() const = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  // The address of the document shown; empty before the first page.
+  virtual QString Address() const = 0;
+  // Called with the address whenever it changes (in-page navigation included) and whenever going back or forward
+  // becomes possible or impossible, so a tool bar can follow both from one notice.
+  virtual void SetOnAddressChanged(TOnAddressChanged handler) = 0;
 
   // Posts a JSON text to the page's "message" listeners. A text that is not exactly one valid JSON value is
   // dropped whole, as the page's own channel would take it, never half-delivered.

@@ -23,6 +23,12 @@ public:
   TOnWebMessageReceived OnWebMessageReceived;
   TOnDocumentTitleChanged OnDocumentTitleChanged;
   TOnNavigationCompleted OnNavigationCompleted;
+  bool Back = false;
+  bool Forward = false;
+  int BackCount = 0;
+  int ForwardCount = 0;
+  QString CurrentAddress;
+  TOnAddressChanged OnAddressChanged;
 
   QWidget *AsWidget() override { return this; }
   TBrowserFormProperties &Properties() override { return FProperties; }
@@ -31,6 +37,12 @@ public:
   bool BrowserVisible() const override { return Visible; }
   double ZoomFactor() const override { return Zoom; }
   void SetZoomFactor(double factor) override { Zoom = factor; }
+  bool CanGoBack() const override { return Back; }
+  bool CanGoForward() const override { return Forward; }
+  void GoBack() override { ++BackCount; }
+  void GoForward() override { ++ForwardCount; }
+  QString Address() const override { return CurrentAddress; }
+  void SetOnAddressChanged(TOnAddressChanged handler) override { OnAddressChanged = std::move(handler); }
   void ExecuteScript(const QString &script) override { Scripts << script; }
   void FocusBrowser() override { ++FocusCount; }
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override { OnWebMessageReceived = std::move(handler); }
