@@ -37,10 +37,10 @@ QString TMainForm::StartPageURL() const {
   // a web address; anything else (a local file from outside the app) would be opened with the app's rights.
   if (FLoader.StartedAsNewWindow()) {
     const QString &address = FLoader.Arguments()[1];
-    TAppFileResolver appFiles;
-    appFiles.ExeZip = &FExeZip;
-    appFiles.AppDirName = FLoader.LoaderAppDirName();
-    if (appFiles.IsAppDocument(address) || TStrUtils::FilePathIsHttpUrl(address))
+    TBrowserFormProperties app;
+    app.ExeZip = &FExeZip;
+    app.AppDirName = FLoader.LoaderAppDirName();
+    if (TAppFileResolver(app).IsAppDocument(address) || TStrUtils::FilePathIsHttpUrl(address))
       return address;
   }
   return QStringLiteral("file:///%1").arg(FLoader.LoaderIndexHtml());

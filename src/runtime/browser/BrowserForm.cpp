@@ -116,9 +116,6 @@ void TBrowserForm::InitializeBrowser() {
 
 void TBrowserForm::BrowserAfterCreated() {
   if (FProperties.HandleRequests) {
-    FResolver.ExeZip = FProperties.ExeZip;
-    FResolver.AppDirName = FProperties.AppDirName;
-    FResolver.AppDirPath = FProperties.AppDirPath;
     FSchemeKey = TWebEngineEnvironment::SchemeHandler()->Register(&FResolver);
     FInterceptor = new TAppRequestInterceptor(FSchemeKey, &FResolver, this);
     FBrowser->setUrlRequestInterceptor(FInterceptor);
@@ -167,11 +164,12 @@ bool TBrowserForm::IsAppDocument(const QUrl &url) const {
          FResolver.IsAppDocument(TAppSchemeHandler::FileAddress(url));
 }
 
-// Asked for every message: the answer is kept for the address last asked about.
+// Asked for every message: the answer is kept for the address and folder last asked about.
 bool TBrowserForm::ShowsAppDocument() const {
   const QUrl url = FBrowser ? FBrowser->url() : QUrl();
-  if (url != FCheckedDocument) {
+  if (url != FCheckedDocument || FProperties.AppDirPath != FCheckedAppDirPath) {
     FCheckedDocument = url;
+    FCheckedAppDirPath = FProperties.AppDirPath;
     FCheckedIsAppDocument = IsAppDocument(url);
   }
   return FCheckedIsAppDocument;
@@ -236,12 +234,14 @@ void TBrowserForm::ConnectBrowserEvents() {
 }
 
 void TBrowserForm::Navigate(const QString &address) {
+  // The IDE names its own pages by plain paths, which may hold what an address reads as its syntax.
+  const QUrl url(address.startsWith(QLatin1Char('/')) ? TAppFileResolver::AddressOfPath(address) : address);
   // An app file goes straight in as content: a navigation begun and then turned away would start a renderer
   // process for nothing, which costs the start page time and memory.
-  if (const auto content = FBrowser ? FBrowser->AppFileContent(QUrl(address)) : std::nullopt)
-    FBrowser->setContent(content->first, content->second, QUrl(address));
+  if (const auto content = FBrowser ? FBrowser->AppFileContent(url) : std::nullopt)
+    FBrowser->setContent(content->first, content->second, url);
   else if (FBrowser)
-    FBrowser->load(QUrl(address));
+    FBrowser->load(url);
   else
     FProperties.StartPageURL = address;
 }

@@ -84,7 +84,7 @@ private:
   void WatchInputOf(QObject *object);
 
   TBrowserFormProperties FProperties;
-  TAppFileResolver FResolver;
+  TAppFileResolver FResolver{FProperties};
   QProgressBar *FProgressBar = nullptr;
   QWebEngineView *FBrowserWindow = nullptr;
   TBrowserPage *FBrowser = nullptr;
@@ -94,6 +94,7 @@ private:
   TAppRequestInterceptor *FInterceptor = nullptr;
   QString FSchemeKey;
   mutable QUrl FCheckedDocument;
+  mutable QString FCheckedAppDirPath;
   mutable bool FCheckedIsAppDocument = false;
   TOnWebMessageReceived FOnWebMessageReceived;
   TOnDocumentTitleChanged FOnDocumentTitleChanged;

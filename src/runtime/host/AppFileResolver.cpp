@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace vantorel {
 
@@ -25,6 +26,13 @@ QString TAppFileResolver::PathOfAddress(const QString &address) {
   return QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
 }
 
+QString TAppFileResolver::AddressOfPath(const QString &path) {
+  QStringList names = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).split(QLatin1Char('/'));
+  for (QString &name : names)
+    name = QString::fromLatin1(QUrl::toPercentEncoding(name));
+  return FileAddressPrefix + names.join(QLatin1Char('/'));
+}
+
 QString TAppFileResolver::MimeTypeOf(const QString &path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("js") || suffix == QLatin1String("mjs"))
@@ -40,12 +48,13 @@ bool TAppFileResolver::IsAppDocument(const QString &address) const {
   const QString &path = *found;
   if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
     return false;
-  if (ExeZip && !AppDirName.isEmpty())
-    return ExeZip->HasMember(AppDirName + QLatin1Char('/') + path);
-  if (AppDirPath.isEmpty())
+  if (HasArchive())
+    return FProperties.ExeZip->HasMember(MemberName(path));
+  const QString &folderPath = FProperties.AppDirPath;
+  if (folderPath.isEmpty())
     return false;
-  const QFileInfo file(AppDirPath + path);
-  const QString folder = QFileInfo(AppDirPath).canonicalFilePath();
+  const QFileInfo file(folderPath + path);
+  const QString folder = QFileInfo(folderPath).canonicalFilePath();
   return file.isFile() && !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + QLatin1Char('/'));
 }
 
@@ -59,13 +68,20 @@ std::optional<QString> TAppFileResolver::FilePathOf(const QString &address) {
   return path;
 }
 
+bool TAppFileResolver::HasArchive() const { return FProperties.ExeZip && !FProperties.AppDirName.isEmpty(); }
+
+QString TAppFileResolver::MemberName(const QString &path) const {
+  return FProperties.AppDirName + QLatin1Char('/') + path;
+}
+
 bool TAppFileResolver::Holds(const QString &address) const {
   const std::optional<QString> found = FilePathOf(address);
   if (!found)
     return false;
   const QString &path = *found;
-  return (ExeZip && !AppDirName.isEmpty() && ExeZip->HasMember(AppDirName + QLatin1Char('/') + path)) ||
-         (!AppDirPath.isEmpty() && QFileInfo(AppDirPath + path).isFile()) || QFileInfo(QLatin1Char('/') + path).isFile();
+  const QString &folder = FProperties.AppDirPath;
+  return (HasArchive() && FProperties.ExeZip->HasMember(MemberName(path))) || (!folder.isEmpty() && QFileInfo(folder + path).isFile()) ||
+         QFileInfo(QLatin1Char('/') + path).isFile();
 }
 
 std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {
@@ -74,10 +90,10 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
     return std::nullopt;
   const QString &path = *found;
   std::optional<QByteArray> bytes;
-  if (ExeZip && !AppDirName.isEmpty())
-    bytes = ExeZip->ReadMember(AppDirName + QLatin1Char('/') + path);
-  if (!bytes && !AppDirPath.isEmpty())
-    bytes = ReadFile(AppDirPath + path);
+  if (HasArchive())
+    bytes = FProperties.ExeZip->ReadMember(MemberName(path));
+  if (!bytes && !FProperties.AppDirPath.isEmpty())
+    bytes = ReadFile(FProperties.AppDirPath + path);
   if (!bytes)
     bytes = ReadFile(QLatin1Char('/') + path);
   if (!bytes)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/host/AppFiles.h"
+#include "runtime/host/BrowserFormProperties.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,17 +15,20 @@ struct TAppFileResponse {
 };
 
 // Finds the file behind a "file:///" address: the app archive's member <AppDirName>/<path>, then
-// <AppDirPath><path>, then the path itself as an absolute one.
+// <AppDirPath><path>, then the path itself as an absolute one. The archive and folders are those of the properties
+// at the time of each request, so a host that points its form at another folder is served from there at once.
 class TAppFileResolver {
 public:
-  const IAppFiles *ExeZip = nullptr;
-  QString AppDirName;
-  QString AppDirPath; // ends in "/"
+  // The properties must outlive the resolver.
+  explicit TAppFileResolver(const TBrowserFormProperties &properties) : FProperties(properties) {}
 
   // True for addresses this resolver answers: those that begin with "file:///" in any letter case.
   static bool IsAppFileAddress(const QString &address);
   // The file path of such an address: no query or fragment, percent escapes decoded as UTF-8.
   static QString PathOfAddress(const QString &address);
+  // The "file:///" address of a plain path, absolute or relative to the app's folder. What an address would read
+  // as its own syntax ("#", "?", "%", blanks) is escaped, so PathOfAddress gives the same path back.
+  static QString AddressOfPath(const QString &path);
   // "text/javascript" for ".js" and ".mjs" in any case, else the type the extension gives.
   static QString MimeTypeOf(const QString &path);
   // The bytes of a file; nothing for a folder or a file that cannot be read.
@@ -40,8 +43,12 @@ public:
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
 
 private:
+  bool HasArchive() const;
+  QString MemberName(const QString &path) const;
   // The path of a file address that may name a file; nothing for other addresses and control characters.
   static std::optional<QString> FilePathOf(const QString &address);
+
+  const TBrowserFormProperties &FProperties;
 };
 
 } // namespace vantorel

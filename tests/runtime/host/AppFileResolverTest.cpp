@@ -25,14 +25,15 @@ protected:
     test::WriteAll(AppDir.path() + "/css/site.css", "from folder");
     test::WriteAll(AppDir.path() + "/both.txt", "from folder");
     test::WriteAll(OtherDir.path() + "/abs file é.txt", "absolute");
-    Resolver.ExeZip = &Archive;
-    Resolver.AppDirName = QStringLiteral("myapp");
-    Resolver.AppDirPath = AppDir.path() + '/';
+    App.ExeZip = &Archive;
+    App.AppDirName = QStringLiteral("myapp");
+    App.AppDirPath = AppDir.path() + '/';
   }
 
   QTemporaryDir AppDir, OtherDir;
   test::TFakeAppFiles Archive;
-  TAppFileResolver Resolver;
+  TBrowserFormProperties App;
+  TAppFileResolver Resolver{App};
 };
 
 TEST_F(AppFileResolverTest, AnswersFromArchiveThenFolderThenAbsolutePath) {
@@ -73,11 +74,45 @@ TEST_F(AppFileResolverTest, LeavesUnknownFilesAndOtherAddressesToTheBrowser) {
 }
 
 TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
-  Resolver.ExeZip = nullptr;
+  App.ExeZip = nullptr;
   const auto response = Resolver.Resolve("file:///both.txt");
   ASSERT_TRUE(response);
   EXPECT_EQ(response->Bytes, "from folder");
   EXPECT_FALSE(Resolver.Resolve("file:///index.html"));
+}
+
+// The host may point its form at another folder while pages are shown: the next request reads from there.
+TEST_F(AppFileResolverTest, ReadsTheFolderOfTheMomentAtEachRequest) {
+  App.ExeZip = nullptr;
+  test::WriteAll(OtherDir.path() + "/both.txt", "from the other folder");
+  ASSERT_EQ(Resolver.Resolve("file:///both.txt").value_or(TAppFileResponse{}).Bytes, "from folder");
+  App.AppDirPath = OtherDir.path() + '/';
+  EXPECT_EQ(Resolver.Resolve("file:///both.txt").value_or(TAppFileResponse{}).Bytes, "from the other folder");
+  EXPECT_TRUE(Resolver.IsAppDocument("file:///both.txt"));
+  EXPECT_FALSE(Resolver.Holds("file:///css/site.css")) << "a file of the old folder";
+}
+
+TEST_F(AppFileResolverTest, AddressesOfPlainPathsGiveTheSamePathBack) {
+  struct Case {
+    QString Path;
+    QString Address;
+  };
+  const Case cases[] = {
+      {"index.html", "file:///index.html"},
+      {"/opt/Help/en-US/index.html", "file:///opt/Help/en-US/index.html"},
+      {"/home/me/my #1 app?/100% done.html", "file:///home/me/my%20%231%20app%3F/100%25%20done.html"},
+      {"café/日本 #.html", "file:///caf%C3%A9/%E6%97%A5%E6%9C%AC%20%23.html"},
+      {"/a/%20literal.html", "file:///a/%2520literal.html"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    EXPECT_EQ(TAppFileResolver::AddressOfPath(c.Path), c.Address);
+    const QString relative = c.Path.startsWith('/') ? c.Path.mid(1) : c.Path;
+    EXPECT_EQ(TAppFileResolver::PathOfAddress(c.Address), relative);
+  }
+  // What the engine makes of it: the same file.
+  const QString path = OtherDir.path() + "/my #1 app?/100% done.html";
+  EXPECT_EQ(QUrl(TAppFileResolver::AddressOfPath(path)).toLocalFile(), path);
 }
 
 // Only the app's own files may carry the page object: the archive's app folder, or the app folder when there is
@@ -109,7 +144,7 @@ TEST_F(AppFileResolverTest, TellsTheAppsOwnDocumentsApart) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Why);
-    Resolver.ExeZip = c.WithArchive ? &Archive : nullptr;
+    App.ExeZip = c.WithArchive ? &Archive : nullptr;
     EXPECT_EQ(Resolver.IsAppDocument(c.Address), c.Own) << c.Address.toStdString();
   }
 }
