@@ -2,6 +2,7 @@
 #include "ide/app/MainForm.h"
 #include "ide/app/ProgramHint.h"
 #include "ide/app/SingleInstance.h"
+#include "ide/services/ExitStart.h"
 #include "ide/services/ExtensionAssociation.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/config/ProgramConfig.h"
@@ -52,6 +53,8 @@ QStringList ArgumentsOf(int argc, char **argv) {
   return arguments;
 }
 
+int RunFirstInstance(const QStringList &arguments);
+
 int Run(int &argc, char **argv) {
   // Without a display the toolkit would abort the IDE before it could say why, and before anything is written.
   if (!TGraphicalSession::Available()) {
@@ -75,6 +78,13 @@ int Run(int &argc, char **argv) {
     return 1;
   }
 
+  const int exitCode = RunFirstInstance(arguments);
+  // Only now, with the configuration saved and the instance lock left, may another program of ours start.
+  TExitStart::StartRequested();
+  return exitCode;
+}
+
+int RunFirstInstance(const QStringList &arguments) {
   // A later start hands its arguments over before it has a configuration, which would save over the running one's.
   TSingleInstance instance;
   switch (instance.Start(TSingleInstance::AbsoluteArguments(arguments, QDir::currentPath()))) {

@@ -1,5 +1,7 @@
 #include "ide/services/ReleaseUpdates.h"
 
+#include "ide/services/ExitStart.h"
+
 #include "ide/services/NewVersionInfoForm.h"
 #include "ide/services/ReleaseCheck.h"
 #include "shared/core/SysUtils.h"
@@ -71,7 +73,7 @@ void TReleaseUpdates::ReleaseDownloaded(const QString &path) {
     return;
   const QString launchNow = QStringLiteral("Do you want to launch the downloaded release installer now?");
   if (I18nModule->Confirm(TI18nModule::Tr(launchNow), TMsgDlgBtn::Yes) && FMainWindow.close()) {
-    TSysUtils::ShellExec(path, {});
+    TExitStart::Request(path);
     return;
   }
   const QString later = QStringLiteral("Ok! You can launch the downloaded release installer later!");

@@ -1,3 +1,4 @@
+#include "ide/services/ExitStart.h"
 #include "ide/services/NewVersionInfoForm.h"
 #include "ide/services/ProgramServerUtils.h"
 #include "ide/services/ReleaseCheck.h"
@@ -247,8 +248,12 @@ TEST_F(ReleaseServerTest, CheckForUpdatesShowsTheNewReleaseAndDownloadsIt) {
   form->AskReleasePath = [this] { return Root + "Vantorel64.exe"; };
   ASSERT_TRUE(WaitUntil([&] { return form->OkButton()->isEnabled(); }, 10000));
   form->OkButton()->click();
-  // Without a display the offer to start it answers its default, yes, and the main window closes first.
-  ASSERT_TRUE(WaitUntil([&] { return !shell.Opened.isEmpty(); }, 10000));
+  // Without a display the offer to start it answers its default, yes, and the main window closes first. The
+  // installer starts once the program has ended (saved its settings, left its single-instance lock), not before.
+  ASSERT_TRUE(WaitUntil([&] { return !mainWindow.isVisible() && !mainWindow.findChild<TNewVersionInfoForm *>(); },
+                        10000));
+  EXPECT_TRUE(shell.Opened.isEmpty());
+  TExitStart::StartRequested();
   EXPECT_EQ(ReadAll(Root + "Vantorel64.exe"), "the new release");
   EXPECT_EQ(shell.Opened, QStringList{Root + "Vantorel64.exe"});
 }
