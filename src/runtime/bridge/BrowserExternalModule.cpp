@@ -4,6 +4,7 @@
 #include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/MessageDialog.h"
+#include "runtime/host/WebMessageReply.h"
 
 #include "runtime/bridge/operations/BridgeAppOperations.h"
 #include "runtime/bridge/operations/BridgeBase64Operations.h"
@@ -262,11 +263,8 @@ void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &res
 void TBrowserExternalModule::SendFailure(const QString &uuid, const QString &result) { SendResult(uuid, result, false); }
 
 void TBrowserExternalModule::SendResult(const QString &uuid, const QString &result, bool success) {
-  // The correlation id comes from the page: quoted, so it can neither break nor forge the reply.
   if (IBrowserForm *form = BrowserForm())
-    form->PostWebMessageAsJson(QStringLiteral("{\"uuid\": ") + TStrUtils::StringToJsonString(uuid) + QStringLiteral(", \"success\": ") +
-                               (success ? QStringLiteral("true") : QStringLiteral("false")) +
-                               QStringLiteral(", \"result\": ") + result + QLatin1Char('}'));
+    form->PostWebMessageAsJson(TWebMessageReply::Json(uuid, success, result));
 }
 
 void TBrowserExternalModule::ExecuteScript(const QString &script) {

@@ -1,23 +1,19 @@
 #include "runtime/browser/BrowserForm.h"
-#include "shared/core/JsonValue.h"
-#include "shared/core/StrUtils.h"
-#include "shared/i18n/MessageDialog.h"
 #include "runtime/browser/AppRequestInterceptor.h"
 #include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/browser/BrowserPage.h"
+#include "runtime/browser/DocumentScripts.h"
 #include "runtime/browser/PageRequestRelay.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QProcess>
 #include <QProgressBar>
-#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineHistory>
@@ -32,55 +28,9 @@
 
 namespace vantorel {
 
-namespace {
 
-const QLatin1String ClickMessage("vkr-webbrowser-clicked");
-
-QString ReadScript(const QString &resource) {
-  QFile file(resource);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QString text = QString::fromUtf8(file.readAll());
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
-  return text;
-}
-
-QWebEngineScript DocumentCreationScript(const QString &name, const QString &source) {
-  QWebEngineScript script;
-  script.setName(name);
-  script.setSourceCode(source);
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(true);
-  return script;
-}
-
-// window.chrome.webview over the web channel, with the channel's client kept out of the page's names. With an
-// app origin only the app's own documents get it; without one every document does.
-QString WebviewScript(const QString &appOrigin) {
-  QString webview = ReadScript(QStringLiteral(":/vantorel/webview.js"));
-  webview.replace(QLatin1String("@APP_SCHEME@"), QLatin1String(TWebEngineEnvironment::AppScheme));
-  webview.replace(QLatin1String("@APP_ORIGIN@"),
-                  appOrigin.isEmpty() ? QStringLiteral("null") : TStrUtils::StringToJsonString(appOrigin));
-  return QStringLiteral("(function () {\n") + ReadScript(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-         QStringLiteral("\n") + webview + QStringLiteral("\n})();");
-}
-
-} // namespace
-
-TBrowserForm::TBrowserForm(QWidget *parent) : QWidget(parent) {
-  setWindowFlag(Qt::FramelessWindowHint);
+TBrowserForm::TBrowserForm(QWidget *parent) : TBrowserHostWidget(parent) {
   FProperties.AppDirPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  FProgressBar = new QProgressBar(this);
-  FProgressBar->setRange(0, 0);
-  FProgressBar->setTextVisible(false);
-  FProgressBar->setFixedHeight(4);
-  layout->addStretch();
-  layout->addWidget(FProgressBar);
   resize(658, 484);
 }
 
@@ -98,19 +48,10 @@ QWebEnginePage *TBrowserForm::Browser() const { return FBrowser; }
 void TBrowserForm::InitializeBrowser() {
   if (FBrowser)
     return;
-  if (const QString &error = TWebEngineEnvironment::InitializationError(); !error.isEmpty()) {
-    TMessageDialog::Execute({.Text = error,
-                             .Type = TMsgDlgType::Error,
-                             .Caption = QCoreApplication::applicationName(),
-                             .DisplayRule = TDisplayRule::WidgetApplication});
+  if (TWebEngineEnvironment::ShowInitializationError())
     return;
-  }
-  FBrowserWindow = new QWebEngineView(this);
   FBrowser = new TBrowserPage(TWebEngineEnvironment::Profile(), this);
-  FBrowserWindow->setPage(FBrowser);
-  auto *layout = static_cast<QVBoxLayout *>(this->layout());
-  delete layout->takeAt(0); // the stretch that held the place
-  layout->insertWidget(0, FBrowserWindow, 1);
+  FBrowserWindow = PlaceBrowserWindow(FBrowser);
   BrowserAfterCreated();
 }
 
@@ -181,21 +122,21 @@ QString TBrowserForm::BuildDocumentScript() const {
   // The page object lives where the page script set up the web view: in the app's own documents.
   if (ServesPageObject())
     script += cr + QStringLiteral("if (window.chrome && window.chrome.webview) {\n") +
-              ReadScript(QStringLiteral(":/VKR_SHARED_JAVASCRIPT")) + QStringLiteral("\n}");
-  script += cr + QStringLiteral("window.addEventListener(\"dragover\", function(e){e.preventDefault();},false);");
-  script += cr + QStringLiteral("window.addEventListener(\"drop\", function(e){e.preventDefault();}, false);");
+              TDocumentScripts::Read(QStringLiteral(":/VKR_SHARED_JAVASCRIPT")) + QStringLiteral("\n}");
+  script += TDocumentScripts::DragAndDropGuard();
   if (FProperties.IsRuntime && !FProperties.WebviewJavascript.trimmed().isEmpty())
     script += cr + FProperties.WebviewJavascript;
   if (!FProperties.IsRuntime)
-    script += cr + QStringLiteral("window.addEventListener(\"click\", function () "
-                                  "{window.chrome.webview.postMessage(\"vkr-webbrowser-clicked\");});");
+    script += TDocumentScripts::ClickSignal();
   return script;
 }
 
 void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
-  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-webview"), WebviewScript(AppOrigin())));
-  scripts.insert(DocumentCreationScript(QStringLiteral("vkr-document"), BuildDocumentScript()));
+  // Only the app's own documents send web requests the host relays.
+  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-webview"),
+                                                      TDocumentScripts::Webview(AppOrigin(), ServesPageObject())));
+  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
 }
 
 void TBrowserForm::ApplySettings() {
@@ -212,7 +153,7 @@ void TBrowserForm::ApplySettings() {
 }
 
 void TBrowserForm::ConnectBrowserEvents() {
-  connect(FBrowser, &QWebEnginePage::loadStarted, FProgressBar, &QWidget::show);
+  connect(FBrowser, &QWebEnginePage::loadStarted, ProgressBar(), &QWidget::show);
   connect(FBrowser, &QWebEnginePage::loadStarted, this, [this] { FRendererGone = false; });
   connect(FBrowser, &QWebEnginePage::loadFinished, this, &TBrowserForm::BrowserNavigationCompleted);
   connect(FBrowser, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
@@ -314,7 +255,7 @@ void TBrowserForm::SetOnNavigationCompleted(TOnNavigationCompleted handler) {
 }
 
 void TBrowserForm::BrowserNavigationCompleted(bool success) {
-  FProgressBar->hide();
+  ProgressBar()->hide();
   if (FOnNavigationCompleted)
     FOnNavigationCompleted(success);
 }
@@ -355,8 +296,7 @@ void TBrowserForm::BrowserProcessFailed() {
 void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   if (FProperties.IsRuntime)
     return;
-  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
-  if (message && message->toString() == ClickMessage && parentWidget())
+  if (TDocumentScripts::IsClickMessage(messageJson) && parentWidget())
     parentWidget()->setFocus();
 }
 

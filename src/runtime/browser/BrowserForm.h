@@ -1,15 +1,14 @@
 #pragma once
 
+#include "runtime/browser/BrowserHostWidget.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
 
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWidget>
 #include <map>
 
-class QProgressBar;
 class QWebChannel;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
@@ -23,7 +22,7 @@ class TWebMessageTransport;
 
 // A borderless form that hosts one browser: its settings, the script that runs in every document, the
 // app's files for "file:///" addresses, new windows, permissions and a thin busy bar while a page loads.
-class TBrowserForm : public QWidget, public IBrowserForm {
+class TBrowserForm : public TBrowserHostWidget, public IBrowserForm {
   Q_OBJECT
 
 public:
@@ -85,7 +84,6 @@ private:
 
   TBrowserFormProperties FProperties;
   TAppFileResolver FResolver{FProperties};
-  QProgressBar *FProgressBar = nullptr;
   QWebEngineView *FBrowserWindow = nullptr;
   TBrowserPage *FBrowser = nullptr;
   TWebMessageTransport *FTransport = nullptr;

@@ -1,10 +1,22 @@
 // The entry points of the browser-host module: all that crosses the boundary to the programs that load it.
 #include "runtime/host/BrowserModuleInterface.h"
 #include "runtime/browser/BrowserForm.h"
+#include "runtime/browser/DesignBrowserForm.h"
 #include "runtime/browser/EntryPointGuard.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 
 using namespace vantorel;
+
+namespace {
+// A form that cannot be made is no form: the program goes on without a page, and the reason goes to the log.
+template <class TForm, class TInterface> TInterface *CreateForm(QWidget *parent) {
+  QString errorText;
+  TInterface *form = GuardEntryPoint([&]() -> TInterface * { return new TForm(parent); }, nullptr, errorText);
+  if (!form)
+    qWarning("The browser form cannot be created: %s", qUtf8Printable(errorText));
+  return form;
+}
+} // namespace
 
 extern "C" {
 
@@ -12,13 +24,12 @@ __attribute__((visibility("default"))) bool VantorelBrowserPrepare(const TWebEng
   return GuardEntryPoint([&] { return TWebEngineEnvironment::Prepare(*options, *errorText); }, false, *errorText);
 }
 
-// A form that cannot be made is no form: the program goes on without a page, and the reason goes to the log.
 __attribute__((visibility("default"))) IBrowserForm *VantorelBrowserCreateForm(QWidget *parent) {
-  QString errorText;
-  IBrowserForm *form = GuardEntryPoint([&]() -> IBrowserForm * { return new TBrowserForm(parent); }, nullptr, errorText);
-  if (!form)
-    qWarning("The browser form cannot be created: %s", qUtf8Printable(errorText));
-  return form;
+  return CreateForm<TBrowserForm, IBrowserForm>(parent);
+}
+
+__attribute__((visibility("default"))) IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *parent) {
+  return CreateForm<TDesignBrowserForm, IDesignBrowserForm>(parent);
 }
 
 } // extern "C"

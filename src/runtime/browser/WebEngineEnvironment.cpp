@@ -1,5 +1,6 @@
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/AppSchemeHandler.h"
+#include "shared/i18n/MessageDialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,6 +85,17 @@ QString TWebEngineEnvironment::CheckSandbox(const QString &browserArguments) {
 }
 
 const QString &TWebEngineEnvironment::InitializationError() { return State().Error; }
+
+bool TWebEngineEnvironment::ShowInitializationError() {
+  const QString &error = InitializationError();
+  if (error.isEmpty())
+    return false;
+  TMessageDialog::Execute({.Text = error,
+                           .Type = TMsgDlgType::Error,
+                           .Caption = QCoreApplication::applicationName(),
+                           .DisplayRule = TDisplayRule::WidgetApplication});
+  return true;
+}
 
 QWebEngineProfile *TWebEngineEnvironment::Profile() {
   TEnvironmentState &state = State();

@@ -22,6 +22,8 @@ public:
   static bool Prepare(const TWebEngineOptions &options, QString &errorText);
   // Why the engine cannot run; empty when it can.
   static const QString &InitializationError();
+  // Shows why the engine cannot run, for a form that was to create its browser; false when it can run.
+  static bool ShowInitializationError();
   // Created on first use, with its storage in the user-data folder; lives as long as the application.
   static QWebEngineProfile *Profile();
   static TAppSchemeHandler *SchemeHandler();

@@ -10,10 +10,13 @@ bool TBrowserModule::Load(const QString &path) {
   }
   FPrepare = reinterpret_cast<TBrowserPrepareFunction>(FLibrary.resolve(BrowserPrepareSymbol));
   FCreateForm = reinterpret_cast<TBrowserCreateFormFunction>(FLibrary.resolve(BrowserCreateFormSymbol));
-  if (!FPrepare || !FCreateForm) {
+  FCreateDesignForm =
+      reinterpret_cast<TBrowserCreateDesignFormFunction>(FLibrary.resolve(BrowserCreateDesignFormSymbol));
+  if (!FPrepare || !FCreateForm || !FCreateDesignForm) {
     FErrorText = FLibrary.errorString();
     FPrepare = nullptr;
     FCreateForm = nullptr;
+    FCreateDesignForm = nullptr;
     return false;
   }
   return true;
@@ -27,6 +30,10 @@ bool TBrowserModule::Prepare(const TWebEngineOptions &options) {
 
 IBrowserForm *TBrowserModule::CreateBrowserForm(QWidget *parent) const {
   return FCreateForm ? FCreateForm(parent) : nullptr;
+}
+
+IDesignBrowserForm *TBrowserModule::CreateDesignBrowserForm(QWidget *parent) const {
+  return FCreateDesignForm ? FCreateDesignForm(parent) : nullptr;
 }
 
 } // namespace vantorel

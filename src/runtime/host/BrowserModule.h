@@ -17,6 +17,8 @@ public:
   bool Prepare(const TWebEngineOptions &options);
   // A new browser form; nullptr until the module is loaded.
   IBrowserForm *CreateBrowserForm(QWidget *parent) const;
+  // A new form for the IDE's own pages; nullptr until the module is loaded.
+  IDesignBrowserForm *CreateDesignBrowserForm(QWidget *parent) const;
 
   const QString &ErrorText() const { return FErrorText; }
 
@@ -24,6 +26,7 @@ private:
   QLibrary FLibrary;
   TBrowserPrepareFunction FPrepare = nullptr;
   TBrowserCreateFormFunction FCreateForm = nullptr;
+  TBrowserCreateDesignFormFunction FCreateDesignForm = nullptr;
   QString FErrorText;
 };
 

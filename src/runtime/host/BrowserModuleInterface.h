@@ -7,6 +7,7 @@ class QWidget;
 namespace vantorel {
 
 class IBrowserForm;
+class IDesignBrowserForm;
 
 // What the web engine needs before the application object exists.
 struct TWebEngineOptions {
@@ -17,7 +18,9 @@ struct TWebEngineOptions {
 // The entry points of the browser-host module, resolved by name when the module is loaded at run time.
 using TBrowserPrepareFunction = bool (*)(const TWebEngineOptions *options, QString *errorText);
 using TBrowserCreateFormFunction = IBrowserForm *(*)(QWidget *parent);
+using TBrowserCreateDesignFormFunction = IDesignBrowserForm *(*)(QWidget *parent);
 inline constexpr const char *BrowserPrepareSymbol = "VantorelBrowserPrepare";
 inline constexpr const char *BrowserCreateFormSymbol = "VantorelBrowserCreateForm";
+inline constexpr const char *BrowserCreateDesignFormSymbol = "VantorelBrowserCreateDesignForm";
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 'use strict';
 var appScheme = '@APP_SCHEME@:';
 var appOrigin = @APP_ORIGIN@; // null: no page object is served, so every document gets the web view
+var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
 if (appOrigin !== null && window.origin !== appOrigin && !(location.protocol === 'file:' && window.top === window)) {
@@ -135,8 +136,8 @@ window.chrome.webview = webview;
 
 // Web requests of the app's pages go through the host: the same-origin rule stays on in the engine, and an
 // app page ("file:" or the app scheme) is of another origin than every web server.
-function isWebAddress(url) {
-  return url.protocol === 'http:' || url.protocol === 'https:';
+function isRelayed(url) {
+  return relayWebRequests && (url.protocol === 'http:' || url.protocol === 'https:');
 }
 
 function toBase64(buffer) {
@@ -177,7 +178,7 @@ window.fetch = function (input, init) {
     return nativeFetch.call(this, input, init);
   }
   var url = new URL(request.url);
-  if (isWebAddress(url)) {
+  if (isRelayed(url)) {
     if (request.signal.aborted)
       return Promise.reject(new DOMException('The request was aborted.', 'AbortError'));
     return request.arrayBuffer().then(function (body) {
@@ -202,7 +203,7 @@ var RelayedXMLHttpRequest = class XMLHttpRequest extends NativeXMLHttpRequest {
   open(method, url, async) {
     var target = new URL(url, document.baseURI);
     this.hostCall = null;
-    if (!isWebAddress(target) || async === false)
+    if (!isRelayed(target) || async === false)
       return super.open.apply(this, arguments);
     this.hostCall = {method: String(method).toUpperCase(), url: target.href, headers: [], state: 1, answer: null};
     this.raise('readystatechange');

@@ -13,4 +13,8 @@ __attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCr
   return nullptr;
 }
 
+__attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *) {
+  return nullptr;
+}
+
 } // extern "C"

@@ -20,6 +20,10 @@ __attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCr
   return nullptr;
 }
 
+__attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *) {
+  return nullptr;
+}
+
 // For the tests: what the last preparation was given, and how many there were.
 __attribute__((visibility("default"))) const TWebEngineOptions *VantorelFakePreparedOptions(int *count) {
   *count = PrepareCount;

@@ -1,0 +1,93 @@
+#include "runtime/browser/DesignBrowserForm.h"
+#include "runtime/browser/DocumentScripts.h"
+#include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/browser/WebMessageTransport.h"
+#include "runtime/host/AppFileResolver.h"
+
+#include <QProgressBar>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace vantorel {
+
+TDesignBrowserForm::TDesignBrowserForm(QWidget *parent) : TBrowserHostWidget(parent) {}
+
+TDesignBrowserForm::~TDesignBrowserForm() {
+  delete FBrowserWindow; // before its page
+  delete FBrowser;
+}
+
+void TDesignBrowserForm::InitializeBrowser() {
+  if (FBrowser || TWebEngineEnvironment::ShowInitializationError())
+    return;
+  FBrowser = new QWebEnginePage(TWebEngineEnvironment::Profile(), this);
+  FBrowserWindow = PlaceBrowserWindow(FBrowser);
+  BrowserAfterCreated();
+}
+
+void TDesignBrowserForm::BrowserAfterCreated() {
+  QWebEngineScriptCollection &scripts = FBrowser->scripts();
+  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-webview"),
+                                                      TDocumentScripts::Webview(QString(), false)));
+  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-design"), BuildDocumentScript()));
+  if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
+    FBrowserWindow->setFocus();
+  FBrowser->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+  FBrowser->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+  FBrowserWindow->setContextMenuPolicy(Qt::NoContextMenu);
+  // Only the first page shows the busy bar.
+  connect(FBrowser, &QWebEnginePage::loadFinished, ProgressBar(), &QWidget::hide);
+  ConnectTransport();
+  if (!FStartPageURL.isEmpty())
+    Navigate(FStartPageURL);
+}
+
+QString TDesignBrowserForm::BuildDocumentScript() {
+  return QChar(13) + TDocumentScripts::Read(QStringLiteral(":/VKR_DESIGN_JAVASCRIPT")) +
+         TDocumentScripts::DragAndDropGuard() + TDocumentScripts::ClickSignal();
+}
+
+void TDesignBrowserForm::ConnectTransport() {
+  FTransport = new TWebMessageTransport(this);
+  FTransport->OnMessage = [this](const QString &messageJson) {
+    if (FOnWebMessageReceived)
+      FOnWebMessageReceived(messageJson);
+    else
+      BrowserWebMessageReceived(messageJson);
+  };
+  auto *channel = new QWebChannel(this);
+  channel->registerObject(QStringLiteral("vkrBridge"), FTransport);
+  FBrowser->setWebChannel(channel);
+}
+
+void TDesignBrowserForm::Navigate(const QString &address) {
+  // The IDE names its own pages by plain paths, which may hold what an address reads as its syntax.
+  const QString target = address.startsWith(QLatin1Char('/')) ? TAppFileResolver::AddressOfPath(address) : address;
+  if (FBrowser)
+    FBrowser->load(QUrl(target));
+  else
+    FStartPageURL = address;
+}
+
+bool TDesignBrowserForm::BrowserVisible() const { return FBrowserWindow && FBrowserWindow->isVisible(); }
+
+void TDesignBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) {
+  FOnWebMessageReceived = std::move(handler);
+}
+
+void TDesignBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
+  if (FTransport)
+    FTransport->Send(json);
+}
+
+// The form sits on a panel of the pane: the pane takes the focus.
+void TDesignBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
+  QWidget *panel = parentWidget();
+  if (TDocumentScripts::IsClickMessage(messageJson) && panel && panel->parentWidget())
+    panel->parentWidget()->setFocus();
+}
+
+} // namespace vantorel

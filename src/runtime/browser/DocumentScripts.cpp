@@ -1,0 +1,64 @@
+#include "runtime/browser/DocumentScripts.h"
+#include "shared/core/JsonValue.h"
+#include "shared/core/StrUtils.h"
+#include "runtime/browser/WebEngineEnvironment.h"
+
+#include <QFile>
+#include <QJsonValue>
+#include <QWebEngineScript>
+
+namespace vantorel {
+
+namespace {
+const QLatin1String ClickMessage("vkr-webbrowser-clicked");
+const QChar CR(13);
+} // namespace
+
+bool TDocumentScripts::IsClickMessage(const QString &messageJson) {
+  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
+  return message && message->toString() == ClickMessage;
+}
+
+QString TDocumentScripts::Read(const QString &resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF)))
+    text.remove(0, 1);
+  return text;
+}
+
+QWebEngineScript TDocumentScripts::AtDocumentCreation(const QString &name, const QString &source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(true);
+  return script;
+}
+
+// The web channel's client is kept out of the page's names.
+QString TDocumentScripts::Webview(const QString &appOrigin, bool relayWebRequests) {
+  QString webview = Read(QStringLiteral(":/vantorel/webview.js"));
+  webview.replace(QLatin1String("@APP_SCHEME@"), QLatin1String(TWebEngineEnvironment::AppScheme));
+  webview.replace(QLatin1String("@APP_ORIGIN@"),
+                  appOrigin.isEmpty() ? QStringLiteral("null") : TStrUtils::StringToJsonString(appOrigin));
+  webview.replace(QLatin1String("@RELAY_WEB_REQUESTS@"),
+                  relayWebRequests ? QStringLiteral("true") : QStringLiteral("false"));
+  return QStringLiteral("(function () {\n") + Read(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+         QStringLiteral("\n") + webview + QStringLiteral("\n})();");
+}
+
+QString TDocumentScripts::DragAndDropGuard() {
+  return CR + QStringLiteral("window.addEventListener(\"dragover\", function(e){e.preventDefault();},false);") + CR +
+         QStringLiteral("window.addEventListener(\"drop\", function(e){e.preventDefault();}, false);");
+}
+
+QString TDocumentScripts::ClickSignal() {
+  return CR + QStringLiteral("window.addEventListener(\"click\", function () "
+                             "{window.chrome.webview.postMessage(\"vkr-webbrowser-clicked\");});");
+}
+
+} // namespace vantorel
