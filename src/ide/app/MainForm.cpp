@@ -11,6 +11,7 @@
 #include "ide/project/AppsModule.h"
 #include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/AppBatFileForm.h"
+#include "ide/services/ExitStart.h"
 #include "ide/services/ReleaseUpdates.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
@@ -29,7 +30,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTimer>
@@ -57,6 +61,10 @@ QWidget *PendingPane() {
 }
 
 bool IsProjectFileName(const QString &filePath) { return filePath.endsWith(QLatin1String(".vkr")); }
+
+// The visual styles of the two themes.
+const QString LightStyleName = QStringLiteral("Windows");
+const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 
 } // namespace
 
@@ -90,8 +98,7 @@ QAction *TMainForm::Action(TActionId id) const { return FActions->Action(id); }
 
 // The dark theme keeps every panel docked: floating windows would take the system's light frames.
 void TMainForm::ApplyVisualStyle() {
-  TStylesUtils::TrySetStyle(FConfig.GUI.DarkTheme ? QStringLiteral("Windows10 SlateGray") : QStringLiteral("Windows"),
-                            true);
+  TStylesUtils::TrySetStyle(FConfig.GUI.DarkTheme ? DarkStyleName : LightStyleName, true);
 }
 
 void TMainForm::setupUI() {
@@ -151,6 +158,8 @@ void TMainForm::setupDockPanels() {
 QWidget *TMainForm::CreatePane(TDockPanelId id) {
   if (id == TDockPanelId::ProgramOptions) {
     FProgramOptionsForm = new TProgramOptionsDockForm(FConfig);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::ProgramOptionsSaved, this,
+            &TMainForm::UpdateProgramOptionsAfterSave);
     return FProgramOptionsForm;
   }
   if (id != TDockPanelId::Messages)
@@ -415,6 +424,37 @@ void TMainForm::FormShow() {
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
   else if (FConfig.Behaviour.CheckForNewReleasesAtStart) // once the start-up work is behind the user
     QTimer::singleShot(3000, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
+}
+
+// The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme
+// offers to restart. The new instance starts once this one has saved its configuration and left its lock.
+void TMainForm::UpdateProgramOptionsAfterSave() {
+  ReloadWelcomePage();
+  if (ThemeNeedsRestart() && ConfirmRestart() && close())
+    TExitStart::Request(QCoreApplication::applicationFilePath());
+}
+
+// The welcome pane is a placeholder until the page panes exist; then its page reloads here to show the new options.
+void TMainForm::ReloadWelcomePage() {}
+
+bool TMainForm::ThemeNeedsRestart() const {
+  const QString style = TStylesUtils::GetActiveTheme();
+  return (style == LightStyleName && FProgramOptionsForm->DarkThemeRadioButton()->isChecked()) ||
+         (style == DarkStyleName && FProgramOptionsForm->LightThemeRadioButton()->isChecked());
+}
+
+// The box is shown even where the platform counts as no display: the IDE only runs with a display, and a box
+// that answered by itself would restart the program unasked.
+bool TMainForm::ConfirmRestart() {
+  if (!I18nModule)
+    return false;
+  const std::unique_ptr<QMessageBox> box = I18nModule->CreateMessageBox(
+      Tr("The interface option theme require to restart the program, do you want to restart now?"),
+      TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
+  box->exec();
+  // Yes is the default button; closing the box answers No.
+  const QAbstractButton *clicked = box->clickedButton();
+  return clicked != nullptr && clicked == box->defaultButton();
 }
 
 void TMainForm::ShowRandomGreeting() {

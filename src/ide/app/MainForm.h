@@ -57,6 +57,8 @@ public:
   void UpdateRecentFilesToolbarItems();
   // Re-evaluates which commands are enabled.
   void UpdateActions();
+  // After the program options were saved: a changed theme offers to restart the program.
+  void UpdateProgramOptionsAfterSave();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -77,6 +79,9 @@ private:
   void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
   void FormShow();
   void ShowRandomGreeting();
+  void ReloadWelcomePage();
+  bool ThemeNeedsRestart() const;
+  bool ConfirmRestart();
   bool FormCloseQuery();
   void FormClose();
   void RestoreWindowPosition();

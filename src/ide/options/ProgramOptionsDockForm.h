@@ -48,6 +48,7 @@ public:
   void RemoveSigningTool(int row);
 
   // The controls, for the program and its tests.
+  QRadioButton *LightThemeRadioButton() const { return FLightTheme; }
   QRadioButton *DarkThemeRadioButton() const { return FDarkTheme; }
   QComboBox *CultureBox() const { return FCultureBox; }
   QCheckBox *ShowHintsCheckBox() const { return FShowHints; }

@@ -13,6 +13,8 @@ public:
 
   // The program (or document) to start at exit; a later request replaces an earlier one.
   static void Request(const QString &filePath);
+  // What starts at exit; empty when nothing is requested.
+  static QString RequestedPath() { return Requested(); }
   // Called by main() after the configuration is saved and the lock is left: starts what was requested, once.
   static void StartRequested();
 

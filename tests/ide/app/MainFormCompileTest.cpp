@@ -1,3 +1,4 @@
+#include "AppFolder.h"
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
 #include "ide/compile/ProgramMessagesDockForm.h"
@@ -5,7 +6,6 @@
 #include "ide/project/AppsModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
-#include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -27,21 +27,10 @@ namespace {
 // The window over the installed program's runtimes, and an app folder with its index page.
 class MainFormCompileTest : public ::testing::Test {
 protected:
-  MainFormCompileTest() : Config(Dir.filePath("General.xml")) {
-    TProgramPaths::SetProgramDirPath(test::DistDir());
-    App = Dir.filePath("MyApp") + "/";
-    test::WriteAll(App + "index.html", "<html>index</html>");
-  }
+  MainFormCompileTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(test::DistDir()); }
   ~MainFormCompileTest() override { TProgramPaths::SetProgramDirPath(QString()); }
 
-  QString WriteProject(const QString &name) {
-    TAppProject project;
-    project.AppName = name;
-    project.IndexHtmlFilePath = App + "index.html";
-    const QString path = App + name + ".vkr";
-    EXPECT_TRUE(TProjectFile::SaveToFile(project, path));
-    return path;
-  }
+  QString WriteProject(const QString &name) const { return Folder.WriteProject(name); }
 
   QStringList Outputs() const { return QDir(App).entryList({"*.exe"}, QDir::Files, QDir::Name); }
 
@@ -59,7 +48,8 @@ protected:
 
   QTemporaryDir Dir;
   TProgramConfig Config;
-  QString App;
+  test::TAppFolder Folder{Dir.filePath("MyApp") + "/"};
+  const QString &App = Folder.Path;
 };
 
 // While the build runs the window keeps working, so it must not close or start a second build; the build takes
