@@ -22,10 +22,16 @@ TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, const T
 
 void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl url = info.requestUrl();
+  const bool appScheme = url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme);
+  // Another form's files (another project's preview) are none of this page's business.
+  if (appScheme && url.host() != FSchemeKey && url.host() != TAppSchemeHandler::OutsideKey(FSchemeKey)) {
+    info.block(true);
+    return;
+  }
   QUrl fileUrl;
   if (url.scheme() == QLatin1String("file") && url.host().isEmpty())
     fileUrl = url;
-  else if (url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) && url.host() == FSchemeKey)
+  else if (appScheme && url.host() == FSchemeKey)
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
   else
     return;

@@ -93,9 +93,11 @@ void TBrowserForm::BrowserAfterCreated() {
 
 bool TBrowserForm::ServesPageObject() const { return FProperties.WithExternal && !FSchemeKey.isEmpty(); }
 
-QString TBrowserForm::AppOrigin() const {
-  return ServesPageObject() ? QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + FSchemeKey
-                            : QString();
+QString TBrowserForm::AppOrigin() const { return ServesPageObject() ? SchemeOrigin() : QString(); }
+
+QString TBrowserForm::SchemeOrigin() const {
+  return FSchemeKey.isEmpty() ? QString()
+                              : QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + FSchemeKey;
 }
 
 bool TBrowserForm::IsAppDocument(const QUrl &url) const {
@@ -135,7 +137,7 @@ void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
   // Only the app's own documents send web requests the host relays.
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-webview"),
-                                                      TDocumentScripts::Webview(AppOrigin(), ServesPageObject())));
+                                                      TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
 }
 

@@ -63,6 +63,8 @@ private:
   bool ServesPageObject() const;
   // "vkrapp://<key>", the origin of the app's own documents in frames; empty without a page object.
   QString AppOrigin() const;
+  // "vkrapp://<key>", the origin of the form's own files in frames; empty when the form serves no files.
+  QString SchemeOrigin() const;
   bool IsAppDocument(const QUrl &url) const;
   // Whether the main frame shows one of the app's own documents.
   bool ShowsAppDocument() const;

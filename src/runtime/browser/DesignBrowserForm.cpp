@@ -31,7 +31,7 @@ void TDesignBrowserForm::InitializeBrowser() {
 void TDesignBrowserForm::BrowserAfterCreated() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-webview"),
-                                                      TDocumentScripts::Webview(QString(), false)));
+                                                      TDocumentScripts::Webview(QString(), QString(), false)));
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-design"), BuildDocumentScript()));
   if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
     FBrowserWindow->setFocus();

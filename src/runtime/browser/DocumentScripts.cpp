@@ -40,11 +40,14 @@ QWebEngineScript TDocumentScripts::AtDocumentCreation(const QString &name, const
 }
 
 // The web channel's client is kept out of the page's names.
-QString TDocumentScripts::Webview(const QString &appOrigin, bool relayWebRequests) {
+QString TDocumentScripts::Webview(const QString &appOrigin, const QString &frameOrigin, bool relayWebRequests) {
+  const auto literal = [](const QString &text) {
+    return text.isEmpty() ? QStringLiteral("null") : TStrUtils::StringToJsonString(text);
+  };
   QString webview = Read(QStringLiteral(":/vantorel/webview.js"));
   webview.replace(QLatin1String("@APP_SCHEME@"), QLatin1String(TWebEngineEnvironment::AppScheme));
-  webview.replace(QLatin1String("@APP_ORIGIN@"),
-                  appOrigin.isEmpty() ? QStringLiteral("null") : TStrUtils::StringToJsonString(appOrigin));
+  webview.replace(QLatin1String("@APP_ORIGIN@"), literal(appOrigin));
+  webview.replace(QLatin1String("@FRAME_ORIGIN@"), literal(frameOrigin));
   webview.replace(QLatin1String("@RELAY_WEB_REQUESTS@"),
                   relayWebRequests ? QStringLiteral("true") : QStringLiteral("false"));
   return QStringLiteral("(function () {\n") + Read(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +

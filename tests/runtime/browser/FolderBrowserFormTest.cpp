@@ -1,10 +1,13 @@
 // A browser form that serves a folder and no archive, as the IDE's panes and previews use it, in the real engine
 // (offscreen): its history and the address notices a tool bar follows, pages named by plain paths, and a folder
-// changed while pages are shown.
+// changed while pages are shown, and two previews that stay out of each other's way.
 #include "BrowserTestEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "shared/core/StrUtils.h"
 #include "support/TestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -125,6 +128,93 @@ TEST_F(FolderBrowserFormTest, ServesFromTheFolderOfTheMoment) {
   Form->Properties().AppDirPath = other.path() + '/';
   Form->Navigate("file:///index.html");
   EXPECT_TRUE(Titled("second"));
+}
+
+// Two projects previewed at once: a page of one reaches neither the other's page object nor its files.
+TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
+  QTemporaryDir otherProject;
+  const auto preview = [](IBrowserForm *form, const QString &folder, QList<QJsonObject> &heard) {
+    form->Properties().WithExternal = true;
+    form->Properties().HandleRequests = true;
+    form->Properties().AppDirPath = folder + '/';
+    form->SetOnWebMessageReceived([&heard](const QString &json) {
+      heard << QJsonDocument::fromJson(json.toUtf8()).object();
+    });
+    form->Properties().StartPageURL = "file:///index.html";
+    form->InitializeBrowser();
+  };
+  const auto reported = [](const QList<QJsonObject> &heard, const char *key) {
+    for (const QJsonObject &message : heard)
+      if (message.contains(key))
+        return message.value(key).toString();
+    return QString();
+  };
+  // The other project tells its own frames' origin, which a page of the first could guess.
+  Page("index.html", "<iframe src=\"own.html\"></iframe><script>window.addEventListener('message', function (e) {"
+                     "window.chrome.webview.postMessage({origin: e.data}); });</script>",
+       otherProject.path());
+  Page("own.html", "<script>parent.postMessage(location.origin, '*');</script>", otherProject.path());
+  test::WriteAll(otherProject.path() + "/secret.txt", "secret");
+  Page("attack.html", "<script>var marked = {id: 10001, uuid: 'foreign', data: {}};"
+                      "try { vkr.call(10001, {}); } catch (e) {}"
+                      "try { window.chrome.webview.postMessage(marked); } catch (e) {}"
+                      "try { top.postMessage({vkrPost: JSON.stringify(marked)}, '*'); } catch (e) {}"
+                      "parent.postMessage('attacked', '*');</script>",
+       otherProject.path());
+  Page("index.html", "<p>first</p>");
+  QList<QJsonObject> first, second;
+  QWidget otherHost;
+  IBrowserForm *other = test::PreparedBrowserModule().CreateBrowserForm(&otherHost);
+  ASSERT_NE(other, nullptr);
+  otherHost.resize(400, 300);
+  otherHost.show();
+  preview(Form, Dir.path(), first);
+  preview(other, otherProject.path(), second);
+  ASSERT_TRUE(test::WaitUntil([&] { return !reported(second, "origin").isEmpty(); }, 30000));
+  const QString otherOrigin = reported(second, "origin");
+  ASSERT_TRUE(otherOrigin.startsWith("vkrapp://")) << otherOrigin.toStdString();
+
+  ASSERT_TRUE(test::WaitUntil([&] { return Loads > 0; }, 30000));
+  Form->ExecuteScript(QStringLiteral(R"((async function () {
+    const origin = %1, r = {};
+    r.fetch = await fetch(origin + '/secret.txt').then(function (x) { return x.text(); }, function () { return 'failed'; });
+    r.frame = await new Promise(function (resolve) {
+      window.addEventListener('message', function (e) { if (e.data === 'attacked') resolve('attacked'); });
+      const frame = document.createElement('iframe');
+      frame.src = origin + '/attack.html';
+      frame.onload = function () { setTimeout(function () { resolve('no page'); }, 500); };
+      document.body.appendChild(frame);
+    });
+    window.chrome.webview.postMessage({results: r});
+  })();)")
+                         .arg(TStrUtils::StringToJsonString(otherOrigin)));
+  QJsonObject results;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        for (const QJsonObject &message : first)
+          results = message.value("results").toObject();
+        return !results.isEmpty();
+      },
+      30000));
+  EXPECT_EQ(results.value("fetch").toString().toStdString(), "failed") << "the other project's files";
+  EXPECT_EQ(results.value("frame").toString().toStdString(), "no page") << "the other project's page in a frame";
+
+  // A pane that serves no files of its own speaks for none of its frames.
+  QList<QJsonObject> pane;
+  QWidget paneHost;
+  IBrowserForm *paneForm = test::PreparedBrowserModule().CreateBrowserForm(&paneHost);
+  ASSERT_NE(paneForm, nullptr);
+  paneHost.show();
+  paneForm->SetOnWebMessageReceived([&](const QString &json) { pane << QJsonDocument::fromJson(json.toUtf8()).object(); });
+  Page("pane.html", "<iframe src=\"" + otherOrigin.toUtf8() + "/attack.html\"></iframe><script>"
+                    "window.addEventListener('message', function (e) {"
+                    "if (e.data === 'attacked') window.chrome.webview.postMessage({attacked: true}); });</script>");
+  paneForm->Properties().StartPageURL = Dir.path() + "/pane.html";
+  paneForm->InitializeBrowser();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.isEmpty(); }, 30000)) << "the frame never ran";
+  for (const QList<QJsonObject> *heard : {&first, &second, &pane})
+    for (const QJsonObject &message : *heard)
+      EXPECT_NE(message.value("uuid").toString().toStdString(), "foreign") << "a host heard another preview's page";
 }
 
 } // namespace

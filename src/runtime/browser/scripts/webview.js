@@ -7,6 +7,7 @@
 'use strict';
 var appScheme = '@APP_SCHEME@:';
 var appOrigin = @APP_ORIGIN@; // null: no page object is served, so every document gets the web view
+var frameOrigin = @FRAME_ORIGIN@; // the origin of the form's own files in frames; null: the form serves none
 var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
@@ -111,7 +112,7 @@ if (window.top === window) {
   window.addEventListener('message', function (event) {
     var data = event.data;
     if (event.source === window || !event.source ||
-        (appOrigin === null ? event.origin.indexOf(appScheme + '//') !== 0 : event.origin !== appOrigin) ||
+        frameOrigin === null || event.origin !== frameOrigin ||
         !data || typeof data.vkrPost !== 'string')
       return;
     var parsed = parse(data.vkrPost);
