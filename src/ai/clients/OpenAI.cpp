@@ -1,25 +1,18 @@
 #include "ai/clients/OpenAI.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
 #include "ai/clients/JsonWriter.h"
+#include "shared/core/TestServerOverride.h"
 
 namespace vantorel::ai::openai {
 
 namespace {
 
 const QString KServiceUrl = QStringLiteral("https://api.openai.com/v1/");
-
-bool IsLoopbackHttp(const QUrl &url) {
-  if (!url.isValid() || url.scheme() != QStringLiteral("http"))
-    return false;
-  const QString host = url.host();
-  return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
 
 // The service's message from an error body or event: {"error": {"message": ...}}, or a bare error text.
 QString ErrorMessage(const QJsonObject &object) {
@@ -63,8 +56,8 @@ TOpenAI::TOpenAI(const QString &apiKey, QObject *parent) : THttpStream(parent) {
 void TOpenAI::SetApiKey(const QString &apiKey) { FApiKey = apiKey.trimmed(); }
 
 QString TOpenAI::BaseUrl() {
-  const QUrl replaced(qEnvironmentVariable("VANTOREL_OPENAI_URL"));
-  if (!IsLoopbackHttp(replaced))
+  const QUrl replaced = TestServerOverride("VANTOREL_OPENAI_URL");
+  if (replaced.isEmpty())
     return KServiceUrl;
   QString url = replaced.toString();
   return url.endsWith(u'/') ? url : url + u'/';

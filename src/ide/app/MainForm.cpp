@@ -17,7 +17,6 @@
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
-#include "shared/core/Product.h"
 #include "shared/core/SysUtils.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"

@@ -1,8 +1,8 @@
 #include "ide/services/ProgramServerUtils.h"
 
 #include "shared/core/Product.h"
+#include "shared/core/TestServerOverride.h"
 
-#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
@@ -13,13 +13,6 @@ namespace {
 const QString DataFolder = QStringLiteral("/data/vantorel/");
 const QString DownloadPath = QStringLiteral("/download");
 const QString DownloadToken = QStringLiteral("Vk7Rq2Ld9Xs4Tm8Wn3Bp6Hc5J");
-
-bool IsLoopbackHttp(const QUrl &url) {
-  if (!url.isValid() || url.scheme() != QStringLiteral("http"))
-    return false;
-  return url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
-         QHostAddress(url.host()).isLoopback();
-}
 
 } // namespace
 
@@ -67,8 +60,8 @@ QNetworkRequest TProgramServerUtils::Request(const QUrl &url) {
 
 QUrl TProgramServerUtils::ServerUrl(const QString &path) {
   QUrl url(TProduct::Website());
-  const QUrl replaced(qEnvironmentVariable("VANTOREL_RELEASE_SERVER"));
-  if (IsLoopbackHttp(replaced)) {
+  const QUrl replaced = TestServerOverride("VANTOREL_RELEASE_SERVER");
+  if (!replaced.isEmpty()) {
     url.setScheme(replaced.scheme());
     url.setHost(replaced.host());
     url.setPort(replaced.port());
