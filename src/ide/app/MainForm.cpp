@@ -6,6 +6,7 @@
 #include "ide/compile/ProgramMessagesDockForm.h"
 #include "ide/editor/HighlightersModule.h"
 #include "ide/dialogs/FormPlacement.h"
+#include "ide/dialogs/NewAppIndexFileForm.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
@@ -240,9 +241,8 @@ void TMainForm::setupCommands() {
   };
   const auto showPanel = [this](TDockPanelId id) { return [this, id] { FDockSite->ShowPanel(Panel(id)); }; };
   const auto shellOpen = [](auto path) { return [path] { TSysUtils::ShellOpen(path()); }; };
-  const auto notYet = [this](TActionId id) { return [this, id] { ShowNotYetAvailable(id); }; };
 
-  onTrigger(NewApp, notYet(NewApp));
+  Connect(NewApp, &TMainForm::NewAppActionExecute);
   onTrigger(RecentFiles, [this] { OpenRecentFile(FConfig.RecentFiles.RecentOpenedFiles.value(0)); });
   onTrigger(Open, [this] {
     FAppsModule->OpenApps();
@@ -331,10 +331,12 @@ bool TMainForm::CompileCurrentApp() {
   return success;
 }
 
-void TMainForm::ShowNotYetAvailable(TActionId id) {
-  if (I18nModule)
-    I18nModule->ShowMessage(
-        TStrUtils::FormatStr(Tr("\"%s\" is not available yet."), Action(id)->text().remove(QLatin1Char('&'))));
+void TMainForm::NewAppActionExecute() {
+  TNewAppIndexFileForm form(FConfig, this);
+  connect(&form, &TNewAppIndexFileForm::OpenSampleRequested, this,
+          [] { TSysUtils::ShellOpen(TProgramPaths::GetUserSamplesDirPath()); });
+  if (form.exec() == QDialog::Accepted)
+    FAppsModule->CreateApp(form.IndexHtmlFilePath());
 }
 
 void TMainForm::ShowAppBatFile() {

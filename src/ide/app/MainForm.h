@@ -95,7 +95,7 @@ private:
   void SaveCurrent();
   void CompileAppActionExecute();
   void CloseOthers();
-  void ShowNotYetAvailable(TActionId id);
+  void NewAppActionExecute();
   void Connect(TActionId id, void (TMainForm::*slot)());
   QString LayoutFilePath() const;
 

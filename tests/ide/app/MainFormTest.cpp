@@ -1,5 +1,6 @@
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
+#include "ide/dialogs/NewAppIndexFileForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/panes/AppMainDockForm.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -75,6 +78,38 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
   emit form.Panel(TDockPanelId::Messages)->Entered();
   EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
+}
+
+// New asks for the index page first; only a page confirmed with OK makes a project, bound to that page.
+TEST_F(MainFormTest, NewCreatesAProjectOnTheChosenIndexPageOnlyOnOk) {
+  TMainForm form(Config, {});
+  form.show();
+  const QString page = Dir.filePath("index.html");
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const auto answer = [&](bool confirm) {
+    vantorel::test::AnswerNextDialog([&, confirm](QDialog &dialog) {
+      auto *indexForm = qobject_cast<TNewAppIndexFileForm *>(&dialog);
+      ASSERT_NE(indexForm, nullptr) << "New asks for the index page";
+      indexForm->AppIndexFileEdit()->setText(page);
+      if (confirm)
+        indexForm->OkButton()->click();
+      else
+        dialog.reject();
+    });
+    form.Action(TActionId::NewApp)->trigger();
+  };
+
+  answer(false);
+  EXPECT_TRUE(form.AppsModule().AppsList().isEmpty()) << "Cancel creates nothing";
+  answer(true);
+  ASSERT_EQ(form.AppsModule().AppsList().size(), 1);
+  const TAppModule *app = form.AppsModule().CurrentApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->Project().IndexHtmlFilePath, page);
+  EXPECT_EQ(app->AppName(), "New App 1");
+  EXPECT_TRUE(app->FilePath().isEmpty()) << "a new project is not saved until asked";
 }
 
 // The recent lists show the files that still exist, newest first.
