@@ -1,5 +1,8 @@
 #include "ide/app/MainForm.h"
 
+#include "ai/clients/OllamaAITools.h"
+#include "ai/clients/OpenAITools.h"
+
 #include "ide/app/MainActions.h"
 #include "ide/compile/Clock.h"
 #include "ide/compile/CompileRunner.h"
@@ -8,6 +11,7 @@
 #include "ide/dialogs/FormPlacement.h"
 #include "ide/dialogs/NewAppIndexFileForm.h"
 #include "ide/panes/AppMainDockForm.h"
+#include "ide/panes/ProgramAICodGenDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/options/ProgramOptionsDockForm.h"
@@ -92,6 +96,8 @@ TMainForm::~TMainForm() {
   for (const auto &[id, panel] : FPanels)
     panel->disconnect(this);
   FAppsModule.reset();
+  // The pane stops its request on the way out, so it goes while the tools objects still live.
+  delete FAICodGenForm;
 }
 
 QAction *TMainForm::Action(TActionId id) const { return FActions->Action(id); }
@@ -106,8 +112,10 @@ void TMainForm::setupUI() {
   setGeometry(DesignedBounds);
   FActions = new TMainActions(*this, FImages);
   FDockSite = new TDockSite(*this);
-  // Before any pane that colours code.
+  // Before any pane that colours code or asks an AI tool.
   FHighlightersModule = std::make_unique<THighlightersModule>();
+  FOllamaAITools = std::make_unique<ai::TOllamaAITools>(FConfig.OllamaAIToolConfig.ApiUrl);
+  FOpenAITools = std::make_unique<ai::TOpenAITools>(FConfig.OpenAIToolConfig.ApiKey);
   setupDockPanels();
   setupCompile();
   FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
@@ -161,6 +169,12 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::ProgramOptionsSaved, this,
             &TMainForm::UpdateProgramOptionsAfterSave);
     return FProgramOptionsForm;
+  }
+  if (id == TDockPanelId::AICodGen)
+  {
+    FAICodGenForm = new TProgramAICodGenDockForm(FConfig, *FOllamaAITools, *FOpenAITools, *FHighlightersModule,
+                                                 FImages);
+    return FAICodGenForm;
   }
   if (id != TDockPanelId::Messages)
     return PendingPane();
@@ -430,6 +444,11 @@ void TMainForm::FormShow() {
 // The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme
 // offers to restart. The new instance starts once this one has saved its configuration and left its lock.
 void TMainForm::UpdateProgramOptionsAfterSave() {
+  // The next request of either pane goes to the new address, with the new key.
+  for (ai::TChatRequest *request : {&FOllamaAITools->ChatRequest(), &FOllamaAITools->CodeRequest()})
+    request->SetApiUrl(FConfig.OllamaAIToolConfig.ApiUrl);
+  for (ai::openai::TOpenAI *request : {&FOpenAITools->ChatRequest(), &FOpenAITools->CodeRequest()})
+    request->SetApiKey(FConfig.OpenAIToolConfig.ApiKey);
   ReloadWelcomePage();
   if (ThemeNeedsRestart() && ConfirmRestart() && close())
     TExitStart::Request(QCoreApplication::applicationFilePath());
@@ -473,8 +492,11 @@ void TMainForm::closeEvent(QCloseEvent *event) {
   event->accept();
 }
 
-// A running build still writes to the messages pane and the projects, so the window stays until it ends.
-bool TMainForm::FormCloseQuery() { return !IsCompiling() && FAppsModule->CloseAll(); }
+// A running build still writes to the messages pane and the projects, and a running answer to its pane, so the
+// window stays until they end.
+bool TMainForm::FormCloseQuery() {
+  return !IsCompiling() && !FOllamaAITools->IsRunning() && !FOpenAITools->IsRunning() && FAppsModule->CloseAll();
+}
 
 void TMainForm::FormClose() {
   SaveWindowPosition();

@@ -18,10 +18,16 @@ namespace vantorel {
 class TProgramConfig;
 }
 
+namespace vantorel::ai {
+class TOllamaAITools;
+class TOpenAITools;
+} // namespace vantorel::ai
+
 namespace vantorel::ide {
 
 class TAppsModule;
 class TProgramOptionsDockForm;
+class TProgramAICodGenDockForm;
 class TReleaseUpdates;
 class TCompileRunner;
 class THighlightersModule;
@@ -109,9 +115,12 @@ private:
   TProgramPanels FPanels;
   TAppFileDialogs FDialogs;
   std::unique_ptr<THighlightersModule> FHighlightersModule;
+  std::unique_ptr<ai::TOllamaAITools> FOllamaAITools;
+  std::unique_ptr<ai::TOpenAITools> FOpenAITools;
   TProgramMessagesDockForm *FMessagesForm = nullptr;
   TReleaseUpdates *FReleaseUpdates = nullptr;
   TProgramOptionsDockForm *FProgramOptionsForm = nullptr;
+  TProgramAICodGenDockForm *FAICodGenForm = nullptr;
   TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;
