@@ -1,14 +1,13 @@
 #include "ide/dialogs/WindowTestForm.h"
 
 #include "shared/i18n/I18nModule.h"
-#include "shared/project/AppProject.h"
+#include "shared/project/AppSettings.h"
+#include "ui/AppWindow.h"
 #include "ui/FormBorder.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -31,11 +30,9 @@ QString FormatNumbers(QString format, std::initializer_list<int> numbers) {
   return format;
 }
 
-bool IsFullScreen(const TAppProject &window) { return window.WindowStyle == 1; }
-
 } // namespace
 
-TWindowTestForm::TWindowTestForm(const QString &appName, const TAppProject &window, QWidget *parent)
+TWindowTestForm::TWindowTestForm(const QString &appName, const TAppSettings &window, QWidget *parent)
     : TForm<QDialog>(parent),
       FInfoTextLabel(new QLabel(Tr("Resize this window and then use the Save button to apply this window size to "
                                    "your application window size."))),
@@ -75,36 +72,9 @@ TWindowTestForm::TWindowTestForm(const QString &appName, const TAppProject &wind
   ApplyWindowSettings(window);
 }
 
-// In the runtime's order, so that limits, border and state act on the same size they act on there.
-void TWindowTestForm::ApplyWindowSettings(const TAppProject &window) {
+void TWindowTestForm::ApplyWindowSettings(const TAppSettings &window) {
   FGivenPosition = QPoint(window.Left, window.Top);
-  move(FGivenPosition);
-  resize(window.Width, window.Height);
-  // 0 is no limit.
-  if (window.MaxWidth > 0)
-    setMaximumWidth(window.MaxWidth);
-  if (window.MaxHeight > 0)
-    setMaximumHeight(window.MaxHeight);
-  if (window.MinWidth > 0)
-    setMinimumWidth(window.MinWidth);
-  if (window.MinHeight > 0)
-    setMinimumHeight(window.MinHeight);
-  if (window.WindowPosition != 0) {
-    // The window manager places it, as it will place the app's window.
-    setAttribute(Qt::WA_Moved, false);
-  } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
-    move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
-  }
-  if (IsFullScreen(window)) {
-    TFormBorder::Apply(this, TFormBorderStyle::bsNone);
-    setWindowState(Qt::WindowMaximized);
-    return;
-  }
-  TFormBorder::Apply(this, TFormBorder::FromNumber(window.WindowBorder));
-  if (window.WindowState == 1)
-    setWindowState(Qt::WindowMaximized);
-  setWindowFlag(Qt::WindowStaysOnTopHint, window.WindowOrder == 1);
+  TAppWindow::Apply(*this, window);
 }
 
 QRect TWindowTestForm::WindowBounds() const {
@@ -129,9 +99,9 @@ void TWindowTestForm::UpdateCurrentSize() {
   FStatusBar->showMessage(FormatNumbers(Tr("Current size: %d x %d"), {outer.width(), outer.height()}));
 }
 
-std::optional<QRect> TWindowTestForm::Preview(const QString &appName, const TAppProject &window, QWidget *parent) {
+std::optional<QRect> TWindowTestForm::Preview(const QString &appName, const TAppSettings &window, QWidget *parent) {
   TWindowTestForm form(appName, window, parent);
-  if (form.exec() != QDialog::Accepted || IsFullScreen(window))
+  if (form.exec() != QDialog::Accepted || TAppWindow::IsFullScreen(window))
     return std::nullopt;
   return form.WindowBounds();
 }

@@ -10,7 +10,7 @@ class QLabel;
 class QStatusBar;
 
 namespace vantorel {
-struct TAppProject;
+struct TAppSettings;
 }
 
 namespace vantorel::ide {
@@ -23,7 +23,7 @@ class TWindowTestForm : public TForm<QDialog> {
 public:
   // window: the window settings to try (position, size, limits, style, border, order, state); appName for the
   // caption.
-  TWindowTestForm(const QString &appName, const TAppProject &window, QWidget *parent = nullptr);
+  TWindowTestForm(const QString &appName, const TAppSettings &window, QWidget *parent = nullptr);
 
   // Left and top of the frame, width and height of the client area. Left and top stay as given until the user
   // moves the window: where the system or the centring put it is not the developer's choice.
@@ -34,14 +34,14 @@ public:
 
   // Shows the preview modally; the bounds to take over when it was saved, nothing when it was cancelled or the app
   // runs full screen (a full-screen window has no bounds of its own to keep).
-  static std::optional<QRect> Preview(const QString &appName, const TAppProject &window, QWidget *parent = nullptr);
+  static std::optional<QRect> Preview(const QString &appName, const TAppSettings &window, QWidget *parent = nullptr);
 
 protected:
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  void ApplyWindowSettings(const TAppProject &window);
+  void ApplyWindowSettings(const TAppSettings &window);
   void UpdateCurrentSize();
 
   QPoint FGivenPosition;

@@ -5,14 +5,11 @@
 #include "runtime/host/BrowserFormInterface.h"
 #include "shared/core/StrUtils.h"
 #include "runtime/app/ExeZipLoader.h"
-#include "ui/FormBorder.h"
+#include "ui/AppWindow.h"
 #include "shared/archive/AppArchiveNames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
 
 namespace vantorel::runtime {
 
@@ -92,48 +89,9 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
 
 void TMainForm::ApplyWindowSettings() {
   const TAppSettings &settings = FLoader.LoaderSettings();
-  // A tampered file must not make a window past the desktop (a huge backing store) or a position whose edge
-  // arithmetic (left + width) overflows.
-  constexpr int farOffDesktop = 1 << 20;
-  move(std::clamp(settings.Left, -farOffDesktop, farOffDesktop), std::clamp(settings.Top, -farOffDesktop, farOffDesktop));
-  const QSize desktop = screen() ? screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(std::min(settings.Width, desktop.width()), std::min(settings.Height, desktop.height()));
-  // 0 is no limit.
-  if (settings.MaxWidth > 0)
-    setMaximumWidth(settings.MaxWidth);
-  if (settings.MaxHeight > 0)
-    setMaximumHeight(settings.MaxHeight);
-  if (settings.MinWidth > 0)
-    setMinimumWidth(settings.MinWidth);
-  if (settings.MinHeight > 0)
-    setMinimumHeight(settings.MinHeight);
-  ApplyPosition();
-
-  if (settings.WindowStyle == 1) {
-    TFormBorder::Apply(this, TFormBorderStyle::bsNone);
-    setWindowState(Qt::WindowMaximized);
+  TAppWindow::Apply(*this, settings);
+  if (TAppWindow::IsFullScreen(settings))
     FBrowserExternalModule->InFullscreen = true;
-  } else {
-    TFormBorder::Apply(this, TFormBorder::FromNumber(settings.WindowBorder));
-    if (settings.WindowState == 0)
-      setWindowState(Qt::WindowNoState);
-    else if (settings.WindowState == 1)
-      setWindowState(Qt::WindowMaximized);
-  }
-  if (settings.WindowOrder == 1)
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-}
-
-void TMainForm::ApplyPosition() {
-  if (FLoader.LoaderSettings().WindowPosition != 0) {
-    // The window manager places it, as for any new window.
-    setAttribute(Qt::WA_Moved, false);
-    return;
-  }
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
-    move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
-  }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {

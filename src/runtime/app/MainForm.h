@@ -45,7 +45,6 @@ protected:
 private:
   void FormCreate(const TCreateBrowserForm &createBrowserForm);
   void ApplyWindowSettings();
-  void ApplyPosition();
   bool FormCloseQuery();
   void FormClose();
   void DocumentTitleChanged(const QString &title);

@@ -1,5 +1,5 @@
 #include "ide/dialogs/WindowTestForm.h"
-#include "shared/project/AppProject.h"
+#include "shared/project/AppSettings.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -14,8 +14,8 @@ namespace {
 
 enum class TClose { Save, Cancel };
 
-TAppProject Window(int border, int position, int style = 0) {
-  TAppProject window;
+TAppSettings Window(int border, int position, int style = 0) {
+  TAppSettings window;
   window.Left = 70;
   window.Top = 40;
   window.Width = 700;
@@ -27,7 +27,7 @@ TAppProject Window(int border, int position, int style = 0) {
 }
 
 // Opens the preview and closes it the way given, after an optional change by the user.
-std::optional<QRect> Preview(const TAppProject &window, TClose close,
+std::optional<QRect> Preview(const TAppSettings &window, TClose close,
                              const std::function<void(TWindowTestForm &)> &user = {}) {
   vantorel::test::AnswerNextDialog([&](QDialog &dialog) {
     auto &form = static_cast<TWindowTestForm &>(dialog);
@@ -54,7 +54,7 @@ TEST(WindowTestFormTest, SavedUntouchedItReturnsExactlyWhatItWasGiven) {
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Case);
-    const TAppProject window = Window(c.Border, c.Position);
+    const TAppSettings window = Window(c.Border, c.Position);
     bool infoShown = !c.InfoShown;
     const std::optional<QRect> saved =
         Preview(window, TClose::Save, [&](TWindowTestForm &form) { infoShown = form.InfoTextLabel()->isVisible(); });
