@@ -1,5 +1,6 @@
 #include "ide/dialogs/WindowTestForm.h"
 
+#include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/project/AppSettings.h"
 #include "ui/AppWindow.h"
@@ -14,8 +15,6 @@
 namespace vantorel::ide {
 
 namespace {
-
-constexpr QSize DesignedClientSize(628, 444);
 
 QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
 
@@ -39,12 +38,11 @@ TWindowTestForm::TWindowTestForm(const QString &appName, const TAppSettings &win
       FStatusBar(new QStatusBar) {
   SetRoundedCorners(DefaultRoundedCorners);
   setObjectName(QStringLiteral("WindowTestForm"));
-  setWindowTitle(Tr("%s - Window preview").replace(QLatin1String("%s"), appName));
+  setWindowTitle(TStrUtils::FormatStr(Tr("%s - Window preview"), appName));
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
-  resize(DesignedClientSize);
 
   FInfoTextLabel->setWordWrap(true);
   auto *save = new QPushButton(Tr("Save"));
