@@ -90,6 +90,10 @@ TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config,
   ShowRunning(false);
   LoadAIToolsComboBox();
   setFocusProxy(FPromptMemo);
+  FFlushTimer = new QTimer(this);
+  FFlushTimer->setSingleShot(true);
+  FFlushTimer->setInterval(0);
+  connect(FFlushTimer, &QTimer::timeout, this, &TProgramAICodGenDockForm::FlushPendingText);
 }
 
 TProgramAICodGenDockForm::~TProgramAICodGenDockForm() {
@@ -237,6 +241,7 @@ void TProgramAICodGenDockForm::RunOllama(const QString &prompt) {
 }
 
 void TProgramAICodGenDockForm::OllamaEnded(const ai::TRequestEnd &end) {
+  FlushPendingText();
   ShowRunning(false);
   switch (end.Outcome) {
   case ai::TRequestOutcome::Completed:
@@ -286,6 +291,7 @@ void TProgramAICodGenDockForm::RunOpenAI(const QString &prompt) {
 }
 
 void TProgramAICodGenDockForm::OpenAIEnded(const ai::TRequestEnd &end) {
+  FlushPendingText();
   FOpenAITools.SetCancelCode(false);
   FOpenAITools.SetCodeIsRunning(false);
   ShowRunning(false);
@@ -317,6 +323,7 @@ void TProgramAICodGenDockForm::SelectHighlighter(THighlighterLanguage language) 
 // Only the first fence language in table order is treated: once its openings and every other fence mark are gone,
 // no later word can match, and their words stay as plain text.
 void TProgramAICodGenDockForm::StripCodeFences() {
+  FlushPendingText();
   QString text = FCodeGenerationEditorForm->Editor()->text();
   for (const THighlighterWord &entry : HighlighterWords) {
     const QString opening = Fence + QLatin1String(entry.Word);
@@ -330,8 +337,19 @@ void TProgramAICodGenDockForm::StripCodeFences() {
   }
 }
 
+// Each append to the editor costs time that grows with its text, so the pieces that arrive in one turn of the event
+// loop go in together: a large answer read in one block would otherwise freeze the window.
 void TProgramAICodGenDockForm::AppendToEditor(const QString &piece) {
-  WriteToEditor([&piece](QsciScintilla &editor) { editor.append(piece); });
+  FPendingText += piece;
+  FFlushTimer->start();
+}
+
+void TProgramAICodGenDockForm::FlushPendingText() {
+  FFlushTimer->stop();
+  if (FPendingText.isEmpty())
+    return;
+  const QString text = std::exchange(FPendingText, QString());
+  WriteToEditor([&text](QsciScintilla &editor) { editor.append(text); });
   // The editor limits the line to its last possible top line.
   FCodeGenerationEditorForm->Editor()->setFirstVisibleLine(std::numeric_limits<int>::max());
 }

@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QsciScintilla;
 
 namespace vantorel {
@@ -62,6 +63,7 @@ private:
   void SelectHighlighter(THighlighterLanguage language);
   void StripCodeFences();
   void AppendToEditor(const QString &piece);
+  void FlushPendingText();
   void SetEditorText(const QString &text);
   void WriteToEditor(const std::function<void(QsciScintilla &editor)> &write);
   void ShowWarningLater(const QString &text);
@@ -77,6 +79,8 @@ private:
   QComboBox *FAIToolComboBox = nullptr;
   QAction *FCodeGenerationAction = nullptr;
   TCodeEditorForm *FCodeGenerationEditorForm = nullptr;
+  QTimer *FFlushTimer = nullptr;
+  QString FPendingText; // arrived, not yet in the editor
   bool FFocusedOnce = false;
 };
 
