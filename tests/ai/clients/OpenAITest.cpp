@@ -102,9 +102,7 @@ TEST_F(OpenAITest, AnyCutOfTheStreamGivesTheSameReport) {
   EXPECT_EQ(Run({TPeerStep::Write(reply), TPeerStep::Close()}), KStreamTrace) << "in one block";
   for (qsizetype cut = 1; cut < reply.size(); ++cut) {
     SCOPED_TRACE(cut);
-    ASSERT_EQ(Run({TPeerStep::Write(reply.left(cut)), TPeerStep::Delay(2), TPeerStep::Write(reply.mid(cut)),
-                   TPeerStep::Close()}),
-              KStreamTrace);
+    ASSERT_EQ(Run(CutReply(reply, cut)), KStreamTrace);
   }
 }
 

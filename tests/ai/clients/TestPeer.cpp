@@ -160,4 +160,8 @@ TPeerScenario WholeReply(int status, const QByteArray &reason, const QByteArray 
   return {TPeerStep::Write(HttpReply(status, reason, contentType, body)), TPeerStep::Close()};
 }
 
+TPeerScenario CutReply(const QByteArray &reply, qsizetype cut) {
+  return {TPeerStep::Write(reply.left(cut)), TPeerStep::Delay(2), TPeerStep::Write(reply.mid(cut)), TPeerStep::Close()};
+}
+
 } // namespace vantorel::test

@@ -64,5 +64,7 @@ QByteArray HttpHead(int status, const QByteArray &reason, const QByteArray &cont
 QByteArray HttpReply(int status, const QByteArray &reason, const QByteArray &contentType, const QByteArray &body);
 // A whole reply written in one step, then closed.
 TPeerScenario WholeReply(int status, const QByteArray &reason, const QByteArray &contentType, const QByteArray &body);
+// The reply written in two steps split at the given byte, a short pause between them, then closed.
+TPeerScenario CutReply(const QByteArray &reply, qsizetype cut);
 
 } // namespace vantorel::test
