@@ -1,5 +1,6 @@
 #include "CompiledApp.h"
 #include "shared/archive/AppArchiveNames.h"
+#include "support/DevTools.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -83,6 +84,23 @@ TEST_F(RuntimeProcessTest, CompiledAppShowsItsPageAnswersAndClosesThroughThePage
   ASSERT_TRUE(app.state() == QProcess::NotRunning || app.waitForFinished(60000)) << "the page's close did not end the app";
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(app.exitCode(), 0);
+}
+
+// What the page sees, read through the engine's own debugging port as a test of a whole program reads it: the
+// page object answers in a compiled app and says it runs there.
+TEST_F(RuntimeProcessTest, ThePageObjectAnswersThePageInACompiledApp) {
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &app = Start(WriteApp(QStringLiteral("com.example.debugged"), "<!DOCTYPE html><title>Index</title>"), {},
+                        environment);
+  ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.isRuntime()")), QJsonValue(true)) << devTools.Error().toStdString();
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.hello()")), QJsonValue(QStringLiteral("2026.8"))) << devTools.Error().toStdString();
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href")), QJsonValue(QStringLiteral("file:///index.html")));
 }
 
 // The engine's context dump (graphics, switches) is the user's to ask for, never printed at each start of an app.
