@@ -14,6 +14,7 @@
 #include "ide/panes/ProgramAICodGenDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
+#include "ide/options/AppOptionsDockForm.h"
 #include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/AppBatFileForm.h"
 #include "ide/services/ExitStart.h"
@@ -43,6 +44,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QWindow>
 
 namespace vantorel::ide {
@@ -278,10 +281,7 @@ void TMainForm::setupCommands() {
   onTrigger(Exit, [this] { close(); });
   onTrigger(WelcomeDockView, showPanel(TDockPanelId::Welcome));
   onTrigger(MessagesDockView, showPanel(TDockPanelId::Messages));
-  onTrigger(AppOptions, [this] {
-    if (TAppModule *app = FAppsModule->CurrentApp())
-      app->DockForm()->DockSite().ShowPanel(app->DockForm()->AppOptionsDockPanel());
-  });
+  Connect(AppOptions, &TMainForm::AppOptionsActionExecute);
   onTrigger(OpenAppFolder, [this] {
     if (TAppModule *app = FAppsModule->CurrentApp())
       TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
@@ -358,10 +358,8 @@ void TMainForm::ShowAppBatFile() {
   if (!app || app->FilePath().isEmpty())
     return;
   TAppBatFileForm form(FConfig, app->FilePath(), this);
-  connect(&form, &TAppBatFileForm::HelpRequested, this, [this] {
-    const QString topic = QStringLiteral("cli-compiler.html");
-    TSysUtils::ShellOpen(TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, topic));
-  });
+  connect(&form, &TAppBatFileForm::HelpRequested, this,
+          [this] { OpenHelpTopic(QStringLiteral("cli-compiler.html"), QString()); });
   form.exec();
 }
 
@@ -375,7 +373,40 @@ void TMainForm::SaveCurrent() {
     return;
   }
   app->Save();
+  TAppMainDockForm *inner = app->DockForm();
+  auto *options = qobject_cast<TAppOptionsDockForm *>(inner->AppOptionsDockPanel()->Content());
+  if (options && inner->DockSite().IsShowing(inner->AppOptionsDockPanel()) && options->SaveOptionsFromMainForm())
+    app->Save();
   UpdateRecentFilesToolbarItems();
+}
+
+// The options pane shows with its tree focused, on the page it was on.
+void TMainForm::AppOptionsActionExecute() {
+  TAppModule *app = FAppsModule->CurrentApp();
+  if (!app || app->FilePath().isEmpty())
+    return;
+  TDockPanel *panel = app->DockForm()->AppOptionsDockPanel();
+  auto *form = qobject_cast<TAppOptionsDockForm *>(panel->Content());
+  if (!form) {
+    form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
+                                   FAppsModule->Dialogs());
+    connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::OpenHelpTopic);
+    connect(form, &TAppOptionsDockForm::SigningToolsRequested, this, [this] {
+      FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
+      FProgramOptionsForm->SetOptionTab(TProgramOptionsDockForm::SigningToolsPage);
+    });
+    panel->SetContent(form);
+  }
+  app->DockForm()->DockSite().ShowPanel(panel);
+  form->TreeView()->setFocus();
+  form->SetOptionTab(form->CurrentPage());
+}
+
+// A help page in the desktop's browser, at the anchor given ("#name", or empty).
+void TMainForm::OpenHelpTopic(const QString &topic, const QString &anchor) {
+  QUrl page = QUrl::fromLocalFile(TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, topic));
+  page.setFragment(anchor.mid(1));
+  TSysUtils::ShellOpen(page.toString());
 }
 
 void TMainForm::CloseOthers() {

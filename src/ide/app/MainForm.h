@@ -99,6 +99,8 @@ private:
   void OpenRecentFile(const QString &filePath);
   void OpenDroppedFiles(const QStringList &filePaths);
   void SaveCurrent();
+  void AppOptionsActionExecute();
+  void OpenHelpTopic(const QString &topic, const QString &anchor);
   void CompileAppActionExecute();
   void CloseOthers();
   void NewAppActionExecute();

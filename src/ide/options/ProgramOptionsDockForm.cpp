@@ -1,6 +1,7 @@
 #include "ide/options/ProgramOptionsDockForm.h"
 
 #include "ide/options/AddSigningToolForm.h"
+#include "ide/options/OptionsWidgets.h"
 #include "ide/services/ExtensionAssociation.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -62,25 +62,13 @@ QGroupBox *Group(const QString &title, std::initializer_list<QWidget *> widgets)
   return group;
 }
 
-QLabel *Link(const QString &text, QObject *context, const std::function<void()> &onClick) {
-  auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
-  QObject::connect(label, &QLabel::linkActivated, context, [onClick] { onClick(); });
-  return label;
-}
-
-QLabel *Tip(const QString &text) {
-  auto *label = new QLabel(text);
-  label->setWordWrap(true);
-  return label;
-}
-
 // A tool's two model names with the link that puts its defaults back.
 QGroupBox *ModelsGroup(QLineEdit *codeGenModel, QLineEdit *chatConvModel, const QString &defaultModel) {
   auto *models = new QGroupBox(Tr("Models"));
   auto *form = new QFormLayout(models);
   form->addRow(Tr("For code generation"), codeGenModel);
   form->addRow(Tr("For chat conversation"), chatConvModel);
-  form->addRow(Link(Tr("Set default models"), models, [=] {
+  form->addRow(OptionsLink(Tr("Set default models"), models, [=] {
     codeGenModel->setText(defaultModel);
     chatConvModel->setText(defaultModel);
   }));
@@ -94,7 +82,7 @@ void SelectText(QComboBox &box, const QString &text) { box.setCurrentIndex(box.f
 
 TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget *parent)
     : QWidget(parent), FConfig(config), FTree(new QTreeWidget), FPages(new QStackedWidget),
-      FOptionsSavedPanel(new QLabel(Tr("Options saved"))), FOptionsSavedTimer(new QTimer(this)) {
+      FOptionsSavedPanel(new TOptionsSavedPanel(this)) {
   AddPage(CreateInterfacePage(), Tr("Interface options"));
   AddPage(CreateBehaviourPage(), Tr("Behaviour options"));
   AddPage(CreateSigningToolsPage(), Tr("Signing tools options"));
@@ -105,28 +93,10 @@ TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
-  FOptionsSavedPanel->setParent(this);
-  FOptionsSavedPanel->setObjectName(QStringLiteral("OptionsSavedPanel"));
-  FOptionsSavedPanel->setFixedSize(158, 28);
-  FOptionsSavedPanel->setAlignment(Qt::AlignCenter);
-  FOptionsSavedPanel->setStyleSheet(QStringLiteral("background: palette(highlight); color: white; font-size: 12px;"));
-  FOptionsSavedPanel->hide();
-  FOptionsSavedTimer->setSingleShot(true);
-  FOptionsSavedTimer->setInterval(1000);
-  connect(FOptionsSavedTimer, &QTimer::timeout, FOptionsSavedPanel, &QWidget::hide);
 }
 
 void TProgramOptionsDockForm::AddPage(QWidget *page, const QString &title) {
-  auto *header = new QLabel(title);
-  QFont font = header->font();
-  font.setPointSizeF(font.pointSizeF() * 1.5);
-  header->setFont(font);
-  auto *holder = new QWidget;
-  auto *layout = new QVBoxLayout(holder);
-  layout->addWidget(header);
-  layout->addWidget(page);
-  layout->addStretch(1);
-  FPages->addWidget(holder);
+  FPages->addWidget(OptionsPageHolder(title, page));
 }
 
 void TProgramOptionsDockForm::CreateTree() {
@@ -222,7 +192,8 @@ QWidget *TProgramOptionsDockForm::CreateSigningToolsPage() {
   auto *layout = new QVBoxLayout(page);
   layout->addLayout(buttons);
   layout->addWidget(FSigningToolsView);
-  layout->addWidget(Tip(Tr("The signing tools set here are chosen in the options of each app. Press F1 for help.")));
+  layout->addWidget(
+      OptionsTip(Tr("The signing tools set here are chosen in the options of each app. Press F1 for help.")));
   return page;
 }
 
@@ -236,8 +207,8 @@ QWidget *TProgramOptionsDockForm::CreateAIToolsPage() {
   form->addRow(Tr("For code generation"), FCodeGenTool);
   form->addRow(Tr("For chat conversation"), FChatConvTool);
   layout->addWidget(tools);
-  layout->addWidget(Link(Tr("Press here if you want to configure the Ollama AI tool, for example."), this,
-                         [this] { SetOptionTab(OllamaAIPage); }));
+  layout->addWidget(OptionsLink(Tr("Press here if you want to configure the Ollama AI tool, for example."), this,
+                                [this] { SetOptionTab(OllamaAIPage); }));
   return page;
 }
 
@@ -248,13 +219,14 @@ QWidget *TProgramOptionsDockForm::CreateOllamaAIPage() {
   auto *api = new QGroupBox(Tr("API"));
   auto *apiForm = new QFormLayout(api);
   apiForm->addRow(Tr("Base URL"), FOllamaUrl);
-  apiForm->addRow(Link(Tr("Set default URL"), this, [this] { FOllamaUrl->setText(DefaultOllamaUrl); }));
+  apiForm->addRow(OptionsLink(Tr("Set default URL"), this, [this] { FOllamaUrl->setText(DefaultOllamaUrl); }));
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(api);
   layout->addWidget(ModelsGroup(FOllamaCodeGenModel, FOllamaChatConvModel, DefaultOllamaModel));
-  layout->addWidget(Link(Tr("Ollama can be downloaded and run on this computer. Press here to visit its web site."),
-                         this, [] { TSysUtils::ShellOpen(OllamaSite); }));
+  layout->addWidget(
+      OptionsLink(Tr("Ollama can be downloaded and run on this computer. Press here to visit its web site."), this,
+                  [] { TSysUtils::ShellOpen(OllamaSite); }));
   return page;
 }
 
@@ -269,9 +241,10 @@ QWidget *TProgramOptionsDockForm::CreateOpenAIPage() {
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(api);
   layout->addWidget(ModelsGroup(FOpenAICodeGenModel, FOpenAIChatConvModel, DefaultOpenAIModel));
-  layout->addWidget(Link(Tr("The API key comes from the OpenAI web site: press here to visit it. The program does "
-                            "not share your key; it only uses it through its OpenAI tool."),
-                         this, [] { TSysUtils::ShellOpen(OpenAISite); }));
+  layout->addWidget(
+      OptionsLink(Tr("The API key comes from the OpenAI web site: press here to visit it. The program does "
+                     "not share your key; it only uses it through its OpenAI tool."),
+                  this, [] { TSysUtils::ShellOpen(OpenAISite); }));
   return page;
 }
 
@@ -333,10 +306,7 @@ void TProgramOptionsDockForm::SaveOptionsFromMainForm() {
     return;
   }
   emit ProgramOptionsSaved();
-  FOptionsSavedPanel->move(width() - FOptionsSavedPanel->width() - 8, 8);
-  FOptionsSavedPanel->raise();
-  FOptionsSavedPanel->show();
-  FOptionsSavedTimer->start();
+  FOptionsSavedPanel->Popup();
 }
 
 void TProgramOptionsDockForm::SaveProgramOptions() {
@@ -367,8 +337,7 @@ void TProgramOptionsDockForm::SaveSigningTools() {
 
 // The tree follows when the page is chosen from elsewhere (a link, the main window).
 void TProgramOptionsDockForm::SetOptionTab(TPage page) {
-  FOptionsSavedTimer->stop();
-  FOptionsSavedPanel->hide();
+  FOptionsSavedPanel->HidePanel();
   FPages->setCurrentIndex(int(page));
   const QTreeWidgetItem *current = FTree->currentItem();
   if (current && current->data(0, Qt::UserRole).toInt() == int(page))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/options/OptionsWidgets.h"
 #include "ide/options/SigningTool.h"
 
 #include <QList>
@@ -15,7 +16,6 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -128,8 +128,7 @@ private:
   QLineEdit *FOpenAIKey = nullptr;
   QLineEdit *FOpenAICodeGenModel = nullptr;
   QLineEdit *FOpenAIChatConvModel = nullptr;
-  QLabel *FOptionsSavedPanel;
-  QTimer *FOptionsSavedTimer;
+  TOptionsSavedPanel *FOptionsSavedPanel;
 };
 
 } // namespace vantorel::ide

@@ -4,6 +4,8 @@
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/panes/AppMainDockForm.h"
+#include "ide/options/AppOptionsDockForm.h"
+#include "ide/options/ProgramOptionsDockForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
@@ -164,6 +166,43 @@ TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
     QTest::keyClick(row.Focus, Qt::Key_F2);
     EXPECT_TRUE(form.DockSite().IsOpen(codeGeneration));
   }
+}
+
+// Save copies the app options into the project and writes it while their pane shows, and only then; the pane's
+// link leads to the signing tools of the program options.
+TEST_F(MainFormTest, SaveWritesTheAppOptionsWhileTheirPaneShows) {
+  vantorel::test::WriteAll(Dir.filePath("index.html"), "<html></html>");
+  const QString path = WriteProject("Options.vkr");
+  TMainForm form(Config, {});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(vantorel::test::WaitUntil([&] { return form.isActiveWindow(); }, 5000));
+  TAppModule *app = form.AppsModule().OpenApp(path);
+  ASSERT_NE(app, nullptr);
+  form.Action(TActionId::AppOptions)->trigger();
+  TDockPanel *panel = app->DockForm()->AppOptionsDockPanel();
+  auto *pane = qobject_cast<TAppOptionsDockForm *>(panel->Content());
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->isVisible());
+  EXPECT_TRUE(pane->TreeView()->hasFocus());
+  auto *company = pane->findChild<QLineEdit *>("AppCompanyNameEdit");
+  company->setText("Saved company");
+  form.Action(TActionId::Save)->trigger();
+  EXPECT_TRUE(vantorel::test::ReadAll(path).contains("<CompanyName>Saved company</CompanyName>"));
+  EXPECT_FALSE(app->IsModified());
+
+  app->DockForm()->DockSite().ClosePanel(panel);
+  company->setText("Not saved");
+  form.Action(TActionId::Save)->trigger();
+  EXPECT_FALSE(vantorel::test::ReadAll(path).contains("Not saved"));
+  form.Action(TActionId::AppOptions)->trigger();
+  EXPECT_EQ(company->text(), "Not saved") << "the pane keeps its edits while closed";
+
+  emit pane->SigningToolsRequested();
+  EXPECT_TRUE(form.DockSite().IsShowing(form.Panel(TDockPanelId::ProgramOptions)));
+  auto *programOptions = qobject_cast<TProgramOptionsDockForm *>(form.Panel(TDockPanelId::ProgramOptions)->Content());
+  ASSERT_NE(programOptions, nullptr);
+  EXPECT_EQ(programOptions->CurrentPage(), TProgramOptionsDockForm::SigningToolsPage);
 }
 
 // A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "shared/project/AppProject.h"
+#include "shared/project/AppSettings.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QWidget;
+
+namespace vantorel {
+class TActivityIndicator;
+}
+
+namespace vantorel::ide {
+
+class IAppDialogs;
+class TAppModule;
+class TCodeEditorForm;
+class TColorButton;
+class THighlightersModule;
+class TOptionsSavedPanel;
+
+// The pane where the user edits every setting of one project, one page per node of the tree on its left. The
+// controls are filled from the project at the first showing only; the project gets them back when the main
+// window's Save asks for them.
+class TAppOptionsDockForm : public QWidget {
+  Q_OBJECT
+
+public:
+  enum TPage {
+    InterfacePage,
+    InformationPage,
+    ContentsPage,
+    WindowPage,
+    CompilationPage,
+    SigningToolPage,
+    EdgeInstallerPage,
+    SecurityPage,
+    JavascriptPage,
+    ArgumentsPage,
+  };
+
+  // signingTools: the configuration's signing tool entries; dialogs reports a refused save.
+  TAppOptionsDockForm(TAppModule &app, const QStringList &signingTools, THighlightersModule &highlighters,
+                      IAppDialogs &dialogs, QWidget *parent = nullptr);
+
+  TAppModule *AppModuleRef() const { return FApp; }
+
+  // Copies the controls into the project and shows "Options saved"; false, with a message and the project
+  // untouched, when the index page is missing.
+  bool SaveOptionsFromMainForm();
+  void SetOptionTab(TPage page);
+  TPage CurrentPage() const;
+  QTreeWidget *TreeView() const { return FTree; }
+
+  // Each preset radio is checked exactly when the size edits hold its size, else "Custom size"; the size edits
+  // are enabled only with "Custom size".
+  void UpdateSizeRadios();
+  void UpdateInstallingControls();
+  void UpdateThemePreview();
+
+signals:
+  // F1 on a page, or a link to a help page: the help file topic and the anchor inside it (may be empty).
+  void HelpRequested(const QString &topic, const QString &anchor);
+  // The link to the signing tools of the program options.
+  void SigningToolsRequested();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+  struct TTextBinding {
+    QLineEdit *Edit;
+    QString TAppProject::*Member;
+  };
+  // Numbers and choices are window or installer settings the compiled app reads too: the window preview tries
+  // them as the app will.
+  struct TNumberBinding {
+    QSpinBox *Edit;
+    qint32 TAppProject::*Member;
+    int TAppSettings::*Setting;
+  };
+  struct TChoiceBinding {
+    QComboBox *List;
+    qint32 TAppProject::*Member;
+    int TAppSettings::*Setting;
+  };
+  struct TFlagBinding {
+    QCheckBox *Box;
+    bool TAppProject::*Member;
+  };
+
+  QWidget *CreateInterfacePage();
+  QWidget *CreateInformationPage();
+  QWidget *CreateContentsPage();
+  QWidget *CreateWindowPage();
+  QWidget *CreateCompilationPage();
+  QWidget *CreateSigningToolPage();
+  QWidget *CreateEdgeInstallerPage();
+  QWidget *CreateSecurityPage();
+  QWidget *CreateJavascriptPage();
+  QWidget *CreateArgumentsPage();
+  void CreateTree();
+  QLineEdit *TextEdit(const char *name, QString TAppProject::*member, int maxLength = 0);
+  QSpinBox *NumberEdit(const char *name, qint32 TAppProject::*member, int TAppSettings::*setting);
+  QComboBox *ChoiceList(const char *name, qint32 TAppProject::*member, int TAppSettings::*setting,
+                        const QStringList &items);
+  QCheckBox *FlagBox(const char *name, bool TAppProject::*member, const QString &caption);
+  QLineEdit *BrowseEdit(const char *name, const std::function<void(QLineEdit &)> &browse);
+
+  void LoadAppOptions();
+  void LoadSigningTools();
+  void LoadExcludeMasks();
+  void LoadThemes();
+  void SaveAppOptions(const QString &indexHtmlFilePath);
+  QString IndexHtmlFilePathToSave() const;
+  QString ProjectDirPath() const;
+  void ChooseIconFile(QLineEdit &edit);
+  void ChooseIndexFile(QLineEdit &edit);
+  void SetPresetSize(int width, int height);
+  void ShowWindowPreview();
+  void AddExcludeMask();
+  void RemoveExcludeMasks();
+  void UpdateActions();
+
+  QPointer<TAppModule> FApp;
+  const QStringList &FSigningToolEntries;
+  IAppDialogs &FDialogs;
+  bool FLoaded = false;
+  QList<TTextBinding> FTexts;
+  QList<TNumberBinding> FNumbers;
+  QList<TChoiceBinding> FChoices;
+  QList<TFlagBinding> FFlags;
+  QTreeWidget *FTree;
+  QStackedWidget *FPages;
+  QLineEdit *FIconEdit = nullptr;
+  QListWidget *FThemesList = nullptr;
+  QLabel *FThemePreview = nullptr;
+  QLineEdit *FNameEdit = nullptr;
+  QLineEdit *FIndexEdit = nullptr;
+  QListWidget *FExcludeMasksList = nullptr;
+  QLineEdit *FExcludeMaskEdit = nullptr;
+  QPushButton *FExcludeMaskAdd = nullptr;
+  QPushButton *FExcludeMaskRemove = nullptr;
+  QList<QRadioButton *> FSizeRadios; // the presets, then "Custom size"
+  QSpinBox *FTopEdit = nullptr;
+  QSpinBox *FLeftEdit = nullptr;
+  QSpinBox *FWidthEdit = nullptr;
+  QSpinBox *FHeightEdit = nullptr;
+  QCheckBox *FOutputWin32 = nullptr;
+  QCheckBox *FOutputWin64 = nullptr;
+  QListWidget *FSigningToolsList = nullptr;
+  QPushButton *FUnselectSigningTool = nullptr;
+  QCheckBox *FEdgeRuntime = nullptr;
+  TColorButton *FInstallingColor = nullptr;
+  QComboBox *FIndicatorColor = nullptr;
+  QComboBox *FIndicatorType = nullptr;
+  QWidget *FInstallingSample = nullptr;
+  TActivityIndicator *FIndicator = nullptr;
+  TCodeEditorForm *FJavascriptEditor = nullptr;
+  QLineEdit *FArgumentsEdit = nullptr;
+  TOptionsSavedPanel *FOptionsSavedPanel;
+};
+
+} // namespace vantorel::ide
