@@ -156,6 +156,46 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
   EXPECT_EQ(Ide.exitCode(), 0);
 }
 
+// App > App options by its mnemonics, the app name typed into its page, Ctrl+S: the project file on disk holds it.
+TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
+  const QString app = Projects.filePath("Named") + "/";
+  test::WriteAll(app + "index.html", "<html>named</html>");
+  TAppProject project;
+  project.AppName = "Named";
+  project.IndexHtmlFilePath = app + "index.html";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Named.vkr"));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {app + "Named.vkr"});
+  ASSERT_TRUE(Ide.waitForStarted());
+  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
+  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+
+  // The project opens once the window is up; App options is enabled from then on. The pane opens with its tree
+  // focused on the first page: Down chooses Information, Tab reaches the app name.
+  const auto named = [&] { return test::ReadAll(app + "Named.vkr").contains("<Name>Typed by keys</Name>"); };
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", window});
+        XdoTool({"key", "--clearmodifiers", "alt+a"});
+        XdoTool({"key", "a"});
+        XdoTool({"key", "Home", "Down", "Tab", "ctrl+a"});
+        XdoTool({"type", "Typed by keys"});
+        XdoTool({"key", "ctrl+s"});
+        return test::WaitUntil(named, 2000);
+      },
+      60000))
+      << "the typed name never reached the project file";
+  EXPECT_TRUE(test::ReadAll(app + "Named.vkr").contains("<IndexHtml>index.html</IndexHtml>"));
+
+  // Saved, the project closes without asking.
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  EXPECT_EQ(Ide.exitCode(), 0);
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;
