@@ -43,14 +43,21 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  std::optional<TAppFileResponse> response = resolver->Resolve(FileAddress(job->requestUrl()));
+  std::optional<TAppFileResponse> response = resolver->Open(FileAddress(job->requestUrl()));
   if (!response) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  auto *body = new QBuffer(job);
-  body->setData(std::move(response->Bytes));
-  body->open(QIODevice::ReadOnly);
+  // The job owns the body: the engine reads it on a thread of its own and lets the job go when it is done.
+  QIODevice *body = response->Body.release();
+  if (body) {
+    body->setParent(job);
+  } else {
+    auto *buffer = new QBuffer(job);
+    buffer->setData(std::move(response->Bytes));
+    buffer->open(QIODevice::ReadOnly);
+    body = buffer;
+  }
   job->reply((response->MimeType + QStringLiteral("; charset=utf-8")).toUtf8(), body);
 }
 

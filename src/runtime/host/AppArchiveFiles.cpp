@@ -1,16 +1,21 @@
 #include "runtime/host/AppArchiveFiles.h"
 
+#include "runtime/host/MemberReply.h"
+#include "runtime/host/ReplyWorkers.h"
 #include "shared/archive/AppArchiveReader.h"
 
 namespace vantorel {
 
-TAppArchiveFiles::TAppArchiveFiles(const TAppArchiveReader &reader) : FReader(reader) {
+TAppArchiveFiles::TAppArchiveFiles(const TAppArchiveReader &reader)
+    : FReader(reader), FWorkers(std::make_shared<TReplyWorkers>()) {
   for (const QString &name : reader.MemberNames()) {
     const QString folded = FoldCase(name);
     if (!FNames.contains(folded))
       FNames.insert(folded, name);
   }
 }
+
+TAppArchiveFiles::~TAppArchiveFiles() { FWorkers->Close(); }
 
 QString TAppArchiveFiles::FoldCase(const QString &name) {
   QString folded = name;
@@ -29,5 +34,18 @@ std::optional<QByteArray> TAppArchiveFiles::ReadMember(const QString &memberName
 }
 
 bool TAppArchiveFiles::HasMember(const QString &memberName) const { return FNames.contains(FoldCase(memberName)); }
+
+std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberName) const {
+  const auto found = FNames.constFind(FoldCase(memberName));
+  if (found == FNames.constEnd())
+    return nullptr;
+  const auto stat = FReader.Stat(*found);
+  if (!stat || stat->Size < OpenFromSize)
+    return nullptr;
+  auto stream = FReader.OpenStream(*found);
+  if (!stream)
+    return nullptr;
+  return std::make_unique<TMemberReply>(std::move(*stream), FWorkers);
+}
 
 } // namespace vantorel

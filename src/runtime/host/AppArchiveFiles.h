@@ -4,25 +4,35 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 
 namespace vantorel {
 
 class TAppArchiveReader;
+class TReplyWorkers;
 
 // The app's files in its open archive: member names matched with ASCII case ignored (the first of names that
-// differ only in case wins). The reader must stay open while this lives.
+// differ only in case wins). The reader must stay open while this lives; its destructor stops the workers of the
+// members still being read, which may outlive it but read no more.
 class TAppArchiveFiles final : public IAppFiles {
 public:
+  // Members from this size on are opened piece by piece; smaller ones are read faster whole.
+  static constexpr quint64 OpenFromSize = 256 * 1024;
+
   explicit TAppArchiveFiles(const TAppArchiveReader &reader);
+  ~TAppArchiveFiles() override;
 
   std::optional<QByteArray> ReadMember(const QString &memberName) const override;
   bool HasMember(const QString &memberName) const override;
+  std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const override;
+  const TReplyWorkers &Workers() const { return *FWorkers; }
 
 private:
   static QString FoldCase(const QString &name);
 
   const TAppArchiveReader &FReader;
   QHash<QString, QString> FNames; // folded name -> name as stored
+  std::shared_ptr<TReplyWorkers> FWorkers;
 };
 
 } // namespace vantorel

@@ -98,7 +98,15 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
     bytes = ReadFile(QLatin1Char('/') + path);
   if (!bytes)
     return std::nullopt;
-  return TAppFileResponse{*std::move(bytes), MimeTypeOf(path)};
+  return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};
+}
+
+std::optional<TAppFileResponse> TAppFileResolver::Open(const QString &address) const {
+  const std::optional<QString> found = FilePathOf(address);
+  if (found && HasArchive())
+    if (std::unique_ptr<QIODevice> body = FProperties.ExeZip->OpenMember(MemberName(*found)))
+      return TAppFileResponse{QByteArray(), MimeTypeOf(*found), std::move(body)};
+  return Resolve(address);
 }
 
 std::optional<QByteArray> TAppFileResolver::ReadFile(const QString &path) {

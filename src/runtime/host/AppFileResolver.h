@@ -3,7 +3,9 @@
 #include "runtime/host/BrowserFormProperties.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vantorel {
@@ -12,6 +14,8 @@ namespace vantorel {
 struct TAppFileResponse {
   QByteArray Bytes;
   QString MimeType;
+  // Set instead of Bytes for a large archive member: its bytes as they are decrypted.
+  std::unique_ptr<QIODevice> Body;
 };
 
 // Finds the file behind a "file:///" address: the app archive's member <AppDirName>/<path>, then
@@ -41,6 +45,8 @@ public:
   bool Holds(const QString &address) const;
   // Nothing when the address is not a file address or no source holds the file.
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
+  // As Resolve, but a large archive member comes as a Body that is decrypted while it is read, for the web engine.
+  std::optional<TAppFileResponse> Open(const QString &address) const;
 
 private:
   bool HasArchive() const;

@@ -1,11 +1,10 @@
 #include "AppArchiveReader.h"
 
-#include "shared/archive/TraditionalCipher.h"
+#include "shared/archive/AppArchiveMemberStream.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <zip.h>
-#include <zlib.h>
 
 namespace vantorel {
 
@@ -17,7 +16,8 @@ constexpr qsizetype kZip64LocatorSize = 20;
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t(1) << 31;
 // Deflate expands at most about 1032 to 1: a member that claims more than that of its stored bytes is damaged.
 constexpr zip_uint64_t kMaxDeflateRatio = 1032;
-constexpr qsizetype kChunkSize = 65536;
+// What a member whose size is not trusted with one allocation grows by.
+constexpr qsizetype kChunkSize = 1 << 20;
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
@@ -47,26 +47,13 @@ bool PlausibleSize(const zip_stat_t &stat, qsizetype archiveLength) {
   return stat.size <= (stored ? stat.comp_size : stat.comp_size * kMaxDeflateRatio);
 }
 
-// Members as app archives hold them: stored and encrypted with the traditional cipher. These are decrypted here,
-// several times faster than the library does it.
+// Members as app archives hold them: stored and encrypted with the traditional cipher.
 bool IsStoredAndEncrypted(const zip_stat_t &stat) {
   const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
                               ZIP_STAT_CRC;
   return (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
          stat.encryption_method == ZIP_EM_TRAD_PKWARE &&
          stat.comp_size == stat.size + zip_uint64_t(TTraditionalCipher::HeaderSize);
-}
-
-// Reads exactly size bytes of the open member; false when it ends or fails first.
-bool ReadExactly(zip_file_t *file, char *data, qsizetype size) {
-  while (size > 0) {
-    const zip_int64_t got = zip_fread(file, data, zip_uint64_t(std::min<qsizetype>(size, kChunkSize)));
-    if (got <= 0)
-      return false;
-    data += got;
-    size -= qsizetype(got);
-  }
-  return true;
 }
 
 } // namespace
@@ -96,22 +83,30 @@ tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, co
     return tl::make_unexpected(QStringLiteral("The application data is not a ZIP archive"));
   d->Region = region;
   d->Length = length;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t *source = zip_source_buffer_create(d->Region.constData(), zip_uint64_t(length), 0, &error);
-  if (source)
-    d->Zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!d->Zip) {
-    const QString reason = OpenErrorText(&error);
-    if (source)
-      zip_source_free(source);
-    zip_error_fini(&error);
+  auto zip = OpenHandle();
+  if (!zip) {
     d->Region.clear();
-    return tl::make_unexpected(QStringLiteral("Cannot open the application data: %1").arg(reason));
+    return tl::make_unexpected(QStringLiteral("Cannot open the application data: %1").arg(zip.error()));
   }
-  zip_error_fini(&error);
+  d->Zip = *zip;
   d->Password = password.toUtf8();
   return {};
+}
+
+tl::expected<zip_t *, QString> TAppArchiveReader::OpenHandle() const {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_t *zip = nullptr;
+  zip_source_t *source = zip_source_buffer_create(d->Region.constData(), zip_uint64_t(d->Length), 0, &error);
+  if (source)
+    zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+  const QString reason = OpenErrorText(&error);
+  if (!zip && source)
+    zip_source_free(source);
+  zip_error_fini(&error);
+  if (!zip)
+    return tl::make_unexpected(reason);
+  return zip;
 }
 
 void TAppArchiveReader::Close() {
@@ -151,63 +146,75 @@ std::optional<TAppArchiveReader::TMemberStat> TAppArchiveReader::Stat(const QStr
   return TMemberStat{stat.size, stat.crc};
 }
 
+tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
+TAppArchiveReader::OpenStream(const QString &memberName) const {
+  if (!d->Zip)
+    return tl::make_unexpected(QStringLiteral("no archive is open"));
+  auto zip = OpenHandle();
+  if (!zip)
+    return tl::make_unexpected(zip.error());
+  return OpenMember(*zip, memberName);
+}
+
+tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> TAppArchiveReader::OpenMember(zip_t *zip,
+                                                                                            const QString &memberName,
+                                                                                            quint64 maxSize) const {
+  const bool ownZip = zip != d->Zip;
+  const auto failure = [&](const QString &reason) {
+    if (ownZip)
+      zip_discard(zip);
+    return tl::make_unexpected(reason);
+  };
+  const zip_int64_t index = zip_name_locate(zip, memberName.toUtf8().constData(), 0);
+  zip_stat_t stat;
+  if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &stat) < 0)
+    return failure(QStringLiteral("no such member"));
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxSize)
+    return failure(QStringLiteral("the member is too large"));
+  if (!PlausibleSize(stat, d->Length) || !(stat.valid & ZIP_STAT_CRC))
+    return failure(QStringLiteral("the member's size is wrong"));
+  // Members as app archives hold them are read as stored (the library decrypting nothing) and decrypted by the
+  // stream, several times faster than the library does it; others the library decrypts and checks itself.
+  const bool ours = IsStoredAndEncrypted(stat);
+  zip_file_t *file = ours ? zip_fopen_index(zip, zip_uint64_t(index), ZIP_FL_ENCRYPTED)
+                          : zip_fopen_index_encrypted(zip, zip_uint64_t(index), 0, d->Password.constData());
+  if (!file)
+    return failure(QString::fromUtf8(zip_strerror(zip)));
+  std::optional<TTraditionalCipher> cipher;
+  if (ours)
+    cipher.emplace(d->Password);
+  return std::unique_ptr<TAppArchiveMemberStream>(
+      new TAppArchiveMemberStream(ownZip ? zip : nullptr, file, stat.size, stat.crc, std::move(cipher)));
+}
+
 tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memberName) const {
   const auto failure = [&](const QString &reason) {
     return tl::make_unexpected(QStringLiteral("Cannot extract \"%1\": %2").arg(memberName, reason));
   };
   if (!d->Zip)
     return failure(QStringLiteral("no archive is open"));
-  const zip_int64_t index = zip_name_locate(d->Zip, memberName.toUtf8().constData(), 0);
-  zip_stat_t stat;
-  if (index < 0 || zip_stat_index(d->Zip, zip_uint64_t(index), 0, &stat) < 0)
-    return failure(QStringLiteral("no such member"));
-  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxMemberSize)
-    return failure(QStringLiteral("the member is too large"));
-  if (!PlausibleSize(stat, d->Length))
-    return failure(QStringLiteral("the member's size is wrong"));
-  if (IsStoredAndEncrypted(stat)) {
-    auto bytes = ExtractStoredAndEncrypted(zip_uint64_t(index), stat.size, stat.crc);
-    if (!bytes)
-      return failure(bytes.error());
-    return bytes;
-  }
-  zip_file_t *file = zip_fopen_index_encrypted(d->Zip, zip_uint64_t(index), 0, d->Password.constData());
-  if (!file)
-    return failure(QString::fromUtf8(zip_strerror(d->Zip)));
+  const auto stream = OpenMember(d->Zip, memberName, kMaxMemberSize);
+  if (!stream)
+    return failure(stream.error());
   // Even a plausible claimed size is not trusted with an allocation (a deflated member may claim a thousand times
-  // its stored bytes): the bytes grow with what the member really holds. A stored one holds no more than the archive.
+  // its stored bytes): what is reserved at once is no more than the archive, and the bytes grow with what the
+  // member really holds.
+  const quint64 size = (*stream)->Size();
   QByteArray bytes;
-  bytes.reserve(qsizetype(std::min(stat.size, zip_uint64_t(d->Length))));
-  char chunk[kChunkSize];
-  zip_int64_t got = 0;
-  // Reading to the end lets the library check the member's checksum.
-  while ((got = zip_fread(file, chunk, sizeof chunk)) > 0 && zip_uint64_t(bytes.size() + got) <= stat.size)
-    bytes.append(chunk, qsizetype(got));
-  const QString reason = QString::fromUtf8(zip_file_strerror(file));
-  zip_fclose(file);
-  if (got != 0 || zip_uint64_t(bytes.size()) != stat.size)
-    return failure(got < 0 ? reason : QStringLiteral("the member's size is wrong"));
-  return bytes;
-}
-
-tl::expected<QByteArray, QString> TAppArchiveReader::ExtractStoredAndEncrypted(quint64 index, quint64 size,
-                                                                              quint32 crc) const {
-  // The member's bytes as stored (the library reads them, decrypting nothing), decrypted in place.
-  zip_file_t *file = zip_fopen_index(d->Zip, index, ZIP_FL_ENCRYPTED);
-  if (!file)
-    return tl::make_unexpected(QString::fromUtf8(zip_strerror(d->Zip)));
-  char header[TTraditionalCipher::HeaderSize];
-  QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-  const bool read = ReadExactly(file, header, sizeof header) && ReadExactly(file, bytes.data(), bytes.size());
-  zip_fclose(file);
-  if (!read)
-    return tl::make_unexpected(QStringLiteral("the member is cut short"));
-  TTraditionalCipher cipher(d->Password);
-  cipher.Decrypt(header, sizeof header);
-  cipher.Decrypt(bytes.data(), bytes.size());
-  // A wrong password or damaged bytes: the checksum the directory records does not match.
-  if (quint32(crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), size_t(size))) != crc)
-    return tl::make_unexpected(QStringLiteral("the member's checksum is wrong (wrong password or damaged data)"));
+  bytes.reserve(qsizetype(std::min(size, quint64(d->Length))));
+  while (quint64(bytes.size()) < size) {
+    const qsizetype at = bytes.size();
+    const qsizetype piece = qsizetype(std::min(size - quint64(at), quint64(std::max(kChunkSize, bytes.capacity() - at))));
+    bytes.resize(at + piece);
+    const auto read = (*stream)->Read(bytes.data() + at, piece);
+    if (!read)
+      return failure(read.error());
+    bytes.resize(at + *read);
+  }
+  // The read that ends the member checks it, an empty member included.
+  char end;
+  if (const auto read = (*stream)->Read(&end, 1); !read || *read != 0)
+    return failure(read ? QStringLiteral("the member's size is wrong") : read.error());
   return bytes;
 }
 

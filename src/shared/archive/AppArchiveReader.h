@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/archive/AppArchiveMemberStream.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,9 @@ public:
   QStringList MemberNames() const;
   bool Contains(const QString &memberName) const;
   tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
+  // The member as a stream with an archive handle of its own, so it can be read on another thread while this reader
+  // serves others. The region must stay as it is while the stream lives.
+  tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenStream(const QString &memberName) const;
   // A member's size and CRC-32 as the archive's directory records them (extracting checks the bytes against
   // them), without reading the member; nothing for a member that is not there.
   struct TMemberStat {
@@ -40,7 +45,11 @@ public:
   static qsizetype ArchiveLength(const QByteArray &region);
 
 private:
-  tl::expected<QByteArray, QString> ExtractStoredAndEncrypted(quint64 index, quint64 size, quint32 crc) const;
+  // A new handle on the open region.
+  tl::expected<zip *, QString> OpenHandle() const;
+  // The member on zip, which the stream takes over when it is not the reader's own handle (even on failure).
+  tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
+  OpenMember(zip *zip, const QString &memberName, quint64 maxSize = ~quint64(0)) const;
 
   struct TPrivate;
   std::unique_ptr<TPrivate> d;

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <array>
+#include <zlib.h>
 
 namespace vantorel {
 
@@ -67,6 +68,7 @@ void TTraditionalCipher::Encrypt(char *data, qsizetype size) {
   FKey0 = keys.K0;
   FKey1 = keys.K1;
   FKey2 = keys.K2;
+  FCrcLength += quint64(size);
 }
 
 void TTraditionalCipher::Decrypt(char *data, qsizetype size) {
@@ -80,6 +82,19 @@ void TTraditionalCipher::Decrypt(char *data, qsizetype size) {
   FKey0 = keys.K0;
   FKey1 = keys.K1;
   FKey2 = keys.K2;
+  FCrcLength += quint64(size);
+}
+
+void TTraditionalCipher::StartPlainCrc() {
+  FCrcStartKey0 = FKey0;
+  FCrcLength = 0;
+}
+
+quint32 TTraditionalCipher::PlainCrc() const {
+  // The register is linear: started from FCrcStartKey0 instead of the checksum's all-ones, it differs from the
+  // checksum's register by that difference run through as many zero bytes.
+  const uLong startDifference = uLong(FCrcStartKey0 ^ 0xFFFFFFFFu);
+  return quint32(FKey0 ^ crc32_combine(startDifference, 0, z_off_t(FCrcLength)) ^ 0xFFFFFFFFu);
 }
 
 } // namespace vantorel

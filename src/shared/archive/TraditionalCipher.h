@@ -19,10 +19,17 @@ public:
   void Encrypt(char *data, qsizetype size);
   void Decrypt(char *data, qsizetype size);
 
+  // The CRC-32 of the plain bytes encrypted or decrypted since StartPlainCrc. The first key is a CRC register that
+  // every plain byte moves, so the member's checksum comes with the cipher instead of a second pass over the bytes.
+  void StartPlainCrc();
+  quint32 PlainCrc() const;
+
 private:
   quint32 FKey0 = 0x12345678;
   quint32 FKey1 = 0x23456789;
   quint32 FKey2 = 0x34567890;
+  quint32 FCrcStartKey0 = 0;
+  quint64 FCrcLength = 0;
 };
 
 } // namespace vantorel

@@ -2,6 +2,7 @@
 
 #include "runtime/host/AppFiles.h"
 
+#include <QIODevice>
 #include <QMap>
 
 namespace vantorel::test {
@@ -18,6 +19,7 @@ public:
   }
 
   bool HasMember(const QString &memberName) const override { return FMembers.contains(memberName.toLower()); }
+  std::unique_ptr<QIODevice> OpenMember(const QString &) const override { return nullptr; }
 
 private:
   QMap<QString, QByteArray> FMembers;

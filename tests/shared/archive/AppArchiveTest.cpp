@@ -284,3 +284,56 @@ TEST_F(AppArchive, AShrunkSourceFileFailsTheArchive) {
   EXPECT_FALSE((*writer)->Cancelled());
   EXPECT_FALSE(QFile::exists(ArchivePath));
 }
+
+// A stream has an archive handle of its own: it reads on another thread while the reader extracts, in pieces of any
+// size; a damaged member fails on the read that would end it, so it never reads as complete.
+TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
+  WriteArchive();
+  const QByteArray archive = ReadAll(ArchivePath);
+  const auto readWhole = [](TAppArchiveMemberStream &stream, qsizetype pieceSize) {
+    QByteArray bytes, piece(pieceSize, Qt::Uninitialized);
+    for (;;) {
+      const auto got = stream.Read(piece.data(), pieceSize);
+      if (!got)
+        return tl::expected<QByteArray, QString>(tl::make_unexpected(got.error()));
+      if (*got == 0)
+        return tl::expected<QByteArray, QString>(bytes);
+      bytes.append(piece.constData(), *got);
+    }
+  };
+  TAppArchiveReader reader;
+  ASSERT_TRUE(reader.Open(archive, Password).has_value());
+  for (const qsizetype pieceSize : {qsizetype(1), qsizetype(4097), qsizetype(8 * 1024 * 1024)}) {
+    for (const auto &[name, bytes] : Members) {
+      if (pieceSize == 1 && bytes.size() > 200000)
+        continue;
+      SCOPED_TRACE(name.toStdString() + " in pieces of " + std::to_string(pieceSize));
+      auto stream = reader.OpenStream(name);
+      ASSERT_TRUE(stream.has_value()) << stream.error().toStdString();
+      EXPECT_EQ((*stream)->Size(), quint64(bytes.size()));
+      tl::expected<QByteArray, QString> read;
+      std::unique_ptr<QThread> thread(QThread::create([&] { read = readWhole(**stream, pieceSize); }));
+      thread->start();
+      EXPECT_TRUE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
+      thread->wait();
+      ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+      EXPECT_TRUE(*read == bytes);
+    }
+  }
+  EXPECT_FALSE(reader.OpenStream(QStringLiteral("no/such/member")).has_value());
+
+  QByteArray damaged = archive;
+  const qsizetype large = damaged.indexOf("myapp/data/large.bin");
+  ASSERT_GT(large, 0);
+  const qsizetype last = large + qsizetype(qstrlen("myapp/data/large.bin")) + 12 + Members.at("myapp/data/large.bin").size() - 1;
+  damaged[last] = char(damaged[last] ^ 0x01);
+  TAppArchiveReader damagedReader;
+  ASSERT_TRUE(damagedReader.Open(damaged, Password).has_value());
+  auto stream = damagedReader.OpenStream(QStringLiteral("myapp/data/large.bin"));
+  ASSERT_TRUE(stream.has_value());
+  const qsizetype allButLast = Members.at("myapp/data/large.bin").size() - 1;
+  QByteArray bytes(allButLast + 1, Qt::Uninitialized);
+  EXPECT_EQ((*stream)->Read(bytes.data(), allButLast).value_or(-1), allButLast);
+  EXPECT_FALSE((*stream)->Read(bytes.data() + allButLast, 1).has_value());
+  EXPECT_FALSE((*stream)->Read(bytes.data(), 1).has_value()) << "a failed stream stays failed";
+}

@@ -1,0 +1,181 @@
+// Large archive members read the way the web engine reads them: piece by piece as a worker decrypts them, waiting
+// for readyRead when nothing is there yet.
+#include "runtime/host/AppArchiveFiles.h"
+#include "runtime/host/MemberReply.h"
+#include "runtime/host/ReplyWorkers.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/AppArchiveWriter.h"
+#include "support/TestSupport.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+
+namespace {
+
+constexpr qsizetype BigSize = 5 * 1024 * 1024 + 12345;
+
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+  return bytes;
+}
+
+// What an engine-like reader got: the bytes, and whether the reply ended whole or failed.
+struct TRead {
+  QByteArray Bytes;
+  bool Failed = false;
+};
+
+// Reads in pieces of pieceSize until the reply ends or fails, waiting for readyRead whenever a read finds nothing.
+TRead ReadToEnd(QIODevice &reply, qint64 pieceSize) {
+  TRead result;
+  bool ready = false;
+  const auto connection = QObject::connect(&reply, &QIODevice::readyRead, [&ready] { ready = true; });
+  QByteArray piece(pieceSize, Qt::Uninitialized);
+  while (!reply.atEnd()) {
+    const qint64 got = reply.read(piece.data(), pieceSize);
+    if (got < 0) {
+      result.Failed = true;
+      break;
+    }
+    result.Bytes.append(piece.constData(), got);
+    if (got == 0) {
+      EXPECT_TRUE(test::WaitUntil([&ready] { return ready; }, 30000)) << "no readyRead after an empty read";
+      ready = false;
+    }
+  }
+  QObject::disconnect(connection);
+  return result;
+}
+
+class MemberReplyTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const QString path = Dir.path() + "/app.zip";
+    auto writer = TAppArchiveWriter::Create(path, "secret");
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->AddBytes(Big, "app/Big.bin"));
+    ASSERT_TRUE((*writer)->AddBytes("small", "app/small.txt"));
+    ASSERT_TRUE((*writer)->Close());
+    Region = test::ReadAll(path);
+    // The first member's stored bytes follow its local header (30 bytes, the name, the extra field) and the 12
+    // bytes of its encryption header.
+    BigData = 30 + qFromLittleEndian<quint16>(Region.constData() + 26) + qFromLittleEndian<quint16>(Region.constData() + 28) + 12;
+    Open(Region);
+  }
+
+  void Open(const QByteArray &region) {
+    Files.reset();
+    ASSERT_TRUE(Reader.Open(region, "secret"));
+    Files = std::make_unique<TAppArchiveFiles>(Reader);
+  }
+
+  std::unique_ptr<QIODevice> OpenBig() {
+    auto reply = Files->OpenMember("APP/big.bin");
+    EXPECT_NE(reply, nullptr);
+    return reply;
+  }
+
+  bool WorkersEnded() {
+    return test::WaitUntil([this] { return Files->Workers().RunningJobs() == 0; }, 30000);
+  }
+
+  QTemporaryDir Dir;
+  const QByteArray Big = RandomBytes(BigSize, 7);
+  QByteArray Region;
+  qsizetype BigData = 0;
+  TAppArchiveReader Reader;
+  std::unique_ptr<TAppArchiveFiles> Files;
+};
+
+} // namespace
+
+TEST_F(MemberReplyTest, ALargeMemberReadsWholeInAnyPieceSizeAndSmallOnesAreLeftToReadWhole) {
+  for (const qint64 pieceSize : {qint64(1000), qint64(65536), qint64(TMemberReply::PieceSize + 3), qint64(BigSize * 2)}) {
+    SCOPED_TRACE(pieceSize);
+    auto reply = OpenBig();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->size(), BigSize);
+    const TRead read = ReadToEnd(*reply, pieceSize);
+    EXPECT_FALSE(read.Failed);
+    EXPECT_TRUE(read.Bytes == Big) << "got " << read.Bytes.size() << " bytes";
+  }
+  EXPECT_EQ(Files->OpenMember("app/small.txt"), nullptr);
+  EXPECT_EQ(Files->OpenMember("app/missing.bin"), nullptr);
+  EXPECT_TRUE(WorkersEnded());
+  EXPECT_EQ(Files->Workers().LiveReplies(), 0);
+}
+
+// A damaged byte anywhere fails the reply, and never after it has read as complete: the last piece is held back
+// until the checksum is known.
+TEST_F(MemberReplyTest, ADamagedMemberFailsTheReplyInsteadOfEndingIt) {
+  for (const qsizetype at : {qsizetype(0), BigSize / 2, BigSize - 1}) {
+    SCOPED_TRACE(at);
+    QByteArray damaged = Region;
+    damaged[BigData + at] = char(damaged[BigData + at] ^ 0x01);
+    Open(damaged);
+    auto reply = OpenBig();
+    ASSERT_TRUE(reply);
+    const TRead read = ReadToEnd(*reply, 65536);
+    EXPECT_TRUE(read.Failed);
+    EXPECT_FALSE(reply->atEnd());
+    EXPECT_LT(read.Bytes.size(), BigSize);
+  }
+}
+
+// Memory stays bounded: a reply nobody reads holds a few pieces and its worker waits, then goes on when read.
+TEST_F(MemberReplyTest, AWorkerWaitsWhileItsPiecesAreNotRead) {
+  auto reply = OpenBig();
+  ASSERT_TRUE(reply);
+  ASSERT_TRUE(WorkersEnded());
+  QByteArray waiting(BigSize, Qt::Uninitialized);
+  const qint64 got = reply->read(waiting.data(), waiting.size());
+  EXPECT_GT(got, 0);
+  EXPECT_LE(got, TMemberReply::MaxWaitingPieces * TMemberReply::PieceSize);
+  EXPECT_FALSE(reply->atEnd());
+  const TRead rest = ReadToEnd(*reply, 100000);
+  EXPECT_FALSE(rest.Failed);
+  EXPECT_TRUE(waiting.left(got) + rest.Bytes == Big);
+}
+
+TEST_F(MemberReplyTest, ASeekForwardBeforeReadingGivesTheBytesFromThere) {
+  for (const qint64 to : {qint64(1), qint64(TMemberReply::PieceSize), qint64(BigSize - 10), qint64(BigSize)}) {
+    SCOPED_TRACE(to);
+    auto reply = OpenBig();
+    ASSERT_TRUE(reply);
+    ASSERT_TRUE(reply->seek(to));
+    const TRead read = ReadToEnd(*reply, 65536);
+    EXPECT_FALSE(read.Failed);
+    EXPECT_TRUE(read.Bytes == Big.mid(to));
+    EXPECT_FALSE(reply->seek(to - 1)) << "the cipher cannot go back";
+  }
+}
+
+// The engine closes a reply whose request the page gave up, or destroys it with its job: the worker stops at its
+// next piece (here one that would otherwise decrypt to the member's end, skipping to a far position), and the
+// archive going away first makes the remaining replies fail.
+TEST_F(MemberReplyTest, ClosingOrDestroyingAReplyStopsItsWorker) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy);
+    auto reply = OpenBig();
+    ASSERT_TRUE(reply);
+    reply->seek(BigSize - 1);
+    if (destroy)
+      reply.reset();
+    else
+      reply->close();
+    EXPECT_TRUE(WorkersEnded());
+    reply.reset();
+    EXPECT_EQ(Files->Workers().LiveReplies(), 0);
+  }
+  auto reply = OpenBig();
+  ASSERT_TRUE(reply);
+  Files.reset();
+  const TRead read = ReadToEnd(*reply, 65536);
+  EXPECT_TRUE(read.Failed || read.Bytes == Big) << "a reply outliving its archive must fail or be whole";
+}
