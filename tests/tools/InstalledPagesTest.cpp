@@ -15,7 +15,7 @@ namespace {
 const QStringList InstalledPages = {
     "Help/en-US/index.html",       "Help/en-US/program-options.html", "Help/en-US/app-options.html",
     "Help/en-US/edge-installer.html", "Help/en-US/cli-compiler.html",  "Welcome/en-US/index.html",
-    "About/en-US/index.html"};
+    "About/en-US/index.html", "AITools/Chat/en-US/index.html"};
 
 QString PageText(const QString &relativePath) { return QString::fromUtf8(ReadAll(DistDir() + relativePath)); }
 
@@ -40,7 +40,7 @@ QStringList References(const QString &text) {
 
 QStringList PageFolderFiles() {
   QStringList files;
-  for (const char *folder : {"Help", "Welcome", "About"})
+  for (const char *folder : {"Help", "Welcome", "About", "AITools"})
     for (QDirIterator it(DistDir() + folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
       files << it.next();
   return files;

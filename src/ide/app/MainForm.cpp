@@ -12,6 +12,7 @@
 #include "ide/dialogs/NewAppIndexFileForm.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/panes/ProgramAICodGenDockForm.h"
+#include "ide/panes/ProgramAIChatConvDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/options/AppOptionsDockForm.h"
@@ -19,6 +20,7 @@
 #include "ide/services/AppBatFileForm.h"
 #include "ide/services/ExitStart.h"
 #include "ide/services/ReleaseUpdates.h"
+#include "runtime/host/BrowserModule.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
@@ -75,8 +77,8 @@ const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 
 } // namespace
 
-TMainForm::TMainForm(TProgramConfig &config, QStringList arguments)
-    : FConfig(config), FArguments(std::move(arguments)), FStartTime(TClock::Current().Now()), FDialogs(this) {
+TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, const TBrowserModule *browserModule)
+    : FConfig(config), FArguments(std::move(arguments)), FBrowserModule(browserModule), FStartTime(TClock::Current().Now()), FDialogs(this) {
   TRequisitesModule requisites;
   requisites.OnRequisiteError = [] {
     if (I18nModule)
@@ -99,8 +101,9 @@ TMainForm::~TMainForm() {
   for (const auto &[id, panel] : FPanels)
     panel->disconnect(this);
   FAppsModule.reset();
-  // The pane stops its request on the way out, so it goes while the tools objects still live.
+  // The panes stop their requests on the way out, so they go while the tools objects still live.
   delete FAICodGenForm;
+  delete FAIChatConvForm;
 }
 
 QAction *TMainForm::Action(TActionId id) const { return FActions->Action(id); }
@@ -178,6 +181,15 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     FAICodGenForm = new TProgramAICodGenDockForm(FConfig, *FOllamaAITools, *FOpenAITools, *FHighlightersModule,
                                                  FImages);
     return FAICodGenForm;
+  }
+  if (id == TDockPanelId::AIChatConv) {
+    const TBrowserModule *module = FBrowserModule;
+    FAIChatConvForm = new TProgramAIChatConvDockForm(FConfig, *FOllamaAITools, *FOpenAITools, FImages,
+                                                     [module](QWidget *parent) {
+                                                       return module ? module->CreateDesignBrowserForm(parent)
+                                                                     : nullptr;
+                                                     });
+    return FAIChatConvForm;
   }
   if (id != TDockPanelId::Messages)
     return PendingPane();
@@ -290,7 +302,10 @@ void TMainForm::setupCommands() {
   onTrigger(ProgramOptions, showPanel(TDockPanelId::ProgramOptions));
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
-  onTrigger(AIToolsChatConv, showPanel(TDockPanelId::AIChatConv));
+  onTrigger(AIToolsChatConv, [this] {
+    FAIChatConvForm->LoadChatBrowser();
+    FDockSite->ShowPanel(Panel(TDockPanelId::AIChatConv));
+  });
   onTrigger(ProgramHelp, showPanel(TDockPanelId::Help));
   onTrigger(HelpInBrowser, shellOpen([this] {
     return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, QStringLiteral("index.html"));

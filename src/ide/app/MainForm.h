@@ -15,8 +15,9 @@
 class QMenu;
 
 namespace vantorel {
+class TBrowserModule;
 class TProgramConfig;
-}
+} // namespace vantorel
 
 namespace vantorel::ai {
 class TOllamaAITools;
@@ -28,6 +29,7 @@ namespace vantorel::ide {
 class TAppsModule;
 class TProgramOptionsDockForm;
 class TProgramAICodGenDockForm;
+class TProgramAIChatConvDockForm;
 class TReleaseUpdates;
 class TCompileRunner;
 class THighlightersModule;
@@ -41,7 +43,8 @@ class TMainForm : public TForm<QMainWindow> {
 
 public:
   // arguments: the program's command line after its name; a project named first opens once the window shows.
-  TMainForm(TProgramConfig &config, QStringList arguments);
+  // The browser-host module makes the forms of the panes that show pages; without one they stay empty.
+  TMainForm(TProgramConfig &config, QStringList arguments, const TBrowserModule *browserModule = nullptr);
   ~TMainForm() override;
 
   TAppsModule &AppsModule() const { return *FAppsModule; }
@@ -109,6 +112,7 @@ private:
 
   TProgramConfig &FConfig;
   QStringList FArguments;
+  const TBrowserModule *FBrowserModule;
   QDateTime FStartTime;
   bool FShown = false;
   TActionImages FImages;
@@ -123,6 +127,7 @@ private:
   TReleaseUpdates *FReleaseUpdates = nullptr;
   TProgramOptionsDockForm *FProgramOptionsForm = nullptr;
   TProgramAICodGenDockForm *FAICodGenForm = nullptr;
+  TProgramAIChatConvDockForm *FAIChatConvForm = nullptr;
   TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;

@@ -53,7 +53,7 @@ QStringList ArgumentsOf(int argc, char **argv) {
   return arguments;
 }
 
-int RunFirstInstance(const QStringList &arguments);
+int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browserModule);
 
 int Run(int &argc, char **argv) {
   // Without a display the toolkit would abort the IDE before it could say why, and before anything is written.
@@ -78,13 +78,13 @@ int Run(int &argc, char **argv) {
     return 1;
   }
 
-  const int exitCode = RunFirstInstance(arguments);
+  const int exitCode = RunFirstInstance(arguments, browserModule);
   // Only now, with the configuration saved and the instance lock left, may another program of ours start.
   TExitStart::StartRequested();
   return exitCode;
 }
 
-int RunFirstInstance(const QStringList &arguments) {
+int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browserModule) {
   // A later start hands its arguments over before it has a configuration, which would save over the running one's.
   TSingleInstance instance;
   switch (instance.Start(TSingleInstance::AbsoluteArguments(arguments, QDir::currentPath()))) {
@@ -104,7 +104,7 @@ int RunFirstInstance(const QStringList &arguments) {
   TProgramHint hint(config.GUI);
   hint.Install();
   TExtensionAssociation::AssociateFileExt(false);
-  TMainForm form(config, arguments);
+  TMainForm form(config, arguments, &browserModule);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
   TraceWindowShown();

@@ -3,21 +3,16 @@
 #include "ai/clients/OllamaAITools.h"
 #include "ai/clients/OpenAITools.h"
 #include "ai/clients/UsAsciiText.h"
-#include "ide/app/ActionImages.h"
 #include "ide/editor/CodeEditorForm.h"
 #include "ide/editor/HighlightersModule.h"
+#include "ide/panes/PendingPieces.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <QAction>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -29,8 +24,6 @@ namespace {
 
 QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
 
-const QString OllamaAITool = QStringLiteral("Ollama AI");
-const QString OpenAITool = QStringLiteral("Open AI");
 const QString Fence = QStringLiteral("```");
 
 struct THighlighterWord {
@@ -56,52 +49,31 @@ QString AsciiLower(QString text) {
   return text;
 }
 
-QLabel *PlacedLabel(const QString &text, QWidget *parent, int x, int y) {
-  auto *label = new QLabel(text, parent);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
+const TAIPromptPaneLook CodeGenerationLook{
+    "ProgramAICodGenDockForm", "CodeGeneration", "GenerateCodeButton", "AIToolCodeGenerationComboBox",
+    "Code generation", "Ask for some piece of code below and press the", "Generate button or the CTRL + RETURN keys.",
+    "Generate code", "Generate", 354, 258};
 } // namespace
 
 TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,
                                                    ai::TOpenAITools &openAITools,
                                                    const THighlightersModule &highlighters, TActionImages &images,
                                                    QWidget *parent)
-    : TForm<QWidget>(parent), FConfig(config), FOllamaAITools(ollamaAITools), FOpenAITools(openAITools),
-      FHighlighters(highlighters), FGenerateIcon(images.Image(QStringLiteral("magic"))),
-      FCancelIcon(images.Image(QStringLiteral("cross"))) {
-  setObjectName(QStringLiteral("ProgramAICodGenDockForm"));
-  setWindowFlag(Qt::FramelessWindowHint);
-  resize(546, 636);
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto *topPanel = new QWidget;
-  topPanel->setObjectName(QStringLiteral("CodeGenerationTopPanel"));
-  topPanel->setFixedHeight(177);
-  auto *bottomPanel = new QWidget;
-  bottomPanel->setObjectName(QStringLiteral("CodeGenerationBottomPanel"));
-  layout->addWidget(topPanel);
-  layout->addWidget(bottomPanel, 1);
-  setupTopPanel(topPanel, images);
-  SetupCodeEditor(bottomPanel);
+    : TAIPromptDockForm(CodeGenerationLook, config.AITools.CodeGenerationAITool, config, ollamaAITools, openAITools,
+                        images, parent),
+      FHighlighters(highlighters) {
+  SetupSampleLabel();
+  SetupCodeEditor();
   ShowRunning(false);
-  LoadAIToolsComboBox();
-  setFocusProxy(FPromptMemo);
-  FFlushTimer = new QTimer(this);
-  FFlushTimer->setSingleShot(true);
-  FFlushTimer->setInterval(0);
-  connect(FFlushTimer, &QTimer::timeout, this, &TProgramAICodGenDockForm::FlushPendingText);
+  FPendingPieces = new TPendingPieces([this](const QString &text) { AppendToEditor(text); }, this);
 }
 
 TProgramAICodGenDockForm::~TProgramAICodGenDockForm() {
   // A request still under way would report to a pane that is gone.
-  if (FOllamaAITools.CodeRequest().IsRunning())
-    FOllamaAITools.CodeRequest().Stop();
-  if (FOpenAITools.CodeIsRunning())
-    FOpenAITools.CodeRequest().Stop();
+  if (OllamaAITools().CodeRequest().IsRunning())
+    OllamaAITools().CodeRequest().Stop();
+  if (OpenAITools().CodeIsRunning())
+    OpenAITools().CodeRequest().Stop();
 }
 
 QString TProgramAICodGenDockForm::WrappedPrompt(const QString &prompt) {
@@ -113,52 +85,22 @@ QString TProgramAICodGenDockForm::WrappedPrompt(const QString &prompt) {
       prompt);
 }
 
-void TProgramAICodGenDockForm::setupTopPanel(QWidget *topPanel, TActionImages &images) {
-  auto *heading = PlacedLabel(Tr("Code generation"), topPanel, 10, 10);
-  heading->setObjectName(QStringLiteral("CodeGenerationLabel"));
-  QFont headingFont = heading->font();
-  headingFont.setPixelSize(19);
-  heading->setFont(headingFont);
-  heading->adjustSize();
-  PlacedLabel(Tr("Ask for some piece of code below and press the") + QLatin1Char('\n') +
-                  Tr("Generate button or the CTRL + RETURN keys."),
-              topPanel, 10, 45)
-      ->setObjectName(QStringLiteral("CodeGenerationPromptLabel"));
-
-  FPromptMemo = new QPlainTextEdit(topPanel);
-  FPromptMemo->setObjectName(QStringLiteral("CodeGenerationPromptMemo"));
-  FPromptMemo->setGeometry(10, 83, 527, 81);
-  FPromptMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  FPromptMemo->installEventFilter(this);
-  topPanel->installEventFilter(this);
-
-  FCodeGenerationAction = new QAction(images.Image(QStringLiteral("magic")), Tr("Generate code"), this);
-  FCodeGenerationAction->setObjectName(QStringLiteral("CodeGenerationAction"));
-  connect(FCodeGenerationAction, &QAction::triggered, this, &TProgramAICodGenDockForm::CodeGenerationActionExecute);
-
-  FGenerateCodeButton = new QPushButton(topPanel);
-  FGenerateCodeButton->setObjectName(QStringLiteral("GenerateCodeButton"));
-  FGenerateCodeButton->setGeometry(354, 42, 87, 21);
-  connect(FGenerateCodeButton, &QPushButton::clicked, FCodeGenerationAction, &QAction::trigger);
-
-  auto *sample = PlacedLabel(QStringLiteral("<a href=\"sample\">%1</a>").arg(Tr("Sample")), topPanel, 458, 34);
+void TProgramAICodGenDockForm::SetupSampleLabel() {
+  auto *sample = new QLabel(QStringLiteral("<a href=\"sample\">%1</a>").arg(Tr("Sample")), TopPanel());
+  sample->move(458, 34);
+  sample->adjustSize();
   sample->setObjectName(QStringLiteral("CodeGenerationSampleLabel"));
   sample->setToolTip(Tr("Press here to get a prompt sample"));
   connect(sample, &QLabel::linkActivated, this, [this] {
-    FPromptMemo->setPlainText(
+    PromptMemo()->setPlainText(
         Tr("I would like a JavaScript array called USStates that has the names of the US estates."));
   });
-
-  FAIToolComboBox = new QComboBox(topPanel);
-  FAIToolComboBox->setObjectName(QStringLiteral("AIToolCodeGenerationComboBox"));
-  FAIToolComboBox->setGeometry(258, 42, 90, FAIToolComboBox->sizeHint().height());
-  FAIToolComboBox->setToolTip(Tr("Choose the AI tool to be used"));
 }
 
-void TProgramAICodGenDockForm::SetupCodeEditor(QWidget *bottomPanel) {
-  auto *layout = new QVBoxLayout(bottomPanel);
+void TProgramAICodGenDockForm::SetupCodeEditor() {
+  auto *layout = new QVBoxLayout(BottomPanel());
   layout->setContentsMargins(10, 0, 10, 10);
-  FCodeGenerationEditorForm = new TCodeEditorForm(bottomPanel);
+  FCodeGenerationEditorForm = new TCodeEditorForm(BottomPanel());
   layout->addWidget(FCodeGenerationEditorForm);
   FCodeGenerationEditorForm->LoadEditorConfig();
   QsciScintilla *editor = FCodeGenerationEditorForm->Editor();
@@ -167,54 +109,8 @@ void TProgramAICodGenDockForm::SetupCodeEditor(QWidget *bottomPanel) {
   SelectHighlighter(THighlighterLanguage::JavaScript);
 }
 
-// The configured tool is selected when it is one of the two; the pane never writes the choice back.
-void TProgramAICodGenDockForm::LoadAIToolsComboBox() {
-  FAIToolComboBox->clear();
-  FAIToolComboBox->addItems({OllamaAITool, OpenAITool});
-  FAIToolComboBox->setCurrentIndex(FAIToolComboBox->findText(FConfig.AITools.CodeGenerationAITool));
-}
-
-void TProgramAICodGenDockForm::showEvent(QShowEvent *event) {
-  TForm<QWidget>::showEvent(event);
-  if (std::exchange(FFocusedOnce, true))
-    return;
-  FPromptMemo->setFocus();
-}
-
-bool TProgramAICodGenDockForm::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == FPromptMemo && event->type() == QEvent::KeyPress) {
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const bool ctrlReturn = (key->modifiers() & Qt::ControlModifier) &&
-                            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-    if (ctrlReturn && FCodeGenerationAction->isEnabled()) {
-      FCodeGenerationAction->trigger();
-      return true;
-    }
-  }
-  // The prompt memo keeps its margins to the panel's right edge.
-  if (watched != FPromptMemo && event->type() == QEvent::Resize)
-    FPromptMemo->resize(std::max(0, static_cast<QWidget *>(watched)->width() - 19), FPromptMemo->height());
-  return TForm<QWidget>::eventFilter(watched, event);
-}
-
-void TProgramAICodGenDockForm::CodeGenerationActionExecute() {
-  const QString prompt = FPromptMemo->toPlainText().trimmed();
-  if (prompt.isEmpty()) {
-    FPromptMemo->setFocus();
-    return;
-  }
-  const QString tool = FAIToolComboBox->currentText();
-  if (tool == OllamaAITool)
-    RunOllama(prompt);
-  else if (tool == OpenAITool)
-    RunOpenAI(prompt);
-  else
-    ShowWarningLater(Tr("Ops... something is wrong with the configuration of the AI tools... Are you sure that you "
-                        "have well configured the AI tools for translations purposes?"));
-}
-
 void TProgramAICodGenDockForm::RunOllama(const QString &prompt) {
-  ai::TChatRequest &request = FOllamaAITools.CodeRequest();
+  ai::TChatRequest &request = OllamaAITools().CodeRequest();
   // A second answer would interleave with the first: the press stops the running one instead.
   if (request.IsRunning()) {
     request.Stop();
@@ -224,7 +120,7 @@ void TProgramAICodGenDockForm::RunOllama(const QString &prompt) {
   SetEditorText({});
   SelectHighlighterByPrompt();
   const QString wrapped = WrappedPrompt(prompt);
-  const QString model = FConfig.OllamaAIToolConfig.CodeGenerationModel;
+  const QString model = Config().OllamaAIToolConfig.CodeGenerationModel;
   request.Run(
       [wrapped, model](ai::TChatParams &params) {
         params.Stream = true;
@@ -235,95 +131,75 @@ void TProgramAICodGenDockForm::RunOllama(const QString &prompt) {
         if (result.Done)
           StripCodeFences();
         else
-          AppendToEditor(result.Message.Content);
+          FPendingPieces->Add(result.Message.Content);
       },
       {}, [this](const ai::TRequestEnd &end) { OllamaEnded(end); });
 }
 
 void TProgramAICodGenDockForm::OllamaEnded(const ai::TRequestEnd &end) {
-  FlushPendingText();
+  FPendingPieces->Flush();
   ShowRunning(false);
-  switch (end.Outcome) {
-  case ai::TRequestOutcome::Completed:
-  case ai::TRequestOutcome::Stopped:
-    return;
-  case ai::TRequestOutcome::ServerError:
-    ShowWarningLater(
-        TStrUtils::FormatStr(Tr("The Ollama AI tool respond with an error. The error message is: %s"), end.Message));
-    return;
-  case ai::TRequestOutcome::TimedOut:
-  case ai::TRequestOutcome::Failed:
-    ShowWarningLater(TStrUtils::FormatStr(
-        Tr("An error occur while calling the Ollama AI tool, please, be sure that is well configured and is running "
-           "in your system. The error message is: %s"),
-        end.Message));
-    return;
-  }
+  ShowFaultLater(OllamaFaultText(end));
 }
 
 void TProgramAICodGenDockForm::RunOpenAI(const QString &prompt) {
-  ai::openai::TOpenAI &request = FOpenAITools.CodeRequest();
-  if (FOpenAITools.CodeIsRunning()) {
-    FOpenAITools.SetCancelCode(true);
+  ai::openai::TOpenAI &request = OpenAITools().CodeRequest();
+  if (OpenAITools().CodeIsRunning()) {
+    OpenAITools().SetCancelCode(true);
     request.Stop();
     return;
   }
-  FOpenAITools.SetCancelCode(false);
-  FOpenAITools.SetCodeIsRunning(true);
+  OpenAITools().SetCancelCode(false);
+  OpenAITools().SetCodeIsRunning(true);
   ShowRunning(true);
   SetEditorText({});
   SelectHighlighterByPrompt();
   const QString asciiPrompt = ai::UsAsciiText(WrappedPrompt(prompt));
-  const QString model = FConfig.OpenAIToolConfig.CodeGenerationModel;
+  const QString model = Config().OpenAIToolConfig.CodeGenerationModel;
   request.CreateChatCompletionStream(
       [asciiPrompt, model](ai::openai::TChatCompletionParams &params) {
         params.Model = model;
         params.Messages = {ai::openai::TChatMessage::User(asciiPrompt)};
       },
       [this](const ai::openai::TChatChunk *chunk, bool done, bool &cancel) {
-        cancel = FOpenAITools.CancelCode();
+        cancel = OpenAITools().CancelCode();
         if (done || chunk == nullptr)
           StripCodeFences();
         else
-          AppendToEditor(chunk->Text());
+          FPendingPieces->Add(chunk->Text());
       },
       [this](const ai::TRequestEnd &end) { OpenAIEnded(end); });
 }
 
 void TProgramAICodGenDockForm::OpenAIEnded(const ai::TRequestEnd &end) {
-  FlushPendingText();
-  FOpenAITools.SetCancelCode(false);
-  FOpenAITools.SetCodeIsRunning(false);
+  FPendingPieces->Flush();
+  OpenAITools().SetCancelCode(false);
+  OpenAITools().SetCodeIsRunning(false);
   ShowRunning(false);
-  if (end.Outcome == ai::TRequestOutcome::Completed || end.Outcome == ai::TRequestOutcome::Stopped)
-    return;
-  ShowWarningLater(TStrUtils::FormatStr(Tr("An error occur while calling the Open AI tool, please, be sure that is "
-                                           "well configured. The error message is: %s"),
-                                        end.Message));
+  ShowFaultLater(OpenAIFaultText(end));
 }
 
 // While an answer streams the editor is read-only, so the user cannot edit text the stream appends to.
 void TProgramAICodGenDockForm::ShowRunning(bool running) {
-  FGenerateCodeButton->setIcon(running ? FCancelIcon : FGenerateIcon);
-  FGenerateCodeButton->setText(running ? Tr("Cancel") : Tr("Generate"));
+  ShowButtonRunning(running);
   FCodeGenerationEditorForm->Editor()->setReadOnly(running);
 }
 
 void TProgramAICodGenDockForm::SelectHighlighterByPrompt() {
-  const QString prompt = AsciiLower(FPromptMemo->toPlainText());
+  const QString prompt = AsciiLower(PromptMemo()->toPlainText());
   for (const THighlighterWord &entry : HighlighterWords)
     if (prompt.contains(QLatin1String(entry.Word)))
       SelectHighlighter(entry.Language);
 }
 
 void TProgramAICodGenDockForm::SelectHighlighter(THighlighterLanguage language) {
-  FCodeGenerationEditorForm->Editor()->setLexer(FHighlighters.Highlighter(language, FConfig.GUI.DarkTheme));
+  FCodeGenerationEditorForm->Editor()->setLexer(FHighlighters.Highlighter(language, Config().GUI.DarkTheme));
 }
 
 // Only the first fence language in table order is treated: once its openings and every other fence mark are gone,
 // no later word can match, and their words stay as plain text.
 void TProgramAICodGenDockForm::StripCodeFences() {
-  FlushPendingText();
+  FPendingPieces->Flush();
   QString text = FCodeGenerationEditorForm->Editor()->text();
   for (const THighlighterWord &entry : HighlighterWords) {
     const QString opening = Fence + QLatin1String(entry.Word);
@@ -337,18 +213,7 @@ void TProgramAICodGenDockForm::StripCodeFences() {
   }
 }
 
-// Each append to the editor costs time that grows with its text, so the pieces that arrive in one turn of the event
-// loop go in together: a large answer read in one block would otherwise freeze the window.
-void TProgramAICodGenDockForm::AppendToEditor(const QString &piece) {
-  FPendingText += piece;
-  FFlushTimer->start();
-}
-
-void TProgramAICodGenDockForm::FlushPendingText() {
-  FFlushTimer->stop();
-  if (FPendingText.isEmpty())
-    return;
-  const QString text = std::exchange(FPendingText, QString());
+void TProgramAICodGenDockForm::AppendToEditor(const QString &text) {
   WriteToEditor([&text](QsciScintilla &editor) { editor.append(text); });
   // The editor limits the line to its last possible top line.
   FCodeGenerationEditorForm->Editor()->setFirstVisibleLine(std::numeric_limits<int>::max());
@@ -365,14 +230,6 @@ void TProgramAICodGenDockForm::WriteToEditor(const std::function<void(QsciScinti
   editor->setReadOnly(false);
   write(*editor);
   editor->setReadOnly(readOnly);
-}
-
-// Shown from the event loop: the request reporting the fault finishes its end before a dialog waits for the user.
-void TProgramAICodGenDockForm::ShowWarningLater(const QString &text) {
-  QTimer::singleShot(0, this, [text] {
-    if (I18nModule != nullptr)
-      I18nModule->ShowWarning(text);
-  });
 }
 
 } // namespace vantorel::ide

@@ -74,6 +74,15 @@ void TDesignBrowserForm::Navigate(const QString &address) {
 
 bool TDesignBrowserForm::BrowserVisible() const { return FBrowserWindow && FBrowserWindow->isVisible(); }
 
+QString TDesignBrowserForm::Address() const {
+  return FBrowser ? FBrowser->url().toString(QUrl::FullyEncoded) : QString();
+}
+
+void TDesignBrowserForm::ExecuteScript(const QString &script) {
+  if (FBrowser)
+    FBrowser->runJavaScript(script);
+}
+
 void TDesignBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) {
   FOnWebMessageReceived = std::move(handler);
 }

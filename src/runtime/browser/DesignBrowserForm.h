@@ -25,6 +25,8 @@ public:
   void InitializeBrowser() override;
   void Navigate(const QString &address) override;
   bool BrowserVisible() const override;
+  QString Address() const override;
+  void ExecuteScript(const QString &script) override;
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
 
 protected:

@@ -24,6 +24,10 @@ public:
   virtual void Navigate(const QString &address) = 0;
   // True once the browser exists and is shown; before that an address goes to the start page.
   virtual bool BrowserVisible() const = 0;
+  // The address of the document shown, which is the one whose messages arrive; empty before the first page.
+  virtual QString Address() const = 0;
+  // Runs a script in the page without waiting for it; nothing before the browser exists.
+  virtual void ExecuteScript(const QString &script) = 0;
 
   // Posts a JSON text to the page's "message" listeners; a text that is not exactly one JSON value is dropped.
   void PostWebMessageAsJson(const QString &json);

@@ -8,17 +8,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
-#include <unistd.h>
 
 #include "ai/clients/OllamaAITools.h"
 #include "ai/clients/OpenAITools.h"
 #include "ai/clients/TestPeer.h"
+#include "AIPaneTestSupport.h"
 #include "ide/app/ActionImages.h"
 #include "ide/editor/HighlightersModule.h"
 #include "ide/panes/ProgramAICodGenDockForm.h"
@@ -34,50 +32,6 @@ using namespace vantorel::ide;
 using namespace vantorel::test;
 
 namespace {
-
-const QByteArray KNdjson = "application/x-ndjson";
-
-QByteArray Line(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'; }
-
-QByteArray Piece(const QString &content) {
-  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}, {"done", false}});
-}
-
-QByteArray Final() {
-  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", ""}}}, {"done", true}});
-}
-
-TPeerScenario Answer(const QStringList &pieces) {
-  QByteArray body = HttpHead(200, "OK", KNdjson);
-  for (const QString &piece : pieces)
-    body += Piece(piece);
-  return {TPeerStep::Write(body + Final()), TPeerStep::Close()};
-}
-
-// Without a display the IDE's warnings go to standard error; the test reads them there.
-class TStandardErrorCapture {
-public:
-  TStandardErrorCapture() {
-    std::fflush(stderr);
-    FFile.open();
-    FSaved = ::dup(STDERR_FILENO);
-    ::dup2(FFile.handle(), STDERR_FILENO);
-  }
-  ~TStandardErrorCapture() {
-    std::fflush(stderr);
-    ::dup2(FSaved, STDERR_FILENO);
-    ::close(FSaved);
-  }
-  QString Text() {
-    std::fflush(stderr);
-    FFile.seek(0);
-    return QString::fromLocal8Bit(FFile.readAll());
-  }
-
-private:
-  QTemporaryFile FFile;
-  int FSaved = -1;
-};
 
 class ProgramAICodGenDockFormTest : public ::testing::Test {
 protected:

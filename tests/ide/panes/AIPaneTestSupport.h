@@ -1,0 +1,60 @@
+#pragma once
+
+// What the AI panes' tests share: reply pieces of a streamed Ollama answer and the warnings written to standard error.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "ai/clients/TestPeer.h"
+
+namespace vantorel::test {
+
+inline const QByteArray KNdjson = "application/x-ndjson";
+
+inline QByteArray Line(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'; }
+
+inline QByteArray Piece(const QString &content) {
+  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}, {"done", false}});
+}
+
+inline QByteArray Final() {
+  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", ""}}}, {"done", true}});
+}
+
+inline TPeerScenario Answer(const QStringList &pieces) {
+  QByteArray body = HttpHead(200, "OK", KNdjson);
+  for (const QString &piece : pieces)
+    body += Piece(piece);
+  return {TPeerStep::Write(body + Final()), TPeerStep::Close()};
+}
+
+// Without a display the IDE's warnings go to standard error; the test reads them there.
+class TStandardErrorCapture {
+public:
+  TStandardErrorCapture() {
+    std::fflush(stderr);
+    FFile.open();
+    FSaved = ::dup(STDERR_FILENO);
+    ::dup2(FFile.handle(), STDERR_FILENO);
+  }
+  ~TStandardErrorCapture() {
+    std::fflush(stderr);
+    ::dup2(FSaved, STDERR_FILENO);
+    ::close(FSaved);
+  }
+  QString Text() {
+    std::fflush(stderr);
+    FFile.seek(0);
+    return QString::fromLocal8Bit(FFile.readAll());
+  }
+
+private:
+  QTemporaryFile FFile;
+  int FSaved = -1;
+};
+
+} // namespace vantorel::test
