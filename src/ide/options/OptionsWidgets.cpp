@@ -2,6 +2,7 @@
 
 #include "shared/i18n/I18nModule.h"
 
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,33 +35,67 @@ QWidget *OptionsPageHolder(const QString &heading, QWidget *page) {
   return holder;
 }
 
+namespace {
+
+const QSize SavedPanelSize(158, 28);
+
+} // namespace
+
 TOptionsSavedPanel::TOptionsSavedPanel(QWidget *parent)
-    : QLabel(TI18nModule::Tr(QStringLiteral("Options saved")), parent), FTimer(new QTimer(this)) {
+    : QLabel(TI18nModule::Tr(QStringLiteral("Options saved")), parent), FCaption(text()), FTimer(new QTimer(this)),
+      FAnimation(new QPropertyAnimation(this, "geometry", this)) {
   setObjectName(QStringLiteral("OptionsSavedPanel"));
-  setFixedSize(158, 28);
+  resize(SavedPanelSize);
   setAlignment(Qt::AlignCenter);
   setStyleSheet(QStringLiteral("background: palette(highlight); color: white; font-size: 12px;"));
   hide();
   FTimer->setSingleShot(true);
   FTimer->setInterval(1000);
-  connect(FTimer, &QTimer::timeout, this, &TOptionsSavedPanel::HidePanel);
+  connect(FTimer, &QTimer::timeout, this, &TOptionsSavedPanel::SlideClosed);
 }
 
 void TOptionsSavedPanel::Popup() {
-  move(parentWidget()->width() - width() - 8, 8);
-  raise();
+  HidePanel();
   show();
+  raise();
+  Slide(true, 200);
   FTimer->start();
 }
 
 void TOptionsSavedPanel::HidePanel() {
   FTimer->stop();
+  FAnimation->stop();
+  FAnimation->disconnect(this);
+  setText(FCaption);
   hide();
+}
+
+void TOptionsSavedPanel::SlideClosed() {
+  FTimer->stop();
+  if (isVisible())
+    Slide(false, 300);
+}
+
+void TOptionsSavedPanel::Slide(bool open, int durationMs) {
+  const QRect full(QPoint(parentWidget()->width() - SavedPanelSize.width() - 8, 8), SavedPanelSize);
+  const QRect line(full.left(), full.center().y(), full.width(), 0);
+  FAnimation->stop();
+  FAnimation->disconnect(this);
+  FAnimation->setDuration(durationMs);
+  FAnimation->setStartValue(open ? line : full);
+  FAnimation->setEndValue(open ? full : line);
+  setText(QString());
+  connect(FAnimation, &QPropertyAnimation::finished, this, [this, open] {
+    setText(FCaption);
+    if (!open)
+      hide();
+  });
+  FAnimation->start();
 }
 
 void TOptionsSavedPanel::enterEvent(QEnterEvent *event) {
   QLabel::enterEvent(event);
-  HidePanel();
+  SlideClosed();
 }
 
 } // namespace vantorel::ide

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QPropertyAnimation;
 class QTimer;
 class QWidget;
 
@@ -18,20 +19,27 @@ QLabel *OptionsTip(const QString &text);
 // The page under a large heading, stretched to the top.
 QWidget *OptionsPageHolder(const QString &heading, QWidget *page);
 
-// "Options saved": shown at the top right of its parent after a save, gone after a second or when the mouse
-// reaches it.
+// "Options saved": slides open at the top right of its parent after a save, and closes after a second or when
+// the mouse reaches it.
 class TOptionsSavedPanel : public QLabel {
 public:
   explicit TOptionsSavedPanel(QWidget *parent);
 
   void Popup();
+  // Gone at once, as when the page changes.
   void HidePanel();
 
 protected:
   void enterEvent(QEnterEvent *event) override;
 
 private:
+  void SlideClosed();
+  // Slides between the full panel and its middle line; the caption is off while it moves.
+  void Slide(bool open, int durationMs);
+
+  QString FCaption;
   QTimer *FTimer;
+  QPropertyAnimation *FAnimation;
 };
 
 } // namespace vantorel::ide

@@ -206,6 +206,20 @@ TEST_F(AppOptionsDockFormTest, SaveFillsEmptyNameAndThemeAndMarksTheProjectModif
   EXPECT_EQ(app.Project().Theme, "Windows");
 }
 
+TEST_F(AppOptionsDockFormTest, TheSavedNoticeOpensWithItsCaptionAndClosesByItself) {
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  auto *notice = Control<QLabel>(form, "OptionsSavedPanel");
+  ASSERT_TRUE(form.SaveOptionsFromMainForm());
+  EXPECT_TRUE(vantorel::test::WaitUntil([&] { return notice->height() == 28 && !notice->text().isEmpty(); }, 5000));
+  EXPECT_EQ(notice->text(), "Options saved");
+  EXPECT_TRUE(vantorel::test::WaitUntil([&] { return !notice->isVisible(); }, 5000));
+  EXPECT_EQ(notice->text(), "Options saved");
+  ASSERT_TRUE(form.SaveOptionsFromMainForm());
+  form.SetOptionTab(TAppOptionsDockForm::WindowPage);
+  EXPECT_FALSE(notice->isVisible()) << "another page takes the notice away at once";
+}
+
 TEST_F(AppOptionsDockFormTest, StoredValuesThePaneCannotShowAreLoadedSoundly) {
   TAppProject project;
   project.Width = 801;
