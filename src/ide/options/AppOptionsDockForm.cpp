@@ -93,7 +93,7 @@ QGroupBox *Labelled(const QString &caption, QWidget *control) {
 TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &signingTools,
                                          THighlightersModule &highlighters, IAppDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FApp(&app), FSigningToolEntries(signingTools), FDialogs(dialogs), FTree(new QTreeWidget),
-      FPages(new QStackedWidget), FOptionsSavedPanel(nullptr) {
+      FPages(new QStackedWidget), FOptionsSavedPanel(new TOptionsSavedPanel(FPages)) {
   setObjectName(QStringLiteral("AppOptionsDockForm"));
   const std::array<QWidget *, std::size(Nodes)> pages = {
       CreateInterfacePage(),   CreateInformationPage(), CreateContentsPage(),      CreateWindowPage(),
@@ -107,7 +107,6 @@ TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &sig
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
-  FOptionsSavedPanel = new TOptionsSavedPanel(FPages);
 }
 
 void TAppOptionsDockForm::CreateTree() {
@@ -469,9 +468,7 @@ void TAppOptionsDockForm::LoadExcludeMasks() {
 void TAppOptionsDockForm::LoadThemes() {
   FThemesList->clear();
   FThemesList->addItems(TStylesUtils::GetAvailables(true));
-  const QList<QListWidgetItem *> current = FApp->Project().Theme.isEmpty()
-                                               ? QList<QListWidgetItem *>()
-                                               : FThemesList->findItems(FApp->Project().Theme, Qt::MatchExactly);
+  const QList<QListWidgetItem *> current = FThemesList->findItems(FApp->Project().Theme, Qt::MatchExactly);
   if (!current.isEmpty())
     FThemesList->setCurrentItem(current.first());
 }
@@ -593,8 +590,13 @@ void TAppOptionsDockForm::UpdateThemePreview() {
     (void)TStylesUtils::DrawThemePreview(theme, FThemePreview);
 }
 
+// Where a browse dialog starts: the folder of the file named, else the project's.
+QString TAppOptionsDockForm::BrowseFolder(const QLineEdit &edit) const {
+  return edit.text().isEmpty() ? ProjectDirPath() : QFileInfo(edit.text()).absolutePath();
+}
+
 void TAppOptionsDockForm::ChooseIconFile(QLineEdit &edit) {
-  QFileDialog dialog(this, Tr("Choose an ICO file"), QFileInfo(edit.text()).absolutePath());
+  QFileDialog dialog(this, Tr("Choose an ICO file"), BrowseFolder(edit));
   dialog.setNameFilter(Tr("ICO files (*.ico)"));
   dialog.setDefaultSuffix(QStringLiteral("ico"));
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -603,7 +605,7 @@ void TAppOptionsDockForm::ChooseIconFile(QLineEdit &edit) {
 }
 
 void TAppOptionsDockForm::ChooseIndexFile(QLineEdit &edit) {
-  QFileDialog dialog(this, Tr("Choose index.html"), QFileInfo(edit.text()).absolutePath());
+  QFileDialog dialog(this, Tr("Choose index.html"), BrowseFolder(edit));
   dialog.setNameFilter(Tr("App's index.html files") + QStringLiteral(" (*.html)"));
   dialog.setDefaultSuffix(QStringLiteral("html"));
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -130,6 +130,7 @@ private:
   void SaveAppOptions(const QString &indexHtmlFilePath);
   QString IndexHtmlFilePathToSave() const;
   QString ProjectDirPath() const;
+  QString BrowseFolder(const QLineEdit &edit) const;
   void ChooseIconFile(QLineEdit &edit);
   void ChooseIndexFile(QLineEdit &edit);
   void SetPresetSize(int width, int height);

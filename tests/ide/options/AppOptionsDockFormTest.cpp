@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -150,6 +151,37 @@ TEST_F(AppOptionsDockFormTest, AnIconPathIsStoredRelativeToTheProjectFolder) {
     ASSERT_TRUE(form.SaveOptionsFromMainForm());
     EXPECT_EQ(app.Project().IcoPath, row.Stored);
   }
+}
+
+// The browse buttons put the chosen file's full path into their edit; a cancelled dialog changes nothing.
+TEST_F(AppOptionsDockFormTest, BrowsedFilesReplaceTheEditsText) {
+  WriteAll(Root + "icons/browsed.ico", "ico");
+  WriteAll(Root + "other/start.html", "<html></html>");
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  const struct {
+    const char *Edit;
+    QString Chosen;
+  } rows[] = {{"AppIconEdit", Root + "icons/browsed.ico"}, {"AppIndexEdit", Root + "other/start.html"}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Edit);
+    auto *edit = Control<QLineEdit>(form, row.Edit);
+    const QString before = edit->text();
+    vantorel::test::AnswerNextDialog([](QDialog &dialog) { dialog.reject(); });
+    edit->actions().first()->trigger();
+    EXPECT_EQ(edit->text(), before);
+    vantorel::test::AnswerNextDialog([&](QDialog &dialog) {
+      auto *files = qobject_cast<QFileDialog *>(&dialog);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(row.Chosen);
+      dialog.accept();
+    });
+    edit->actions().first()->trigger();
+    EXPECT_EQ(edit->text(), row.Chosen);
+  }
+  ASSERT_TRUE(form.SaveOptionsFromMainForm());
+  EXPECT_EQ(app.Project().IcoPath, "icons/browsed.ico");
+  EXPECT_EQ(app.Project().IndexHtmlFilePath, Root + "other/start.html");
 }
 
 // Without an index page the project would point at its own folder and no longer compile: the save is refused
