@@ -387,10 +387,10 @@ void TMainForm::SaveCurrent() {
       FProgramOptionsForm->SaveOptionsFromMainForm();
     return;
   }
-  app->Save();
   TAppMainDockForm *inner = app->DockForm();
   auto *options = qobject_cast<TAppOptionsDockForm *>(inner->AppOptionsDockPanel()->Content());
-  if (options && inner->DockSite().IsShowing(inner->AppOptionsDockPanel()) && options->SaveOptionsFromMainForm())
+  if (app->Save() != TAppModule::TSaveResult::Failed && options &&
+      inner->DockSite().IsShowing(inner->AppOptionsDockPanel()) && options->SaveOptionsFromMainForm())
     app->Save();
   UpdateRecentFilesToolbarItems();
 }

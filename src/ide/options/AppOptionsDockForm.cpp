@@ -107,6 +107,20 @@ TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &sig
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
+  app.OnStorePendingOptions = [this] { return StorePendingOptions(); };
+}
+
+TAppOptionsDockForm::~TAppOptionsDockForm() {
+  if (FApp)
+    FApp->OnStorePendingOptions = nullptr;
+}
+
+// Only the user's edits count, not the filling of the controls.
+void TAppOptionsDockForm::MarkModified() {
+  if (!FLoaded || FLoading)
+    return;
+  FPendingEdits = true;
+  FApp->SetModified(true);
 }
 
 void TAppOptionsDockForm::CreateTree() {
@@ -129,8 +143,10 @@ QLineEdit *TAppOptionsDockForm::TextEdit(const char *name, QString TAppProject::
   edit->setObjectName(QLatin1String(name));
   if (maxLength > 0)
     edit->setMaxLength(maxLength);
-  if (member)
+  if (member) {
     FTexts << TTextBinding{edit, member};
+    connect(edit, &QLineEdit::textEdited, this, &TAppOptionsDockForm::MarkModified);
+  }
   return edit;
 }
 
@@ -140,6 +156,7 @@ QSpinBox *TAppOptionsDockForm::NumberEdit(const char *name, qint32 TAppProject::
   edit->setRange(INT_MIN, INT_MAX);
   edit->setSingleStep(10);
   FNumbers << TNumberBinding{edit, member, setting};
+  connect(edit, &QSpinBox::valueChanged, this, &TAppOptionsDockForm::MarkModified);
   return edit;
 }
 
@@ -149,6 +166,7 @@ QComboBox *TAppOptionsDockForm::ChoiceList(const char *name, qint32 TAppProject:
   list->setObjectName(QLatin1String(name));
   list->addItems(items);
   FChoices << TChoiceBinding{list, member, setting};
+  connect(list, &QComboBox::currentIndexChanged, this, &TAppOptionsDockForm::MarkModified);
   return list;
 }
 
@@ -156,6 +174,7 @@ QCheckBox *TAppOptionsDockForm::FlagBox(const char *name, bool TAppProject::*mem
   auto *box = new QCheckBox(caption);
   box->setObjectName(QLatin1String(name));
   FFlags << TFlagBinding{box, member};
+  connect(box, &QCheckBox::toggled, this, &TAppOptionsDockForm::MarkModified);
   return box;
 }
 
@@ -164,6 +183,7 @@ QLineEdit *TAppOptionsDockForm::BrowseEdit(const char *name, const std::function
   QLineEdit *edit = TextEdit(name, nullptr);
   QAction *button = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   connect(button, &QAction::triggered, edit, [edit, browse] { browse(*edit); });
+  connect(edit, &QLineEdit::textChanged, this, &TAppOptionsDockForm::MarkModified);
   return edit;
 }
 
@@ -178,6 +198,7 @@ QWidget *TAppOptionsDockForm::CreateInterfacePage() {
   FThemePreview->setFixedSize(209, 180);
   FThemePreview->setScaledContents(true);
   connect(FThemesList, &QListWidget::currentRowChanged, this, &TAppOptionsDockForm::UpdateThemePreview);
+  connect(FThemesList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::MarkModified);
   auto *themes = new QWidget;
   auto *themesLayout = new QHBoxLayout(themes);
   themesLayout->addWidget(FThemesList);
@@ -189,6 +210,7 @@ QWidget *TAppOptionsDockForm::CreateInterfacePage() {
 
 QWidget *TAppOptionsDockForm::CreateInformationPage() {
   FNameEdit = TextEdit("AppNameEdit", nullptr, InformationMaxLength);
+  connect(FNameEdit, &QLineEdit::textEdited, this, &TAppOptionsDockForm::MarkModified);
   auto *page = new QWidget;
   auto *form = new QFormLayout(page);
   form->addRow(Tr("App name"), FNameEdit);
@@ -331,6 +353,7 @@ QWidget *TAppOptionsDockForm::CreateSigningToolPage() {
   FUnselectSigningTool->setToolTip(Tr("Press here to unselect the selected signing tool"));
   connect(FUnselectSigningTool, &QPushButton::clicked, FSigningToolsList, &QListWidget::clearSelection);
   connect(FSigningToolsList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::UpdateActions);
+  connect(FSigningToolsList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::MarkModified);
   QLabel *link =
       OptionsLink(Tr("Manage signing tools from the program options"), this, [this] { emit SigningToolsRequested(); });
   link->setToolTip(Tr("Press here to open the program options at the signing tools tab"));
@@ -358,6 +381,7 @@ QWidget *TAppOptionsDockForm::CreateEdgeInstallerPage() {
   FIndicator->move((160 - FIndicator->width()) / 2, (120 - FIndicator->height()) / 2);
   connect(FEdgeRuntime, &QCheckBox::toggled, this, &TAppOptionsDockForm::UpdateInstallingControls);
   connect(FInstallingColor, &TColorButton::ValueChanged, this, &TAppOptionsDockForm::UpdateInstallingControls);
+  connect(FInstallingColor, &TColorButton::ValueChanged, this, &TAppOptionsDockForm::MarkModified);
   connect(FIndicatorColor, &QComboBox::currentIndexChanged, this, &TAppOptionsDockForm::UpdateInstallingControls);
   connect(FIndicatorType, &QComboBox::currentIndexChanged, this, &TAppOptionsDockForm::UpdateInstallingControls);
   auto *form = new QWidget;
@@ -382,6 +406,7 @@ QWidget *TAppOptionsDockForm::CreateJavascriptPage() {
   editor->setObjectName(QStringLiteral("JavascriptEditor"));
   editor->setMarginWidth(0, 0);
   editor->setMinimumHeight(240);
+  connect(editor, &QsciScintilla::textChanged, this, &TAppOptionsDockForm::MarkModified);
   return Column({FJavascriptEditor, OptionsTip(Tr("This script runs at the start of every page of the compiled app, "
                                                   "before the page's own scripts."))});
 }
@@ -401,7 +426,9 @@ void TAppOptionsDockForm::showEvent(QShowEvent *event) {
   if (FLoaded || !FApp)
     return;
   FLoaded = true;
+  FLoading = true;
   LoadAppOptions();
+  FLoading = false;
   FTree->expandAll();
   FTree->setCurrentItem(FTree->topLevelItem(0));
 }
@@ -476,27 +503,35 @@ void TAppOptionsDockForm::LoadThemes() {
 bool TAppOptionsDockForm::SaveOptionsFromMainForm() {
   if (!FApp)
     return false;
-  const QString indexHtmlFilePath = IndexHtmlFilePathToSave();
-  if (indexHtmlFilePath.isEmpty())
+  const auto indexHtmlFilePath = IndexHtmlFilePathToSave();
+  if (!indexHtmlFilePath) {
+    FDialogs.ShowError(indexHtmlFilePath.error());
     return false;
-  SaveAppOptions(indexHtmlFilePath);
+  }
+  SaveAppOptions(*indexHtmlFilePath);
   FOptionsSavedPanel->Popup();
   return true;
 }
 
-// The index page to store, or empty after telling the user why it cannot be stored: without one, the project
-// would point at its own folder and no longer compile.
-QString TAppOptionsDockForm::IndexHtmlFilePathToSave() const {
+tl::expected<void, QString> TAppOptionsDockForm::StorePendingOptions() {
+  if (!FPendingEdits)
+    return {};
+  const auto indexHtmlFilePath = IndexHtmlFilePathToSave();
+  if (!indexHtmlFilePath)
+    return tl::unexpected(indexHtmlFilePath.error());
+  SaveAppOptions(*indexHtmlFilePath);
+  return {};
+}
+
+// The index page to store, or why it cannot be stored: without one, the project would point at its own folder
+// and no longer compile.
+tl::expected<QString, QString> TAppOptionsDockForm::IndexHtmlFilePathToSave() const {
   const QString typed = FIndexEdit->text().trimmed();
-  if (typed.isEmpty()) {
-    FDialogs.ShowError(Tr("The app's index.html path cannot be empty."));
-    return {};
-  }
+  if (typed.isEmpty())
+    return tl::unexpected(Tr("The app's index.html path cannot be empty."));
   const QString path = TSysUtils::ExpandFileNameRelBaseDir(typed, ProjectDirPath());
-  if (!QFileInfo(path).isFile()) {
-    FDialogs.ShowError(TStrUtils::FormatStr(Tr("The file \"%s\" does not exist."), QDir::toNativeSeparators(path)));
-    return {};
-  }
+  if (!QFileInfo(path).isFile())
+    return tl::unexpected(TStrUtils::FormatStr(Tr("The file \"%s\" does not exist."), QDir::toNativeSeparators(path)));
   return path;
 }
 
@@ -530,6 +565,7 @@ void TAppOptionsDockForm::SaveAppOptions(const QString &indexHtmlFilePath) {
   for (int row = 0; row < FExcludeMasksList->count(); ++row)
     masks << FExcludeMasksList->item(row)->text();
   project.ExcludeMasks = masks.join(QLatin1Char(';'));
+  FPendingEdits = false;
   FApp->SetModified(true);
 }
 
@@ -645,12 +681,16 @@ void TAppOptionsDockForm::AddExcludeMask() {
     return;
   }
   FExcludeMasksList->addItem(mask);
+  MarkModified();
   FExcludeMaskEdit->clear();
   FExcludeMaskEdit->setFocus();
 }
 
 void TAppOptionsDockForm::RemoveExcludeMasks() {
-  qDeleteAll(FExcludeMasksList->selectedItems());
+  const QList<QListWidgetItem *> removed = FExcludeMasksList->selectedItems();
+  if (!removed.isEmpty())
+    MarkModified();
+  qDeleteAll(removed);
   FExcludeMaskEdit->setFocus();
   UpdateActions();
 }

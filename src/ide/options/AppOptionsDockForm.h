@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <tl/expected.hpp>
 
 class QCheckBox;
 class QComboBox;
@@ -57,12 +58,16 @@ public:
   // signingTools: the configuration's signing tool entries; dialogs reports a refused save.
   TAppOptionsDockForm(TAppModule &app, const QStringList &signingTools, THighlightersModule &highlighters,
                       IAppDialogs &dialogs, QWidget *parent = nullptr);
+  ~TAppOptionsDockForm() override;
 
   TAppModule *AppModuleRef() const { return FApp; }
 
   // Copies the controls into the project and shows "Options saved"; false, with a message and the project
   // untouched, when the index page is missing.
   bool SaveOptionsFromMainForm();
+  // Edits made since the controls were loaded or last copied into the project. They mark the project modified,
+  // and every write of the project stores them first.
+  bool HasPendingEdits() const { return FPendingEdits; }
   void SetOptionTab(TPage page);
   TPage CurrentPage() const;
   QTreeWidget *TreeView() const { return FTree; }
@@ -128,7 +133,9 @@ private:
   void LoadExcludeMasks();
   void LoadThemes();
   void SaveAppOptions(const QString &indexHtmlFilePath);
-  QString IndexHtmlFilePathToSave() const;
+  tl::expected<QString, QString> IndexHtmlFilePathToSave() const;
+  tl::expected<void, QString> StorePendingOptions();
+  void MarkModified();
   QString ProjectDirPath() const;
   QString BrowseFolder(const QLineEdit &edit) const;
   void ChooseIconFile(QLineEdit &edit);
@@ -143,6 +150,8 @@ private:
   const QStringList &FSigningToolEntries;
   IAppDialogs &FDialogs;
   bool FLoaded = false;
+  bool FLoading = false;
+  bool FPendingEdits = false;
   QList<TTextBinding> FTexts;
   QList<TNumberBinding> FNumbers;
   QList<TChoiceBinding> FChoices;

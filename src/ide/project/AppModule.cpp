@@ -61,6 +61,9 @@ void TAppModule::SetAppName(const QString &value) {
 }
 
 tl::expected<void, QString> TAppModule::SaveToFile(const QString &filePath) {
+  if (OnStorePendingOptions)
+    if (auto stored = OnStorePendingOptions(); !stored)
+      return stored;
   TAppProject saved = FProject;
   saved.FilePath = filePath;
   auto written = TProjectFile::SaveToFile(saved, filePath);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <tl/expected.hpp>
 
 class QIcon;
@@ -39,6 +40,10 @@ public:
   const QString &FilePath() const { return FProject.FilePath; }
   bool IsModified() const { return FIsModified; }
   void SetModified(bool modified) { FIsModified = modified; }
+
+  // Set by the options pane: stores its edits that the project does not hold yet, before every write of the
+  // project file; an error when they cannot be stored, and the file is not written.
+  std::function<tl::expected<void, QString>()> OnStorePendingOptions;
 
   TDockPanel *DockPanel() const { return FDockPanel; }
   TAppMainDockForm *DockForm() const { return FDockForm; }

@@ -191,12 +191,22 @@ TEST_F(MainFormTest, SaveWritesTheAppOptionsWhileTheirPaneShows) {
   EXPECT_TRUE(vantorel::test::ReadAll(path).contains("<CompanyName>Saved company</CompanyName>"));
   EXPECT_FALSE(app->IsModified());
 
-  app->DockForm()->DockSite().ClosePanel(panel);
-  company->setText("Not saved");
+  // A refused index page leaves the file as it was.
+  auto *index = pane->findChild<QLineEdit *>("AppIndexEdit");
+  index->clear();
+  const QByteArray saved = vantorel::test::ReadAll(path);
   form.Action(TActionId::Save)->trigger();
-  EXPECT_FALSE(vantorel::test::ReadAll(path).contains("Not saved"));
+  EXPECT_EQ(vantorel::test::ReadAll(path), saved);
+  index->setText(Dir.filePath("index.html"));
+
+  // Edits stay in the closed pane and go with the next save all the same.
+  app->DockForm()->DockSite().ClosePanel(panel);
+  company->clear();
+  QTest::keyClicks(company, "Typed while closed");
+  form.Action(TActionId::Save)->trigger();
+  EXPECT_TRUE(vantorel::test::ReadAll(path).contains("<CompanyName>Typed while closed</CompanyName>"));
   form.Action(TActionId::AppOptions)->trigger();
-  EXPECT_EQ(company->text(), "Not saved") << "the pane keeps its edits while closed";
+  EXPECT_EQ(company->text(), "Typed while closed");
 
   emit pane->SigningToolsRequested();
   EXPECT_TRUE(form.DockSite().IsShowing(form.Panel(TDockPanelId::ProgramOptions)));

@@ -211,14 +211,46 @@ TEST_F(AppOptionsDockFormTest, AnEmptyOrMissingIndexPageIsRefusedAndNothingIsSto
     EXPECT_TRUE(Dialogs.Errors[0].contains(row.Message)) << Dialogs.Errors[0].toStdString();
     EXPECT_EQ(app.Project().IndexHtmlFilePath, Root + "www/index.html");
     EXPECT_EQ(app.AppName(), TAppProject::DefaultAppName);
-    EXPECT_FALSE(app.IsModified());
     EXPECT_FALSE(Control<QLabel>(form, "OptionsSavedPanel")->isVisible());
+    // The edits are pending: a write of the project is refused the same way, and the file stays.
+    EXPECT_TRUE(app.IsModified());
+    const QByteArray before = ReadAll(Root + "App.vkr");
+    const auto written = app.SaveToFile(app.FilePath());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), Dialogs.Errors[0]);
+    EXPECT_EQ(ReadAll(Root + "App.vkr"), before);
   }
   // A page typed relative to the project folder is stored as its absolute path.
   WriteAll(Root + "other/start.html", "<html></html>");
   Control<QLineEdit>(form, "AppIndexEdit")->setText("other/start.html");
   EXPECT_TRUE(form.SaveOptionsFromMainForm());
   EXPECT_EQ(app.Project().IndexHtmlFilePath, Root + "other/start.html");
+}
+
+// An edit marks the project modified at once, and whatever writes the project (Save with the pane hidden, the
+// answer Yes when the project closes) stores the pane's edits first: none is lost.
+TEST_F(AppOptionsDockFormTest, EditsMarkTheProjectModifiedAndEveryWriteStoresThem) {
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  EXPECT_FALSE(app.IsModified()) << "filling the controls is no edit";
+  EXPECT_FALSE(form.HasPendingEdits());
+  auto *company = Control<QLineEdit>(form, "AppCompanyNameEdit");
+  QTest::keyClicks(company, "Typed");
+  EXPECT_TRUE(app.IsModified());
+  EXPECT_TRUE(form.HasPendingEdits());
+  form.hide();
+  ASSERT_EQ(app.Save(), TAppModule::TSaveResult::Saved);
+  EXPECT_TRUE(ReadAll(Root + "App.vkr").contains("<CompanyName>Typed</CompanyName>"));
+  EXPECT_FALSE(app.IsModified());
+  EXPECT_FALSE(form.HasPendingEdits());
+
+  form.show();
+  Control<QCheckBox>(form, "AllowZoomCheckBox")->click();
+  EXPECT_TRUE(app.IsModified());
+  Dialogs.Answers = {TMsgDlgBtn::Yes};
+  ASSERT_TRUE(app.Close());
+  EXPECT_EQ(Dialogs.Questions.size(), 1);
+  EXPECT_TRUE(ReadAll(Root + "App.vkr").contains("<AllowZoom>1</AllowZoom>"));
 }
 
 // What the save makes of values that cannot be stored as they stand, and that it marks the project modified
