@@ -103,3 +103,14 @@ TEST(InstalledPages, PagesLoadNothingFromTheWebAndLinkOnlyToInstalledTargets) {
     }
   }
 }
+
+// The Help menu opens the product history and licence as they are installed; the licence points to the icons'
+// own licence beside them.
+TEST(InstalledPages, HistoryAndLicenceAreInstalled) {
+  for (const char *document : {"Documents/History.txt", "Documents/License.txt"}) {
+    SCOPED_TRACE(document);
+    EXPECT_TRUE(QFileInfo(DistDir() + document).size() > 0);
+  }
+  EXPECT_TRUE(PageText("Documents/License.txt").contains("Images/Actions/COPYING"));
+  EXPECT_TRUE(QFileInfo(DistDir() + "Images/Actions/COPYING").isFile());
+}

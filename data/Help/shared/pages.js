@@ -22,7 +22,7 @@
       fields[i].hidden = false;
     }
     var firstRun = document.getElementById('first-run');
-    if (firstRun && facts && facts.exec_count === '1')
+    if (firstRun && facts && facts.exec_count === '0')
       firstRun.hidden = false;
     document.title = root.getAttribute('data-title');
   }

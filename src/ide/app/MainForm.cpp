@@ -13,6 +13,10 @@
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/panes/ProgramAICodGenDockForm.h"
 #include "ide/panes/ProgramAIChatConvDockForm.h"
+#include "ide/panes/ProgramAboutDockForm.h"
+#include "ide/panes/ProgramHelpDockForm.h"
+#include "ide/panes/ProgramWebBrowserDockForm.h"
+#include "ide/panes/ProgramWelcomeDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/options/AppOptionsDockForm.h"
@@ -20,7 +24,6 @@
 #include "ide/services/AppBatFileForm.h"
 #include "ide/services/ExitStart.h"
 #include "ide/services/ReleaseUpdates.h"
-#include "runtime/host/BrowserModule.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
@@ -77,8 +80,9 @@ const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 
 } // namespace
 
-TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, const TBrowserModule *browserModule)
-    : FConfig(config), FArguments(std::move(arguments)), FBrowserModule(browserModule), FStartTime(TClock::Current().Now()), FDialogs(this) {
+TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForms browserForms)
+    : FConfig(config), FArguments(std::move(arguments)), FStartTime(TClock::Current().Now()), FDialogs(this),
+      FBrowserForms(std::move(browserForms)) {
   TRequisitesModule requisites;
   requisites.OnRequisiteError = [] {
     if (I18nModule)
@@ -170,10 +174,14 @@ void TMainForm::setupDockPanels() {
 }
 
 QWidget *TMainForm::CreatePane(TDockPanelId id) {
+  if (QWidget *pane = CreatePagePane(id))
+    return pane;
   if (id == TDockPanelId::ProgramOptions) {
     FProgramOptionsForm = new TProgramOptionsDockForm(FConfig);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::ProgramOptionsSaved, this,
             &TMainForm::UpdateProgramOptionsAfterSave);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::HelpRequested, this,
+            [this](const QString &anchor) { ShowHelpTopic(QStringLiteral("program-options.html"), anchor); });
     return FProgramOptionsForm;
   }
   if (id == TDockPanelId::AICodGen)
@@ -183,11 +191,11 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     return FAICodGenForm;
   }
   if (id == TDockPanelId::AIChatConv) {
-    const TBrowserModule *module = FBrowserModule;
     FAIChatConvForm = new TProgramAIChatConvDockForm(FConfig, *FOllamaAITools, *FOpenAITools, FImages,
-                                                     [module](QWidget *parent) {
-                                                       return module ? module->CreateDesignBrowserForm(parent)
-                                                                     : nullptr;
+                                                     [this](QWidget *parent) -> IDesignBrowserForm * {
+                                                       if (!FBrowserForms.CreateDesignBrowserForm)
+                                                         return nullptr;
+                                                       return FBrowserForms.CreateDesignBrowserForm(parent);
                                                      });
     return FAIChatConvForm;
   }
@@ -195,6 +203,48 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     return PendingPane();
   FMessagesForm = new TProgramMessagesDockForm;
   return FMessagesForm;
+}
+
+QWidget *TMainForm::CreatePagePane(TDockPanelId id) {
+  if (!FBrowserForms.CreateBrowserForm)
+    return nullptr;
+  const auto browserForm = [this] { return FBrowserForms.CreateBrowserForm(nullptr); };
+  TProgramPageDockForm *pane = nullptr;
+  if (id == TDockPanelId::Help)
+    pane = new TProgramHelpDockForm(browserForm(), FImages, FConfig);
+  else if (id == TDockPanelId::Welcome)
+    pane = new TProgramWelcomeDockForm(browserForm(), FImages, FConfig);
+  else if (id == TDockPanelId::About)
+    pane = new TProgramAboutDockForm(browserForm(), FImages, FConfig);
+  else if (id == TDockPanelId::WebBrowser)
+    pane = new TProgramWebBrowserDockForm(browserForm(), FImages);
+  if (pane)
+    FPagePanes[id] = pane;
+  return pane;
+}
+
+TProgramPageDockForm *TMainForm::PagePane(TDockPanelId id) const {
+  const auto pane = FPagePanes.find(id);
+  return pane == FPagePanes.end() ? nullptr : pane->second;
+}
+
+void TMainForm::ShowPagePanel(TDockPanelId id, const QString &address) {
+  FDockSite->DockAsTabbedDoc(Panel(id));
+  if (TProgramPageDockForm *pane = PagePane(id))
+    pane->ShowPage(address);
+}
+
+void TMainForm::ShowHomePage(TDockPanelId id) {
+  FDockSite->DockAsTabbedDoc(Panel(id));
+  if (TProgramPageDockForm *pane = PagePane(id))
+    pane->GoHome();
+}
+
+void TMainForm::ShowHelpTopic(const QString &topic, const QString &anchor) {
+  if (!FDockSite->IsShowing(Panel(TDockPanelId::Help)))
+    FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Help));
+  if (auto *help = static_cast<TProgramHelpDockForm *>(PagePane(TDockPanelId::Help)))
+    help->ShowHelpTopic(topic, anchor);
 }
 
 void TMainForm::setupCompile() {
@@ -291,7 +341,7 @@ void TMainForm::setupCommands() {
   Connect(CloseOthers, &TMainForm::CloseOthers);
   onTrigger(CloseAll, [this] { FAppsModule->CloseAll(); });
   onTrigger(Exit, [this] { close(); });
-  onTrigger(WelcomeDockView, showPanel(TDockPanelId::Welcome));
+  onTrigger(WelcomeDockView, [this] { ShowHomePage(TDockPanelId::Welcome); });
   onTrigger(MessagesDockView, showPanel(TDockPanelId::Messages));
   Connect(AppOptions, &TMainForm::AppOptionsActionExecute);
   onTrigger(OpenAppFolder, [this] {
@@ -306,7 +356,7 @@ void TMainForm::setupCommands() {
     FAIChatConvForm->LoadChatBrowser();
     FDockSite->ShowPanel(Panel(TDockPanelId::AIChatConv));
   });
-  onTrigger(ProgramHelp, showPanel(TDockPanelId::Help));
+  onTrigger(ProgramHelp, [this] { ShowHomePage(TDockPanelId::Help); });
   onTrigger(HelpInBrowser, shellOpen([this] {
     return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, QStringLiteral("index.html"));
   }));
@@ -314,12 +364,13 @@ void TMainForm::setupCommands() {
   onTrigger(ProgramLicense, shellOpen(&TProgramPaths::GetProgramLicensePath));
   onTrigger(KeldaneWebsite, [this] {
     Panel(TDockPanelId::WebBrowser)->SetCaption(Tr("Web Browser"));
-    FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::WebBrowser));
+    const QString theme = FConfig.GUI.DarkTheme ? QStringLiteral("?theme=dark") : QStringLiteral("?theme=light");
+    ShowPagePanel(TDockPanelId::WebBrowser, TProduct::Website() + theme);
   });
   FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
   connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
   onTrigger(CheckForUpdates, [this] { FReleaseUpdates->CheckForUpdates(); });
-  onTrigger(ProgramAbout, showPanel(TDockPanelId::About));
+  onTrigger(ProgramAbout, [this] { ShowHomePage(TDockPanelId::About); });
 }
 
 void TMainForm::UpdateActions() {
@@ -374,7 +425,7 @@ void TMainForm::ShowAppBatFile() {
     return;
   TAppBatFileForm form(FConfig, app->FilePath(), this);
   connect(&form, &TAppBatFileForm::HelpRequested, this,
-          [this] { OpenHelpTopic(QStringLiteral("cli-compiler.html"), QString()); });
+          [this] { ShowHelpTopic(QStringLiteral("cli-compiler.html"), QString()); });
   form.exec();
 }
 
@@ -405,7 +456,7 @@ void TMainForm::AppOptionsActionExecute() {
   if (!form) {
     form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
                                    FAppsModule->Dialogs());
-    connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::OpenHelpTopic);
+    connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
     connect(form, &TAppOptionsDockForm::SigningToolsRequested, this, [this] {
       FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
       FProgramOptionsForm->SetOptionTab(TProgramOptionsDockForm::SigningToolsPage);
@@ -418,12 +469,6 @@ void TMainForm::AppOptionsActionExecute() {
 }
 
 // A help page in the desktop's browser, at the anchor given ("#name", or empty).
-void TMainForm::OpenHelpTopic(const QString &topic, const QString &anchor) {
-  QUrl page = QUrl::fromLocalFile(TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, topic));
-  page.setFragment(anchor.mid(1));
-  TSysUtils::ShellOpen(page.toString());
-}
-
 void TMainForm::CloseOthers() {
   TAppModule *current = FAppsModule->CurrentApp();
   const QList<TAppModule *> apps = FAppsModule->AppsList();
@@ -476,8 +521,9 @@ void TMainForm::FormShow() {
   FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program started. Elapsed time: %s"), TStrUtils::FormatElapsed(elapsed)));
   RestoreWindowPosition();
   LoadLayoutFile();
-  if (FConfig.Behaviour.ShowWelcomePage)
-    FDockSite->DockAsTabbedDoc(Panel(TDockPanelId::Welcome));
+  // A welcome panel left open by the saved layout shows its page too.
+  if (FConfig.Behaviour.ShowWelcomePage || FDockSite->IsOpen(Panel(TDockPanelId::Welcome)))
+    ShowHomePage(TDockPanelId::Welcome);
   ShowRandomGreeting();
   UpdateRecentFilesToolbarItems();
   // The project opens from the event loop, once the window is up.
@@ -500,8 +546,11 @@ void TMainForm::UpdateProgramOptionsAfterSave() {
     TExitStart::Request(QCoreApplication::applicationFilePath());
 }
 
-// The welcome pane is a placeholder until the page panes exist; then its page reloads here to show the new options.
-void TMainForm::ReloadWelcomePage() {}
+// The page shows the new options (its theme).
+void TMainForm::ReloadWelcomePage() {
+  if (TProgramPageDockForm *welcome = PagePane(TDockPanelId::Welcome))
+    welcome->GoHome();
+}
 
 bool TMainForm::ThemeNeedsRestart() const {
   const QString style = TStylesUtils::GetActiveTheme();

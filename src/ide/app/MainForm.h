@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/app/ActionImages.h"
+#include "ide/app/BrowserForms.h"
 #include "ide/docking/DockSite.h"
 #include "ide/project/AppFileDialogs.h"
 #include "ui/Form.h"
@@ -9,13 +10,13 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 
 class QMenu;
 
 namespace vantorel {
-class TBrowserModule;
 class TProgramConfig;
 } // namespace vantorel
 
@@ -28,6 +29,8 @@ namespace vantorel::ide {
 
 class TAppsModule;
 class TProgramOptionsDockForm;
+class TProgramHelpDockForm;
+class TProgramPageDockForm;
 class TProgramAICodGenDockForm;
 class TProgramAIChatConvDockForm;
 class TReleaseUpdates;
@@ -43,8 +46,8 @@ class TMainForm : public TForm<QMainWindow> {
 
 public:
   // arguments: the program's command line after its name; a project named first opens once the window shows.
-  // The browser-host module makes the forms of the panes that show pages; without one they stay empty.
-  TMainForm(TProgramConfig &config, QStringList arguments, const TBrowserModule *browserModule = nullptr);
+  // Without browser forms (tests of other parts) the page panels stay empty.
+  TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForms browserForms = {});
   ~TMainForm() override;
 
   TAppsModule &AppsModule() const { return *FAppsModule; }
@@ -68,6 +71,11 @@ public:
   void UpdateActions();
   // After the program options were saved: a changed theme offers to restart the program.
   void UpdateProgramOptionsAfterSave();
+  // Shows the help panel at a help page ("app-options.html") and an anchor in it ("#signing-options"); an empty
+  // topic shows the help index.
+  void ShowHelpTopic(const QString &topic, const QString &anchor);
+  // The pane of a page panel (help, welcome, about, web browser); none without browser forms.
+  TProgramPageDockForm *PagePane(TDockPanelId id) const;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -85,6 +93,10 @@ private:
   void setupCommands();
   void setupCompile();
   QWidget *CreatePane(TDockPanelId id);
+  QWidget *CreatePagePane(TDockPanelId id);
+  // Docks the page panel as the last tab and opens the address in it by the pane's page-showing rule.
+  void ShowPagePanel(TDockPanelId id, const QString &address);
+  void ShowHomePage(TDockPanelId id);
   void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
   void FormShow();
   void ShowRandomGreeting();
@@ -103,7 +115,6 @@ private:
   void OpenDroppedFiles(const QStringList &filePaths);
   void SaveCurrent();
   void AppOptionsActionExecute();
-  void OpenHelpTopic(const QString &topic, const QString &anchor);
   void CompileAppActionExecute();
   void CloseOthers();
   void NewAppActionExecute();
@@ -112,7 +123,6 @@ private:
 
   TProgramConfig &FConfig;
   QStringList FArguments;
-  const TBrowserModule *FBrowserModule;
   QDateTime FStartTime;
   bool FShown = false;
   TActionImages FImages;
@@ -128,6 +138,8 @@ private:
   TProgramOptionsDockForm *FProgramOptionsForm = nullptr;
   TProgramAICodGenDockForm *FAICodGenForm = nullptr;
   TProgramAIChatConvDockForm *FAIChatConvForm = nullptr;
+  TBrowserForms FBrowserForms;
+  std::map<TDockPanelId, TProgramPageDockForm *> FPagePanes;
   TCompileRunner *FCompileRunner = nullptr;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;

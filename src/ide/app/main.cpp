@@ -9,7 +9,6 @@
 #include "shared/core/ProgramExit.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
-#include "shared/core/Product.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/i18n/MessageDialog.h"
 #include "ui/GraphicalSession.h"
@@ -104,7 +103,10 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
   TProgramHint hint(config.GUI);
   hint.Install();
   TExtensionAssociation::AssociateFileExt(false);
-  TMainForm form(config, arguments, &browserModule);
+  const TBrowserForms browserForms{
+      [&browserModule](QWidget *parent) { return browserModule.CreateBrowserForm(parent); },
+      [&browserModule](QWidget *parent) { return browserModule.CreateDesignBrowserForm(parent); }};
+  TMainForm form(config, arguments, browserForms);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
   TraceWindowShown();

@@ -34,6 +34,7 @@ public:
   void InitializeBrowser() override;
   void Navigate(const QString &address) override;
   bool BrowserVisible() const override;
+  bool BrowserExists() const override { return FBrowser != nullptr; }
   double ZoomFactor() const override;
   void SetZoomFactor(double factor) override;
   bool CanGoBack() const override;

@@ -31,6 +31,9 @@ public:
   virtual void Navigate(const QString &address) = 0;
   // True once the browser exists and is shown; before that an address goes to StartPageURL.
   virtual bool BrowserVisible() const = 0;
+  // True once InitializeBrowser has created the browser, shown or not: from then on InitializeBrowser does
+  // nothing more, and an address must be navigated to.
+  virtual bool BrowserExists() const = 0;
   // The page's zoom factor, 1.0 being 100 %.
   virtual double ZoomFactor() const = 0;
   virtual void SetZoomFactor(double factor) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace vantorel {
@@ -15,6 +16,7 @@ public:
   // "Keldane Vantorel", as the programs sign their texts.
   static QString FullName() { return Maker() + u' ' + Name(); }
   static QString Version() { return QStringLiteral("2026.8"); }
+  static QDate ReleaseDate() { return {2026, 7, 8}; }
   static QString Website() { return QStringLiteral("https://vantorel.keldane.example/"); }
   static QString OrdersPage() { return Website() + QStringLiteral("store/"); }
   static QString EMail() { return QStringLiteral("vantorel@keldane.example"); }

@@ -44,6 +44,12 @@ protected:
     return path;
   }
 
+  // The main window as it is now: the window is made anew once, when the first web page is embedded in it, so an
+  // earlier id may be gone.
+  QString MainWindow() {
+    return XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
+  }
+
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
     QString output;
@@ -76,8 +82,7 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
   Ide.start(program, {first});
   ASSERT_TRUE(Ide.waitForStarted());
 
-  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
-  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
 
   // A later start with a path relative to its own folder ends at once; the running IDE opens the project.
   QProcess later;
@@ -90,7 +95,7 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
   EXPECT_EQ(Ide.state(), QProcess::Running);
 
   // File, then Exit, by their mnemonics.
-  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
@@ -123,21 +128,20 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
   Ide.setProcessChannelMode(QProcess::ForwardedChannels);
   Ide.start(test::DistDir() + "Vantorel", {app + "Big.vkr"});
   ASSERT_TRUE(Ide.waitForStarted());
-  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
-  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
 
   // The project opens once the window is up; until then F9 has nothing to build.
   const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
   ASSERT_TRUE(test::WaitUntil(
       [&] {
-        XdoTool({"windowfocus", "--sync", window});
+        XdoTool({"windowfocus", "--sync", MainWindow()});
         XdoTool({"key", "F9"});
         return !XdoTool(progressWindow, 1000).isEmpty();
       },
       30000))
       << "F9 started no build that showed its progress";
 
-  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   EXPECT_FALSE(XdoTool(progressWindow, 1000).isEmpty()) << "the build ended before the window was asked to close";
@@ -149,7 +153,7 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
   for (const char *output : {"Big_Win64.exe", "Big_Win32.exe"})
     EXPECT_GT(QFileInfo(app + output).size(), archiveBytes) << output;
 
-  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE after the build";
@@ -168,15 +172,14 @@ TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
   Ide.setProcessChannelMode(QProcess::ForwardedChannels);
   Ide.start(test::DistDir() + "Vantorel", {app + "Named.vkr"});
   ASSERT_TRUE(Ide.waitForStarted());
-  const QString window = XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
-  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
 
   // The project opens once the window is up; App options is enabled from then on. The pane opens with its tree
   // focused on the first page: Down chooses Information, Tab reaches the app name.
   const auto named = [&] { return test::ReadAll(app + "Named.vkr").contains("<Name>Typed by keys</Name>"); };
   ASSERT_TRUE(test::WaitUntil(
       [&] {
-        XdoTool({"windowfocus", "--sync", window});
+        XdoTool({"windowfocus", "--sync", MainWindow()});
         XdoTool({"key", "--clearmodifiers", "alt+a"});
         XdoTool({"key", "a"});
         XdoTool({"key", "Home", "Down", "Tab", "ctrl+a"});
@@ -189,7 +192,7 @@ TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
   EXPECT_TRUE(test::ReadAll(app + "Named.vkr").contains("<IndexHtml>index.html</IndexHtml>"));
 
   // Saved, the project closes without asking.
-  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";

@@ -15,6 +15,7 @@ public:
   int FocusCount = 0;
   QStringList Navigated;
   int InitializeCount = 0;
+  bool Exists = false; // InitializeBrowser creates the browser
   bool Visible = false;
   double Zoom = 1.0;
   QString Title;
@@ -32,9 +33,13 @@ public:
 
   QWidget *AsWidget() override { return this; }
   TBrowserFormProperties &Properties() override { return FProperties; }
-  void InitializeBrowser() override { ++InitializeCount; }
+  void InitializeBrowser() override {
+    ++InitializeCount;
+    Exists = true;
+  }
   void Navigate(const QString &address) override { Navigated << address; }
   bool BrowserVisible() const override { return Visible; }
+  bool BrowserExists() const override { return Exists; }
   double ZoomFactor() const override { return Zoom; }
   void SetZoomFactor(double factor) override { Zoom = factor; }
   bool CanGoBack() const override { return Back; }

@@ -1,0 +1,100 @@
+#include "ide/app/MainActions.h"
+#include "ide/app/MainForm.h"
+#include "ide/options/ProgramOptionsDockForm.h"
+#include "ide/panes/ProgramHelpDockForm.h"
+#include "runtime/host/FakeBrowserForm.h"
+#include "shared/config/ProgramConfig.h"
+#include "shared/core/Product.h"
+#include "shared/core/ProgramPaths.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+using vantorel::test::TFakeBrowserForm;
+
+namespace {
+
+// The main window with fake browser forms: what its commands show in the page panels.
+class MainFormPagesTest : public ::testing::Test {
+protected:
+  MainFormPagesTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(test::DistDir()); }
+  ~MainFormPagesTest() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  static TBrowserForms FakeBrowserForms() {
+    return {[](QWidget *) -> IBrowserForm * { return new TFakeBrowserForm; }, {}};
+  }
+
+  static TFakeBrowserForm &FormOf(const TMainForm &form, TDockPanelId id) {
+    return dynamic_cast<TFakeBrowserForm &>(form.PagePane(id)->BrowserForm());
+  }
+
+  static QString Shown(const TMainForm &form, TDockPanelId id) {
+    TFakeBrowserForm &browser = FormOf(form, id);
+    return browser.Navigated.isEmpty() ? browser.Properties().StartPageURL : browser.Navigated.last();
+  }
+
+  QTemporaryDir Dir;
+  TProgramConfig Config;
+};
+
+TEST_F(MainFormPagesTest, HelpMenuCommandsShowTheirPages) {
+  Config.GUI.DarkTheme = true;
+  TMainForm form(Config, {}, FakeBrowserForms());
+  using enum TActionId;
+  const struct {
+    TActionId Action;
+    TDockPanelId Panel;
+    QString Page;
+  } rows[] = {
+      {ProgramHelp, TDockPanelId::Help, test::DistDir() + "Help/en-US/index.html"},
+      {ProgramAbout, TDockPanelId::About, test::DistDir() + "About/en-US/index.html"},
+      {WelcomeDockView, TDockPanelId::Welcome, test::DistDir() + "Welcome/en-US/index.html"},
+      {KeldaneWebsite, TDockPanelId::WebBrowser, TProduct::Website() + "?theme=dark"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(form.Action(row.Action)->text().toStdString());
+    form.Action(row.Action)->trigger();
+    EXPECT_EQ(form.DockSite().CurrentDocument(), form.Panel(row.Panel));
+    EXPECT_EQ(Shown(form, row.Panel), row.Page);
+    EXPECT_EQ(FormOf(form, row.Panel).InitializeCount, 1);
+  }
+}
+
+// Help asked for from anywhere shows the help panel at the topic, even when the panel was closed or its browser
+// sits behind another tab.
+TEST_F(MainFormPagesTest, HelpTopicsReachTheHelpPanel) {
+  TMainForm form(Config, {}, FakeBrowserForms());
+  TDockPanel *help = form.Panel(TDockPanelId::Help);
+  ASSERT_FALSE(form.DockSite().IsOpen(help));
+  auto *options = form.findChild<TProgramOptionsDockForm *>();
+  ASSERT_NE(options, nullptr);
+
+  emit options->HelpRequested("#behaviour-options");
+  EXPECT_TRUE(form.DockSite().IsShowing(help));
+  EXPECT_EQ(Shown(form, TDockPanelId::Help),
+            TProgramHelpDockForm::TopicAddress("en-US", "program-options.html", "#behaviour-options"));
+
+  form.Action(TActionId::ProgramOptions)->trigger();
+  ASSERT_FALSE(form.DockSite().IsShowing(help));
+  form.ShowHelpTopic("cli-compiler.html", "");
+  EXPECT_TRUE(form.DockSite().IsShowing(help));
+  EXPECT_EQ(FormOf(form, TDockPanelId::Help).Navigated,
+            QStringList{TProgramHelpDockForm::TopicAddress("en-US", "cli-compiler.html", "")});
+  EXPECT_EQ(FormOf(form, TDockPanelId::Help).InitializeCount, 1);
+}
+
+// Saved program options (a new theme) show in the welcome page at once, even while another tab hides it.
+TEST_F(MainFormPagesTest, SavingProgramOptionsReloadsTheWelcomePage) {
+  TMainForm form(Config, {}, FakeBrowserForms());
+  form.Action(TActionId::WelcomeDockView)->trigger();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  form.UpdateProgramOptionsAfterSave();
+  EXPECT_EQ(FormOf(form, TDockPanelId::Welcome).Navigated,
+            QStringList{test::DistDir() + "Welcome/en-US/index.html"});
+}
+
+} // namespace
