@@ -1,7 +1,9 @@
 // A page reads a 50 MB file and 500 small files served from an app archive, next to the same page reading the
 // same files from disk through the engine's own file:// loading in the same run; prints MB/s and requests/s of
 // both and their ratios (medians of the rounds), and the served 50 MB file against the cipher's own decrypting speed
-// on one core, the most any serving of a member can reach. It prints figures only.
+// on one core, the most any serving of a member can reach. Then, from the same archive: the longest bridge round
+// trip (vkr.hello) while the 50 MB file loads, the peak memory above the idle app while a 200 MB file is served,
+// and eight 20 MB files read at once against one of them alone. It prints figures only.
 #include "BarePage.h"
 #include "BenchBrowser.h"
 #include "shared/archive/ArchivePassword.h"
@@ -14,8 +16,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +31,66 @@ constexpr qsizetype BigBytes = 50 * 1024 * 1024;
 constexpr int SmallFiles = 500;
 constexpr qsizetype SmallBytes = 4096;
 constexpr int Rounds = 3;
+constexpr qsizetype HugeBytes = 200 * 1024 * 1024;
+constexpr qsizetype SetBytes = 20 * 1024 * 1024;
+constexpr int SetFiles = 8;
+// Bridge calls made with nothing loading, about as many as the page makes while the 50 MB file loads.
+constexpr int AloneHellos = 1000;
+
+// One page for the serving figures, its mode in its query. Files are read to their end and let go piece by piece,
+// so the page itself holds none of them.
+const char *ServePage = R"HTML(<!doctype html><html><head><meta charset="utf-8"></head><body><script>
+async function drain(url) {
+  const reader = (await fetch(url, {cache: 'no-store'})).body.getReader();
+  let bytes = 0;
+  for (;;) {
+    const next = await reader.read();
+    if (next.done) return bytes;
+    bytes += next.value.byteLength;
+  }
+}
+async function run(mode) {
+  const r = {};
+  const start = performance.now();
+  if (mode === 'idle') {
+  } else if (mode === 'hello-alone') {
+    let longest = 0;
+    for (let calls = 0; calls < %CALLS%; ++calls) {
+      const sent = performance.now();
+      await vkr.hello();
+      longest = Math.max(longest, performance.now() - sent);
+    }
+    r.bytes = 0;
+    r.longestHelloMs = longest;
+    r.hellos = %CALLS%;
+  } else if (mode === 'hello') {
+    let loading = true, longest = 0, calls = 0;
+    const load = drain('big.bin').then(function (bytes) { loading = false; return bytes; });
+    while (loading) {
+      const sent = performance.now();
+      await vkr.hello();
+      longest = Math.max(longest, performance.now() - sent);
+      ++calls;
+    }
+    r.bytes = await load;
+    r.longestHelloMs = longest;
+    r.hellos = calls;
+  } else if (mode === 'huge') {
+    r.bytes = await drain('huge.bin');
+  } else {
+    const count = mode === 'one' ? 1 : %SET%;
+    const names = [];
+    for (let i = 0; i < count; ++i) names.push('set/' + i + '.bin');
+    r.bytes = (await Promise.all(names.map(drain))).reduce(function (a, b) { return a + b; }, 0);
+  }
+  r.ms = performance.now() - start;
+  return r;
+}
+window.addEventListener('load', function () {
+  run(new URLSearchParams(location.search).get('mode')).catch(function (e) { return {error: String(e)}; })
+    .then(function (r) { window.chrome.webview.postMessage({results: r}); });
+});
+</script></body></html>)HTML";
 
 // %REPORT% sends the results object r to the host.
 const char *Page = R"HTML(<!doctype html><html><head><meta charset="utf-8">%HEAD%</head><body><script>
@@ -114,6 +178,104 @@ double DecryptLoopMBps() {
   return Median(rates);
 }
 
+// A run of the serving page: MB/s, and the longest bridge round trip when the mode measures it.
+struct TServed {
+  double MBps = 0;
+  double LongestHelloMs = 0;
+  int Hellos = 0;
+};
+
+TServed Serve(TAppBrowser &app, const QString &mode) {
+  const QJsonObject r = app.Run(QStringLiteral("file:///serve.html?mode=") + mode, 300000);
+  if (r.isEmpty() || r.contains(QLatin1String("error"))) {
+    std::printf("  %s failed: %s\n", qPrintable(mode),
+                r.isEmpty() ? "no report" : qPrintable(r.value(QLatin1String("error")).toString()));
+    return {};
+  }
+  return {r.value(QLatin1String("bytes")).toDouble() / (1024 * 1024) / (r.value(QLatin1String("ms")).toDouble() / 1000),
+          r.value(QLatin1String("longestHelloMs")).toDouble(), r.value(QLatin1String("hellos")).toInt()};
+}
+
+// A figure of this process's memory in KiB from its status: "VmRSS:" now, "VmHWM:" the peak since ResetPeakMemory.
+qint64 MemoryKB(const char *field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+void ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    std::printf("  cannot reset the peak memory figure: the peak below counts from the start\n");
+}
+
+// The decrypt loop on `threads` threads at once, each over a 20 MB buffer of its own: MB/s of them all together,
+// what the machine allows serving several files at once.
+double ParallelDecryptMBps(int threads) {
+  std::vector<QByteArray> buffers(size_t(threads), QByteArray(SetBytes, 'x'));
+  std::vector<double> rates;
+  for (int round = 0; round < Rounds; ++round) {
+    std::vector<std::unique_ptr<QThread>> workers;
+    QElapsedTimer timer;
+    timer.start();
+    for (QByteArray &buffer : buffers) {
+      workers.emplace_back(QThread::create([&buffer] {
+        vantorel::TTraditionalCipher cipher(vantorel::TArchivePassword::Get().toUtf8());
+        cipher.Decrypt(buffer.data(), buffer.size());
+      }));
+      workers.back()->start();
+    }
+    for (auto &worker : workers)
+      worker->wait();
+    rates.push_back(threads * SetBytes / (1024.0 * 1024) / (timer.nsecsElapsed() / 1e9));
+  }
+  return Median(rates);
+}
+
+// The serving figures of the archive's large files, each the median of its rounds.
+void ServingFigures(TAppBrowser &app, double decryptLimit) {
+  std::vector<double> helloMBps, longestHello, longestAlone, hugeMBps, oneMBps, eightMBps;
+  for (int round = 0; round < Rounds; ++round) {
+    const TServed hello = Serve(app, QStringLiteral("hello"));
+    helloMBps.push_back(hello.MBps);
+    longestHello.push_back(hello.LongestHelloMs);
+    longestAlone.push_back(Serve(app, QStringLiteral("hello-alone")).LongestHelloMs);
+    hugeMBps.push_back(Serve(app, QStringLiteral("huge")).MBps);
+    oneMBps.push_back(Serve(app, QStringLiteral("one")).MBps);
+    eightMBps.push_back(Serve(app, QStringLiteral("eight")).MBps);
+    std::printf("round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms (%d calls alone: longest %.1f "
+                "ms); 200 MB file %.0f MB/s; one 20 MB file %.0f MB/s, eight at once %.0f MB/s\n",
+                round + 1, hello.MBps, hello.Hellos, hello.LongestHelloMs, AloneHellos, longestAlone.back(),
+                hugeMBps.back(), oneMBps.back(), eightMBps.back());
+  }
+  const double one = Median(oneMBps), eight = Median(eightMBps);
+  const double oneLoop = ParallelDecryptMBps(1), eightLoops = ParallelDecryptMBps(SetFiles);
+  std::printf("longest vkr.hello round trip while the 50 MB file loads: %.1f ms (%d calls with nothing loading: "
+              "%.1f ms); the file at %.0f MB/s, ratio %.2f to the decrypt loop\n",
+              Median(longestHello), AloneHellos, Median(longestAlone), Median(helloMBps),
+              Median(helloMBps) / decryptLimit);
+  std::printf("200 MB file read piece by piece: %.0f MB/s, ratio %.2f to the decrypt loop\n", Median(hugeMBps),
+              Median(hugeMBps) / decryptLimit);
+  std::printf("20 MB files: one alone %.0f MB/s, eight at once %.0f MB/s together, ratio %.2f; the decrypt loop "
+              "alone: one %.0f MB/s, eight at once %.0f MB/s, ratio %.2f\n",
+              one, eight, one > 0 ? eight / one : 0.0, oneLoop, eightLoops, eightLoops / oneLoop);
+}
+
+// The peak of this process's memory above the idle app (its page loaded) while the 200 MB file is served: the
+// first large file the app serves, so no memory of an earlier one is counted as idle.
+void PeakMemoryFigure(TAppBrowser &app) {
+  Serve(app, QStringLiteral("idle"));
+  const qint64 idleKB = MemoryKB("VmRSS:");
+  ResetPeakMemory();
+  const TServed huge = Serve(app, QStringLiteral("huge"));
+  std::printf("200 MB file served from the idle app: %.0f MB/s, peak memory %.1f MB above idle (%.0f MB idle)\n",
+              huge.MBps, (MemoryKB("VmHWM:") - idleKB) / 1024.0, idleKB / 1024.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -149,7 +311,14 @@ int main(int argc, char **argv) {
     qFatal("cannot write the app folder's page");
   folderPage.close();
 
+  // Only in the archive: the files of the serving figures and their page.
+  files.insert(QStringLiteral("huge.bin"), RandomBytes(HugeBytes));
+  for (int i = 0; i < SetFiles; ++i)
+    files.insert(QStringLiteral("set/%1.bin").arg(i), RandomBytes(SetBytes));
+  files.insert(QStringLiteral("serve.html"), QString::fromUtf8(ServePage).replace(QLatin1String("%SET%"), QString::number(SetFiles)).replace(QLatin1String("%CALLS%"), QString::number(AloneHellos)).toUtf8());
   TAppBrowser app(files);
+  files.clear();
+  PeakMemoryFigure(app);
   QElapsedTimer extraction;
   extraction.start();
   const qsizetype extracted = app.Files().ReadMember(QStringLiteral("app/big.bin")).value_or(QByteArray()).size();
@@ -181,5 +350,6 @@ int main(int argc, char **argv) {
   std::printf("app folder (preview): %.0f MB/s, %.0f requests/s\n", Median(folderMBps), Median(folderRps));
   std::printf("500 small files:  archive %.0f requests/s, disk file:// %.0f requests/s, ratio %.2f\n", rps,
               diskRpsMedian, diskRpsMedian > 0 ? rps / diskRpsMedian : 0.0);
+  ServingFigures(app, decryptLimit);
   return 0;
 }

@@ -57,6 +57,24 @@ inline bool AppIni(const QByteArray &bytes) {
 // The app archive as a compiled app opens it: the bytes after its image, opened with the archive password, its
 // settings read. Whatever opens lists members that it then finds, and each extracts or says why not; nothing
 // extracted is larger than deflate could make of the whole input.
+// A member read piece by piece gives what extracting it gives, and fails where extracting it fails.
+inline bool StreamsAsExtracted(const TAppArchiveReader &reader, const QString &name,
+                               const tl::expected<QByteArray, QString> &extracted) {
+  auto stream = reader.OpenStream(name);
+  if (!stream)
+    return !extracted;
+  QByteArray streamed;
+  char piece[4099];
+  for (;;) {
+    const auto got = (*stream)->Read(piece, sizeof piece);
+    if (!got)
+      return !extracted;
+    if (*got == 0)
+      return extracted && streamed == *extracted;
+    streamed.append(piece, *got);
+  }
+}
+
 inline bool AppArchive(const QByteArray &bytes) {
   TAppArchiveReader reader;
   if (!reader.Open(bytes, TArchivePassword::Get()))
@@ -64,7 +82,10 @@ inline bool AppArchive(const QByteArray &bytes) {
   for (const QString &name : reader.MemberNames()) {
     if (!reader.Contains(name))
       return false;
-    if (const auto member = reader.Extract(name); member && member->size() > bytes.size() * 1032)
+    const auto member = reader.Extract(name);
+    if (member && member->size() > bytes.size() * 1032)
+      return false;
+    if (!StreamsAsExtracted(reader, name, member))
       return false;
   }
   (void)TAppIni::FromBytes(reader.Extract(QStringLiteral("vkr.ini")).value_or(QByteArray()));

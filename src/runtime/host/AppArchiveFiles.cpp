@@ -40,7 +40,7 @@ std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberNam
   if (found == FNames.constEnd())
     return nullptr;
   const auto stat = FReader.Stat(*found);
-  if (!stat || stat->Size < OpenFromSize)
+  if (!stat || stat->Size < LargeAppFileSize)
     return nullptr;
   auto stream = FReader.OpenStream(*found);
   if (!stream)

@@ -16,9 +16,6 @@ class TReplyWorkers;
 // members still being read, which may outlive it but read no more.
 class TAppArchiveFiles final : public IAppFiles {
 public:
-  // Members from this size on are opened piece by piece; smaller ones are read faster whole.
-  static constexpr quint64 OpenFromSize = 256 * 1024;
-
   explicit TAppArchiveFiles(const TAppArchiveReader &reader);
   ~TAppArchiveFiles() override;
 

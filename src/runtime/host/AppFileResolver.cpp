@@ -103,10 +103,31 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
 
 std::optional<TAppFileResponse> TAppFileResolver::Open(const QString &address) const {
   const std::optional<QString> found = FilePathOf(address);
-  if (found && HasArchive())
-    if (std::unique_ptr<QIODevice> body = FProperties.ExeZip->OpenMember(MemberName(*found)))
-      return TAppFileResponse{QByteArray(), MimeTypeOf(*found), std::move(body)};
+  if (!found)
+    return std::nullopt;
+  const QString &path = *found;
+  std::unique_ptr<QIODevice> body;
+  if (HasArchive())
+    body = FProperties.ExeZip->OpenMember(MemberName(path));
+  if (!body && !(HasArchive() && FProperties.ExeZip->HasMember(MemberName(path))))
+    body = OpenLargeFile(path);
+  if (body)
+    return TAppFileResponse{QByteArray(), MimeTypeOf(path), std::move(body)};
   return Resolve(address);
+}
+
+std::unique_ptr<QIODevice> TAppFileResolver::OpenLargeFile(const QString &path) const {
+  // The file Resolve would read: in the app's folder, else at the path itself. The engine reads it on its own
+  // thread, seeking as it needs.
+  QFileInfo file(FProperties.AppDirPath + path);
+  if (FProperties.AppDirPath.isEmpty() || !file.isFile())
+    file = QFileInfo(QLatin1Char('/') + path);
+  if (!file.isFile() || quint64(file.size()) < LargeAppFileSize)
+    return nullptr;
+  auto device = std::make_unique<QFile>(file.filePath());
+  if (!device->open(QIODevice::ReadOnly))
+    return nullptr;
+  return device;
 }
 
 std::optional<QByteArray> TAppFileResolver::ReadFile(const QString &path) {

@@ -45,12 +45,15 @@ public:
   bool Holds(const QString &address) const;
   // Nothing when the address is not a file address or no source holds the file.
   std::optional<TAppFileResponse> Resolve(const QString &address) const;
-  // As Resolve, but a large archive member comes as a Body that is decrypted while it is read, for the web engine.
+  // As Resolve, but a large file comes as a Body read while the web engine reads it, on the engine's thread: an
+  // archive member decrypted by a worker, a file from disk as it is.
   std::optional<TAppFileResponse> Open(const QString &address) const;
 
 private:
   bool HasArchive() const;
   QString MemberName(const QString &path) const;
+  // The large file of the folders for path, open; nothing when it is small or not there.
+  std::unique_ptr<QIODevice> OpenLargeFile(const QString &path) const;
   // The path of a file address that may name a file; nothing for other addresses and control characters.
   static std::optional<QString> FilePathOf(const QString &address);
 

@@ -9,6 +9,9 @@ class QIODevice;
 
 namespace vantorel {
 
+// Files from this size on are served piece by piece off the window's thread; smaller ones are faster read whole.
+inline constexpr quint64 LargeAppFileSize = 256 * 1024;
+
 // The app's files as the browser host sees them: the bytes of a member, looked up by its name
 // ("<DirName>/css/site.css"), with ASCII case ignored. The open app archive is one; tests use others.
 class IAppFiles {
@@ -17,8 +20,8 @@ public:
   virtual std::optional<QByteArray> ReadMember(const QString &memberName) const = 0;
   // Whether the member exists, without reading it.
   virtual bool HasMember(const QString &memberName) const = 0;
-  // A member large enough to be worth reading piece by piece as the device is read, off the calling thread; nothing
-  // for a member that is missing or better read whole with ReadMember.
+  // A member of LargeAppFileSize or more, decrypted piece by piece off the calling thread as the device is read;
+  // nothing for a member that is missing or smaller (read whole with ReadMember).
   virtual std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const = 0;
 };
 

@@ -33,8 +33,8 @@ const char *IndexHtml = R"HTML(<!doctype html><html><body><script>
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer)).map(function (b) { return b.toString(16).padStart(2, '0'); }).join('');
 }
-async function digest(url) {
-  const bytes = await (await fetch(url, {cache: 'no-store'})).arrayBuffer();
+async function digest(url, headers) {
+  const bytes = await (await fetch(url, {cache: 'no-store', headers: headers || {}})).arrayBuffer();
   return {size: bytes.byteLength, sha256: hex(await crypto.subtle.digest('SHA-256', bytes))};
 }
 async function settle(promise) {
@@ -49,6 +49,7 @@ window.tests = {
     for (let i = 0; i < %PARTS%; ++i) names.push('part' + i + '.bin');
     report({parts: await Promise.all(names.map(function (n) { return settle(digest(n)); }))});
   },
+  range: async function () { report({range: await settle(digest('big.bin', {Range: 'bytes=5000000-'}))}); },
   damaged: async function () { report({damaged: await settle(digest('damaged.bin'))}); },
   abort: async function () {
     const controller = new AbortController();
@@ -183,6 +184,12 @@ protected:
 
 TEST_F(ArchiveServingTest, ALargeMemberReachesThePageByteForByte) {
   ExpectSame(Run("big").value("big").toObject(), Big);
+  EXPECT_TRUE(WorkersEnded());
+}
+
+// As a video seeks: the member from a position on.
+TEST_F(ArchiveServingTest, ARangeOfALargeMemberReachesThePage) {
+  ExpectSame(Run("range").value("range").toObject(), Big.mid(5000000));
   EXPECT_TRUE(WorkersEnded());
 }
 

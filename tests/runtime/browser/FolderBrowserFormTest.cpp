@@ -6,6 +6,7 @@
 #include "shared/core/StrUtils.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -218,3 +219,25 @@ TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
 }
 
 } // namespace
+
+// A large file of the folder is read by the engine as it goes, whole and also from a range (as a video seeks).
+TEST_F(FolderBrowserFormTest, ServesALargeFileWholeAndFromARange) {
+  QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+  for (qsizetype i = 0; i < big.size(); ++i)
+    big[i] = char((i * 7919) >> 3);
+  test::WriteAll(Dir.path() + "/media/big.bin", big);
+  Page("large.html", R"(<script>
+async function sha(response) {
+  const hash = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+  return Array.from(new Uint8Array(hash)).map(function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+}
+Promise.all([fetch('media/big.bin').then(sha), fetch('media/big.bin', {headers: {Range: 'bytes=1000000-'}}).then(sha)])
+  .then(function (both) { document.title = both.join(' '); }, function (e) { document.title = 'failed ' + e; });
+</script>)");
+  Form->Properties().StartPageURL = "file:///large.html";
+  Form->InitializeBrowser();
+  const auto sha = [](const QByteArray &bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  };
+  EXPECT_TRUE(Titled(sha(big) + ' ' + sha(big.mid(1000000)))) << Form->DocumentTitle().toStdString();
+}
