@@ -80,7 +80,8 @@ TEST_F(MainFormAIToolsTest, F2AndAPromptFillTheCodeGenerationPane) {
   ASSERT_TRUE(WaitUntil([&] { return editor->text() == QStringLiteral("B"); }, 30000));
   EXPECT_EQ(moved.Requests().size(), 1);
   EXPECT_EQ(Peer.Requests().size(), 2);
-  EXPECT_TRUE(form.close());
+  // The text is shown before the answer's end has been read: the window closes once it has.
+  EXPECT_TRUE(WaitUntil([&] { return form.close(); }, 30000));
 }
 
 } // namespace
