@@ -60,8 +60,6 @@ public:
                       IAppDialogs &dialogs, QWidget *parent = nullptr);
   ~TAppOptionsDockForm() override;
 
-  TAppModule *AppModuleRef() const { return FApp; }
-
   // Copies the controls into the project and shows "Options saved"; false, with a message and the project
   // untouched, when the index page is missing.
   bool SaveOptionsFromMainForm();

@@ -1,15 +1,20 @@
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
+#include "ide/options/AppOptionsDockForm.h"
 #include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/panes/ProgramHelpDockForm.h"
+#include "ide/project/AppsModule.h"
 #include "runtime/host/FakeBrowserForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace vantorel;
@@ -85,6 +90,28 @@ TEST_F(MainFormPagesTest, HelpTopicsReachTheHelpPanel) {
   EXPECT_EQ(FormOf(form, TDockPanelId::Help).Navigated,
             QStringList{TProgramHelpDockForm::TopicAddress("en-US", "cli-compiler.html", "")});
   EXPECT_EQ(FormOf(form, TDockPanelId::Help).InitializeCount, 1);
+}
+
+// F1 in a project's options shows the help of the page shown; the installer page's link shows its own page.
+TEST_F(MainFormPagesTest, AppOptionsHelpReachesTheHelpPanel) {
+  test::WriteAll(Dir.filePath("index.html"), "<html></html>");
+  TAppProject project;
+  project.IndexHtmlFilePath = Dir.filePath("index.html");
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("App.vkr")));
+  TMainForm form(Config, {}, FakeBrowserForms());
+  form.show();
+  ASSERT_NE(form.AppsModule().OpenApp(Dir.filePath("App.vkr")), nullptr);
+  form.Action(TActionId::AppOptions)->trigger();
+  auto *options = form.findChild<TAppOptionsDockForm *>();
+  ASSERT_NE(options, nullptr);
+  options->SetOptionTab(TAppOptionsDockForm::SecurityPage);
+  QTest::keyRelease(options->TreeView(), Qt::Key_F1);
+  EXPECT_TRUE(form.DockSite().IsShowing(form.Panel(TDockPanelId::Help)));
+  EXPECT_EQ(Shown(form, TDockPanelId::Help),
+            TProgramHelpDockForm::TopicAddress("en-US", "app-options.html", "#security-options"));
+
+  emit options->HelpRequested("edge-installer.html", "");
+  EXPECT_EQ(Shown(form, TDockPanelId::Help), TProgramHelpDockForm::TopicAddress("en-US", "edge-installer.html", ""));
 }
 
 // Saved program options (a new theme) show in the welcome page at once, even while another tab hides it.
