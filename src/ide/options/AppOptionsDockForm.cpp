@@ -376,9 +376,9 @@ QWidget *TAppOptionsDockForm::CreateEdgeInstallerPage() {
   FInstallingSample->setObjectName(QStringLiteral("InstallingSamplePanel"));
   FInstallingSample->setAutoFillBackground(true);
   FInstallingSample->setFixedSize(160, 120);
-  FIndicator = new TActivityIndicator(FInstallingSample);
+  FIndicator = new TActivityIndicator;
   FIndicator->setObjectName(QStringLiteral("ActivityIndicator"));
-  FIndicator->move((160 - FIndicator->width()) / 2, (120 - FIndicator->height()) / 2);
+  (new QVBoxLayout(FInstallingSample))->addWidget(FIndicator, 0, Qt::AlignCenter);
   connect(FEdgeRuntime, &QCheckBox::toggled, this, &TAppOptionsDockForm::UpdateInstallingControls);
   connect(FInstallingColor, &TColorButton::ValueChanged, this, &TAppOptionsDockForm::UpdateInstallingControls);
   connect(FInstallingColor, &TColorButton::ValueChanged, this, &TAppOptionsDockForm::MarkModified);
@@ -405,7 +405,7 @@ QWidget *TAppOptionsDockForm::CreateJavascriptPage() {
   QsciScintilla *editor = FJavascriptEditor->Editor();
   editor->setObjectName(QStringLiteral("JavascriptEditor"));
   editor->setMarginWidth(0, 0);
-  editor->setMinimumHeight(240);
+  editor->setMinimumHeight(400);
   connect(editor, &QsciScintilla::textChanged, this, &TAppOptionsDockForm::MarkModified);
   return Column({FJavascriptEditor, OptionsTip(Tr("This script runs at the start of every page of the compiled app, "
                                                   "before the page's own scripts."))});
