@@ -129,7 +129,8 @@ void TMainForm::setupUI() {
   setupDockPanels();
   setupCompile();
   FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
-                                              FImages.Image(QStringLiteral("application_add")));
+                                              FImages.Image(QStringLiteral("application_add")),
+                                              TAppPreviewHost{FBrowserForms.CreateBrowserForm, this});
   setupMenuBar();
   setupToolBar();
   setupTabMenu();

@@ -3,6 +3,7 @@
 #include "ide/docking/DockPanelIds.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -26,7 +27,7 @@ public:
   bool Closable() const { return FClosable; }
   void SetClosable(bool closable) { FClosable = closable; }
 
-  // The pane shown in the panel; the panel takes it over and frees the one it had.
+  // The pane shown in the panel; the panel takes it over and frees the one it had. Its owner may free it first.
   void SetContent(QWidget *content);
   QWidget *Content() const { return FContent; }
 
@@ -44,7 +45,7 @@ private:
   TDockPanelKind FKind;
   QString FCaption;
   QIcon FImage;
-  QWidget *FContent = nullptr;
+  QPointer<QWidget> FContent;
   bool FClosable = true;
 };
 

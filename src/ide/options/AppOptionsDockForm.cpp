@@ -546,7 +546,7 @@ void TAppOptionsDockForm::SaveAppOptions(const QString &indexHtmlFilePath) {
   FApp->SetAppName(FNameEdit->text().isEmpty() ? QStringLiteral("New app") : FNameEdit->text());
   for (const TTextBinding &binding : FTexts)
     project.*binding.Member = binding.Edit->text();
-  project.IndexHtmlFilePath = indexHtmlFilePath;
+  FApp->SetIndexHtmlFilePath(indexHtmlFilePath);
   for (const TFlagBinding &binding : FFlags)
     project.*binding.Member = binding.Box->isChecked();
   for (const TNumberBinding &binding : FNumbers)

@@ -1,6 +1,7 @@
 #include "ide/project/AppModule.h"
 
 #include "ide/docking/DockSite.h"
+#include "ide/panes/AppIndexDockForm.h"
 #include "ide/panes/AppMainDockForm.h"
 #include "ide/project/AppsModule.h"
 #include "shared/config/RecentFilesConfig.h"
@@ -19,22 +20,27 @@ QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(engli
 
 } // namespace
 
-TAppModule::TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project)
+TAppModule::TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project,
+                       const TAppPreviewHost &previewHost)
     : QObject(&apps), FApps(apps), FSite(site), FProject(std::move(project)),
-      FDockPanel(new TDockPanel(TDockPanelKind::Document)), FDockForm(new TAppMainDockForm) {
+      FDockPanel(new TDockPanel(TDockPanelKind::Document)), FDockForm(new TAppMainDockForm),
+      FAppIndexDockForm(new TAppIndexDockForm(FProject, previewHost)) {
   FDockPanel->SetImage(image);
   FDockPanel->SetCaption(FProject.AppName);
   FDockPanel->SetContent(FDockForm);
   FDockForm->SetCaptions(FProject.AppName);
+  FDockForm->AppIndexDockPanel()->SetContent(FAppIndexDockForm);
   FDockPanel->OnCloseQuery = [this] { return CloseQuery(); };
   FDockPanel->OnClose = [this] { FApps.RemoveApp(this); };
   connect(FDockPanel, &TDockPanel::Entered, this, [this] { FApps.SetCurrentApp(this); });
   FSite.AddDocumentPanel(FDockPanel);
   FSite.DockAsTabbedDoc(FDockPanel);
+  FAppIndexDockForm->StartPreview();
 }
 
-// The panel may still be handling the event that closed it.
+// The panel may still be handling the event that closed it. The preview refers to the project and goes with it.
 TAppModule::~TAppModule() {
+  delete FAppIndexDockForm;
   FDockPanel->OnCloseQuery = nullptr;
   FDockPanel->OnClose = nullptr;
   FDockPanel->hide();
@@ -51,6 +57,11 @@ tl::expected<TAppProject, QString> TAppModule::ReadProjectFile(const QString &fi
         TStrUtils::FormatStr(Tr("The %s file is not an app project file."), QDir::toNativeSeparators(filePath)));
   project.FilePath = filePath;
   return project;
+}
+
+void TAppModule::SetIndexHtmlFilePath(const QString &filePath) {
+  FProject.IndexHtmlFilePath = filePath;
+  FAppIndexDockForm->UpdateAppDirPath();
 }
 
 void TAppModule::SetAppName(const QString &value) {

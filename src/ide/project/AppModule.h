@@ -11,8 +11,10 @@ class QIcon;
 
 namespace vantorel::ide {
 
+class TAppIndexDockForm;
 class TAppMainDockForm;
 class TAppsModule;
+struct TAppPreviewHost;
 class TDockPanel;
 class TDockSite;
 
@@ -24,8 +26,9 @@ class TAppModule : public QObject {
 public:
   enum class TSaveResult { Saved, Cancelled, Failed };
 
-  // Docks the project's panel as the last document of the site.
-  TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project);
+  // Docks the project's panel as the last document of the site and opens its index page in the preview.
+  TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project,
+             const TAppPreviewHost &previewHost);
   ~TAppModule() override;
 
   // The settings of a project file, with "IndexHtml" made absolute. A file that cannot be read, is no XML or has
@@ -38,6 +41,8 @@ public:
   // Renames the app; only the outer panel's caption follows.
   void SetAppName(const QString &value);
   const QString &FilePath() const { return FProject.FilePath; }
+  // The preview serves the new page's folder from its next request on; it goes on showing what it shows.
+  void SetIndexHtmlFilePath(const QString &filePath);
   bool IsModified() const { return FIsModified; }
   void SetModified(bool modified) { FIsModified = modified; }
 
@@ -47,6 +52,7 @@ public:
 
   TDockPanel *DockPanel() const { return FDockPanel; }
   TAppMainDockForm *DockForm() const { return FDockForm; }
+  TAppIndexDockForm *AppIndexDockForm() const { return FAppIndexDockForm; }
 
   // Writes the project file for the project as it would be at filePath; FilePath itself does not change.
   tl::expected<void, QString> SaveToFile(const QString &filePath);
@@ -72,6 +78,7 @@ private:
   bool FIsModified = false;
   TDockPanel *FDockPanel;
   TAppMainDockForm *FDockForm;
+  TAppIndexDockForm *FAppIndexDockForm;
 };
 
 } // namespace vantorel::ide

@@ -20,8 +20,10 @@ QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(engli
 
 } // namespace
 
-TAppsModule::TAppsModule(TDockSite &site, IAppDialogs &dialogs, TRecentFilesConfig &recentFiles, QIcon appImage)
-    : FSite(site), FDialogs(dialogs), FRecentFiles(recentFiles), FAppImage(std::move(appImage)) {}
+TAppsModule::TAppsModule(TDockSite &site, IAppDialogs &dialogs, TRecentFilesConfig &recentFiles, QIcon appImage,
+                         TAppPreviewHost previewHost)
+    : FSite(site), FDialogs(dialogs), FRecentFiles(recentFiles), FAppImage(std::move(appImage)),
+      FPreviewHost(std::move(previewHost)) {}
 
 TAppsModule::~TAppsModule() {
   FCurrentApp = nullptr;
@@ -50,7 +52,7 @@ TAppModule *TAppsModule::OpenApp(const QString &filePath) {
     FDialogs.ShowError(project.error());
     return nullptr;
   }
-  TAppModule *app = AddApp(new TAppModule(*this, FSite, FAppImage, std::move(*project)));
+  TAppModule *app = AddApp(new TAppModule(*this, FSite, FAppImage, std::move(*project), FPreviewHost));
   app->DockForm()->ApplyDesignLayout();
   UpdateAppInfo();
   FRecentFiles.AddToRecents(app->FilePath());
@@ -67,7 +69,7 @@ TAppModule *TAppsModule::CreateApp(const QString &indexHtmlFilePath) {
   TAppProject project;
   project.AppName = GetNewAppName();
   project.IndexHtmlFilePath = indexHtmlFilePath;
-  return AddApp(new TAppModule(*this, FSite, FAppImage, std::move(project)));
+  return AddApp(new TAppModule(*this, FSite, FAppImage, std::move(project), FPreviewHost));
 }
 
 TAppModule *TAppsModule::AddApp(TAppModule *app) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/panes/AppIndexDockForm.h"
 #include "ide/project/AppDialogs.h"
 
 #include <QIcon>
@@ -21,8 +22,9 @@ class TAppsModule : public QObject {
   Q_OBJECT
 
 public:
-  // Project panels dock into site with the image given.
-  TAppsModule(TDockSite &site, IAppDialogs &dialogs, TRecentFilesConfig &recentFiles, QIcon appImage);
+  // Project panels dock into site with the image given; their previews are made with previewHost.
+  TAppsModule(TDockSite &site, IAppDialogs &dialogs, TRecentFilesConfig &recentFiles, QIcon appImage,
+              TAppPreviewHost previewHost = {});
   ~TAppsModule() override;
 
   const QList<TAppModule *> &AppsList() const { return FAppsList; }
@@ -62,6 +64,7 @@ private:
   IAppDialogs &FDialogs;
   TRecentFilesConfig &FRecentFiles;
   QIcon FAppImage;
+  TAppPreviewHost FPreviewHost;
   QList<TAppModule *> FAppsList;
   TAppModule *FCurrentApp = nullptr;
   int FAppCreationCount = 0;

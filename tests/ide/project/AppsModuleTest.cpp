@@ -1,7 +1,9 @@
 #include "ide/docking/DockSite.h"
+#include "ide/panes/AppIndexDockForm.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ScriptedAppDialogs.h"
+#include "runtime/host/FakeBrowserForm.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -249,6 +252,60 @@ TEST_F(AppsModuleTest, RenameAppRefusesToReplaceAFile) {
   ASSERT_TRUE(app->RenameApp("Renamed"));
   EXPECT_EQ(app->FilePath(), Dir.filePath("Renamed.vkr"));
   EXPECT_FALSE(QFile::exists(original));
+}
+
+} // namespace
+
+namespace {
+
+// Each project shows its index page in a preview of its own, with its own folder and flags, follows its index
+// page when the page moves, and frees its browser when it closes.
+TEST_F(AppsModuleTest, EveryProjectPreviewsItsIndexPage) {
+  QList<QPointer<vantorel::test::TFakeBrowserForm>> forms;
+  const auto create = [&forms](QWidget *parent) -> IBrowserForm * {
+    auto *form = new vantorel::test::TFakeBrowserForm;
+    form->setParent(parent);
+    forms << form;
+    return form;
+  };
+  TAppsModule apps(Site, Dialogs, Recent, QIcon(), TAppPreviewHost{create, &Window});
+  TAppProject project;
+  project.AppName = "Debug";
+  project.IndexHtmlFilePath = Dir.filePath("site/home page.html");
+  project.AllowDebug = project.AllowContextMenu = true;
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("Debug.vkr")));
+
+  TAppModule *opened = apps.OpenApp(Dir.filePath("Debug.vkr"));
+  TAppModule *created = apps.CreateApp("/elsewhere/index.html");
+  ASSERT_EQ(forms.size(), 2);
+  const struct {
+    vantorel::test::TFakeBrowserForm *Form;
+    const char *Folder, *Address;
+    bool Flags;
+  } rows[] = {
+      {forms[0], "site/", "file:///home%20page.html", true},
+      {forms[1], "/elsewhere/", "file:///index.html", false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Address);
+    const TBrowserFormProperties &properties = row.Form->Properties();
+    EXPECT_EQ(properties.AppDirPath, row.Folder[0] == '/' ? QString(row.Folder) : Dir.filePath(row.Folder));
+    EXPECT_TRUE(properties.WithExternal && properties.HandleRequests);
+    EXPECT_EQ(properties.AllowDebug, row.Flags);
+    EXPECT_EQ(properties.AllowContextMenu, row.Flags);
+    EXPECT_FALSE(properties.AllowZoom);
+    EXPECT_EQ(row.Form->Navigated, QStringList{row.Address});
+  }
+  EXPECT_EQ(opened->AppIndexDockForm()->BrowserForm(), forms[0]);
+
+  created->SetIndexHtmlFilePath("/moved/index.html");
+  EXPECT_EQ(forms[1]->Properties().AppDirPath.toStdString(), "/moved/");
+  EXPECT_EQ(forms[1]->Navigated.size(), 1);
+
+  EXPECT_TRUE(apps.CloseAll());
+  ProcessDeletions();
+  EXPECT_TRUE(forms[0].isNull());
+  EXPECT_TRUE(forms[1].isNull());
 }
 
 } // namespace

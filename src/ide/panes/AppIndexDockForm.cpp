@@ -1,0 +1,141 @@
+#include "ide/panes/AppIndexDockForm.h"
+
+#include "ide/app/ActionImages.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/AppFileResolver.h"
+#include "runtime/host/BrowserFormInterface.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/project/AppProject.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vantorel::ide {
+
+namespace {
+
+QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
+
+void ShowInformation(const QString &text) {
+  if (I18nModule)
+    I18nModule->ShowMessage(text);
+  else
+    TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Information});
+}
+
+} // namespace
+
+TAppIndexDockForm::TAppIndexDockForm(const TAppProject &project, const TAppPreviewHost &host, QWidget *parent)
+    : TForm<QWidget>(parent), ShowMessage(ShowInformation), FProject(project) {
+  setObjectName(QStringLiteral("AppIndexDockForm"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setupToolBar();
+  setupBrowser(host);
+  UpdateActions();
+}
+
+// The bridge posts into the browser form: it goes first.
+TAppIndexDockForm::~TAppIndexDockForm() {
+  FBrowserExternalModule.reset();
+  if (FBrowserForm)
+    delete FBrowserForm->AsWidget();
+}
+
+void TAppIndexDockForm::setupToolBar() {
+  TActionImages images;
+  const auto addAction = [this, &images](const char *caption, const char *hint, const char *image) {
+    auto *action = new QAction(images.Image(QString::fromLatin1(image)), Tr(caption), this);
+    action->setToolTip(Tr(hint));
+    return action;
+  };
+  FGoBackAction = addAction("Go back", "Go back", "arrow_left");
+  FGoHomeAction = addAction("Home", "Go to the index page", "application_home");
+  FGoForwardAction = addAction("Go forward", "Go forward", "arrow_right");
+  auto *toolBar = new QToolBar(this);
+  toolBar->setObjectName(QStringLiteral("ActionToolBar"));
+  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar->addActions({FGoBackAction, FGoHomeAction, FGoForwardAction});
+  layout()->addWidget(toolBar);
+  connect(FGoBackAction, &QAction::triggered, this, [this] {
+    if (FBrowserForm)
+      FBrowserForm->GoBack();
+  });
+  connect(FGoForwardAction, &QAction::triggered, this, [this] {
+    if (FBrowserForm)
+      FBrowserForm->GoForward();
+  });
+  connect(FGoHomeAction, &QAction::triggered, this, &TAppIndexDockForm::GoHomeActionExecute);
+}
+
+// Every document gets the page object; with no archive the bridge refuses what needs a compiled app.
+void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
+  FBrowserForm = host.CreateBrowserForm ? host.CreateBrowserForm(this) : nullptr;
+  if (!FBrowserForm)
+    return;
+  layout()->addWidget(FBrowserForm->AsWidget());
+  FBrowserForm->Properties().WithExternal = true;
+  FBrowserExternalModule = std::make_unique<TBrowserExternalModule>();
+  FBrowserExternalModule->MainForm = host.MainForm;
+  FBrowserExternalModule->SetBrowserForm(FBrowserForm);
+  FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) {
+    BrowserExternalModuleAppCloseRequest();
+  };
+  FBrowserExternalModule->ShowMessage = [this](const QString &text) {
+    if (ShowMessage)
+      ShowMessage(text);
+  };
+  FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
+    bridge->BrowserWebMessageReceived(messageJson);
+  });
+  FBrowserForm->SetOnAddressChanged([this](const QString &) { UpdateActions(); });
+}
+
+// The IDE stays open.
+void TAppIndexDockForm::BrowserExternalModuleAppCloseRequest() {
+  if (ShowMessage)
+    ShowMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+}
+
+void TAppIndexDockForm::UpdateActions() {
+  FGoBackAction->setEnabled(FBrowserForm && FBrowserForm->CanGoBack());
+  FGoForwardAction->setEnabled(FBrowserForm && FBrowserForm->CanGoForward());
+}
+
+void TAppIndexDockForm::StartPreview() {
+  if (!FBrowserForm || FProject.IndexHtmlFilePath.isEmpty())
+    return;
+  TBrowserFormProperties &properties = FBrowserForm->Properties();
+  UpdateAppDirPath();
+  properties.HandleRequests = true;
+  properties.AllowDebug = FProject.AllowDebug;
+  properties.AllowZoom = FProject.AllowZoom;
+  properties.AllowContextMenu = FProject.AllowContextMenu;
+  OpenAddress(IndexPageAddress());
+}
+
+void TAppIndexDockForm::UpdateAppDirPath() {
+  if (FBrowserForm && !FProject.IndexHtmlFilePath.isEmpty())
+    FBrowserForm->Properties().AppDirPath = QFileInfo(FProject.IndexHtmlFilePath).absolutePath() + QLatin1Char('/');
+}
+
+void TAppIndexDockForm::GoHomeActionExecute() {
+  if (FBrowserForm && !FProject.IndexHtmlFilePath.isEmpty())
+    OpenAddress(IndexPageAddress());
+}
+
+// By its absolute path the page would be read from outside the app's folder, without the page object.
+QString TAppIndexDockForm::IndexPageAddress() const {
+  return TAppFileResolver::AddressOfPath(QFileInfo(FProject.IndexHtmlFilePath).fileName());
+}
+
+// A browser that exists navigates, even while its tab is hidden; otherwise it opens the address once created.
+void TAppIndexDockForm::OpenAddress(const QString &address) {
+  FBrowserForm->Navigate(address);
+  FBrowserForm->InitializeBrowser();
+}
+
+} // namespace vantorel::ide

@@ -1,0 +1,165 @@
+// A project's live preview in the real browser-host module (offscreen): the project's folder served with the page
+// object, the calls only a compiled app can make refused without touching the IDE's window, the tool bar following
+// the history, and the index page moving to another folder.
+#include "ide/panes/AppIndexDockForm.h"
+#include "runtime/browser/BrowserTestEnvironment.h"
+#include "runtime/host/BrowserFormInterface.h"
+#include "shared/project/AppProject.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+
+namespace {
+
+class AppIndexDockFormEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
+    Window.setWindowTitle("IDE window");
+    Window.resize(800, 600);
+    Window.show();
+    Project.IndexHtmlFilePath = Dir.path() + "/index.html";
+  }
+
+  // The preview of the project as it stands, shown in the window.
+  void StartPreview() {
+    const TAppPreviewHost host{[](QWidget *parent) { return test::PreparedBrowserModule().CreateBrowserForm(parent); },
+                               &Window};
+    Form = new TAppIndexDockForm(Project, host);
+    Window.setCentralWidget(Form);
+    ASSERT_NE(Form->BrowserForm(), nullptr);
+    Form->ShowMessage = [this](const QString &text) { Messages << text; };
+    Form->StartPreview();
+  }
+
+  IBrowserForm &Browser() const { return *Form->BrowserForm(); }
+
+  bool Titled(const QString &title) const {
+    return test::WaitUntil([&] { return Browser().DocumentTitle() == title; }, 30000);
+  }
+
+  // The tool bar follows the history once the address is shown.
+  bool Shows(const QString &address, bool back, bool forward) const {
+    return test::WaitUntil(
+        [&] {
+          return Browser().Address() == address && Form->GoBackAction()->isEnabled() == back &&
+                 Form->GoForwardAction()->isEnabled() == forward;
+        },
+        30000);
+  }
+
+  std::string State() const {
+    return QStringLiteral("address %1, title %2, back %3, forward %4")
+        .arg(Browser().Address(), Browser().DocumentTitle())
+        .arg(Form->GoBackAction()->isEnabled())
+        .arg(Form->GoForwardAction()->isEnabled())
+        .toStdString();
+  }
+
+  // A page whose title tells that it is shown and what the page object says of it.
+  static QByteArray Page(const QByteArray &name) {
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><script>"
+           "vkr.isRuntime().then(function (runtime) { document.title = '" +
+           name + ":' + runtime; });</script></head><body><a href=\"b.html\">b</a></body></html>";
+  }
+
+  QTemporaryDir Dir;
+  QMainWindow Window;
+  TAppProject Project;
+  TAppIndexDockForm *Form = nullptr;
+  QStringList Messages;
+};
+
+// Scripts and modules load by relative addresses from the project's folder (a name with an accent too), data is
+// fetched from it, and the page object answers as outside a compiled app.
+TEST_F(AppIndexDockFormEngineTest, ServesTheProjectFolderWithThePageObject) {
+  test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8">
+<script src="js/classic.js"></script>
+<script type="module">
+import { word } from './lib/módulo.mjs';
+const data = await fetch('data/info.json').then(r => r.json());
+const request = new XMLHttpRequest();
+request.open('GET', 'data/info.json', false);
+request.send();
+const dynamic = await import('./lib/dynamic.mjs');
+const runtime = await vkr.isRuntime();
+document.title = [window.classic, word, data.name, JSON.parse(request.responseText).name, dynamic.value, runtime,
+                  location.href.startsWith('file:///')].join('|');
+</script></head><body>index</body></html>)");
+  test::WriteAll(Dir.path() + "/js/classic.js", "window.classic = 'classic';");
+  test::WriteAll(Dir.path() + "/lib/módulo.mjs", "export const word = 'módulo';");
+  test::WriteAll(Dir.path() + "/lib/dynamic.mjs", "export const value = 'dynamic';");
+  test::WriteAll(Dir.path() + "/data/info.json", R"({"name": "info"})");
+  StartPreview();
+  EXPECT_TRUE(Titled("classic|módulo|info|info|dynamic|false|true")) << State();
+  EXPECT_EQ(Browser().Address().toStdString(), "file:///index.html");
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+// What needs a compiled app shows its message and gets no reply; the IDE's window keeps its title and stays open,
+// and what the preview may do still answers.
+TEST_F(AppIndexDockFormEngineTest, RefusesWhatOnlyACompiledAppDoes) {
+  test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+let settled = 'none';
+const note = function (what) { return function () { settled = what; }; };
+vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('setTitle refused'));
+vkr.window.getState().then(note('getState answered'), note('getState refused'));
+vkr.app.close();
+// Replies come in the order of the calls: one for the calls above would have come before this one.
+vkr.window.getTitle().then(function (title) { document.title = settled + '|' + title; });
+</script></head><body></body></html>)");
+  StartPreview();
+  ASSERT_TRUE(Titled("none|IDE window")) << State();
+  ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == 3; }, 10000)) << Messages.join("; ").toStdString();
+  EXPECT_EQ(Messages, QStringList({"Calls to vkr.window.setTitle() works only at runtime.",
+                                   "Calls to vkr.window.getState() works only at runtime.",
+                                   "Calls to vkr.app.close() works only at runtime."}));
+  EXPECT_EQ(Window.windowTitle().toStdString(), "IDE window");
+  EXPECT_TRUE(Window.isVisible());
+}
+
+// Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.
+TEST_F(AppIndexDockFormEngineTest, ToolBarFollowsTheHistory) {
+  test::WriteAll(Dir.path() + "/index.html", Page("index"));
+  test::WriteAll(Dir.path() + "/b.html", Page("b"));
+  StartPreview();
+  ASSERT_TRUE(Titled("index:false")) << State();
+  ASSERT_TRUE(Shows("file:///index.html", false, false)) << "right after the first page: " << State();
+  Browser().ExecuteScript("document.querySelector('a').click();");
+  ASSERT_TRUE(Titled("b:false")) << State();
+  ASSERT_TRUE(Shows("file:///b.html", true, false)) << State();
+  Form->GoBackAction()->trigger();
+  ASSERT_TRUE(Titled("index:false")) << State();
+  ASSERT_TRUE(Shows("file:///index.html", false, true)) << State();
+  Form->GoForwardAction()->trigger();
+  ASSERT_TRUE(Titled("b:false")) << State();
+  ASSERT_TRUE(Shows("file:///b.html", true, false)) << State();
+  Form->GoHomeAction()->trigger();
+  EXPECT_TRUE(Titled("index:false")) << State();
+  EXPECT_TRUE(Shows("file:///index.html", true, false)) << State();
+}
+
+// The index page moved to another folder: the page shown stays until Home opens the new one, from the new folder.
+TEST_F(AppIndexDockFormEngineTest, FollowsTheIndexPageToAnotherFolder) {
+  QTemporaryDir other;
+  test::WriteAll(Dir.path() + "/index.html", Page("first"));
+  test::WriteAll(other.path() + "/start page.html", Page("second"));
+  StartPreview();
+  ASSERT_TRUE(Titled("first:false")) << State();
+  Project.IndexHtmlFilePath = other.path() + "/start page.html";
+  Form->UpdateAppDirPath();
+  EXPECT_EQ(Browser().Properties().AppDirPath, other.path() + '/');
+  EXPECT_EQ(Browser().Address().toStdString(), "file:///index.html");
+  Form->GoHomeAction()->trigger();
+  EXPECT_TRUE(Titled("second:false")) << State();
+  EXPECT_EQ(Browser().Address().toStdString(), "file:///start%20page.html");
+}
+
+} // namespace

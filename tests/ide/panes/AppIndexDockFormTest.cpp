@@ -1,0 +1,163 @@
+// The preview's own logic over a browser form without a browser: what it sets before the browser exists, where it
+// sends the page's messages, and its tool bar.
+#include "ide/panes/AppIndexDockForm.h"
+#include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/FakeBrowserForm.h"
+#include "shared/project/AppProject.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+using namespace vantorel::ide;
+using vantorel::test::TFakeBrowserForm;
+
+namespace {
+
+class AppIndexDockFormTest : public ::testing::Test {
+protected:
+  std::unique_ptr<TAppIndexDockForm> MakeForm() {
+    const auto create = [this](QWidget *parent) -> IBrowserForm * {
+      Fake = new TFakeBrowserForm;
+      Fake->setParent(parent);
+      return Fake;
+    };
+    const TAppPreviewHost host{create, &Window};
+    auto form = std::make_unique<TAppIndexDockForm>(Project, host);
+    form->ShowMessage = [this](const QString &text) { Messages << text; };
+    return form;
+  }
+
+  static QString Call(int id, const QString &uuid) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"id", id}, {"uuid", uuid}, {"data", QJsonObject()}}).toJson(QJsonDocument::Compact));
+  }
+
+  QMainWindow Window;
+  TAppProject Project;
+  TFakeBrowserForm *Fake = nullptr;
+  QStringList Messages;
+};
+
+// Before the browser exists the form gets the project's folder and flags, and opens the index page by its name in
+// that folder, escaped.
+TEST_F(AppIndexDockFormTest, StartPreviewPreparesTheFormFromTheProject) {
+  const struct {
+    const char *Name;
+    bool Flags;
+    const char *Address;
+  } rows[] = {
+      {"index.html", true, "file:///index.html"},
+      {"my page #1.html", false, "file:///my%20page%20%231.html"},
+      {"100%.htm", true, "file:///100%25.htm"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    Project.IndexHtmlFilePath = "/projects/my app/" + QString::fromUtf8(row.Name);
+    Project.AllowDebug = Project.AllowZoom = Project.AllowContextMenu = row.Flags;
+    const auto form = MakeForm();
+    form->StartPreview();
+    const TBrowserFormProperties &properties = Fake->Properties();
+    EXPECT_TRUE(properties.WithExternal);
+    EXPECT_TRUE(properties.HandleRequests);
+    EXPECT_FALSE(properties.IsRuntime);
+    EXPECT_EQ(properties.ExeZip, nullptr);
+    EXPECT_EQ(properties.AppDirPath.toStdString(), "/projects/my app/");
+    EXPECT_EQ(properties.AllowDebug, row.Flags);
+    EXPECT_EQ(properties.AllowZoom, row.Flags);
+    EXPECT_EQ(properties.AllowContextMenu, row.Flags);
+    EXPECT_EQ(Fake->Navigated, QStringList{row.Address});
+    EXPECT_EQ(Fake->InitializeCount, 1);
+  }
+}
+
+// A project without an index page shows nothing; nor does a pane without a browser form, whose buttons do nothing.
+TEST_F(AppIndexDockFormTest, NothingToShow) {
+  auto form = MakeForm();
+  form->StartPreview();
+  form->GoHomeAction()->trigger();
+  EXPECT_TRUE(Fake->Navigated.isEmpty());
+  EXPECT_EQ(Fake->InitializeCount, 0);
+
+  Project.IndexHtmlFilePath = "/projects/app/index.html";
+  TAppIndexDockForm bare(Project, TAppPreviewHost{});
+  EXPECT_EQ(bare.BrowserForm(), nullptr);
+  bare.StartPreview();
+  for (QAction *action : {bare.GoBackAction(), bare.GoHomeAction(), bare.GoForwardAction()})
+    action->trigger();
+  EXPECT_FALSE(bare.GoBackAction()->isEnabled());
+  EXPECT_FALSE(bare.GoForwardAction()->isEnabled());
+}
+
+// Back and forward follow the form's notices; Home opens the index page as it stands.
+TEST_F(AppIndexDockFormTest, ToolBarActsOnTheBrowser) {
+  Project.IndexHtmlFilePath = "/projects/app/index.html";
+  const auto form = MakeForm();
+  EXPECT_FALSE(form->GoBackAction()->isEnabled());
+  EXPECT_FALSE(form->GoForwardAction()->isEnabled());
+  EXPECT_TRUE(form->GoHomeAction()->isEnabled());
+  const struct {
+    bool Back, Forward;
+  } steps[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  for (const auto &step : steps) {
+    Fake->Back = step.Back;
+    Fake->Forward = step.Forward;
+    Fake->OnAddressChanged("file:///somewhere.html");
+    EXPECT_EQ(form->GoBackAction()->isEnabled(), step.Back);
+    EXPECT_EQ(form->GoForwardAction()->isEnabled(), step.Forward);
+  }
+  form->GoBackAction()->trigger();
+  form->GoForwardAction()->trigger();
+  form->GoForwardAction()->trigger();
+  EXPECT_EQ(Fake->BackCount, 1);
+  EXPECT_EQ(Fake->ForwardCount, 2);
+  Project.IndexHtmlFilePath = "/elsewhere/start.html";
+  form->UpdateAppDirPath();
+  EXPECT_TRUE(Fake->Navigated.isEmpty()) << "a moved index page is not opened by itself";
+  form->GoHomeAction()->trigger();
+  EXPECT_EQ(Fake->Navigated, QStringList{"file:///start.html"});
+  EXPECT_EQ(Fake->Properties().AppDirPath.toStdString(), "/elsewhere/");
+}
+
+// The page's messages reach the bridge, which answers as outside a compiled app; calls that need one only show
+// their message, and closing the app leaves the IDE's window alone.
+TEST_F(AppIndexDockFormTest, PageMessagesGoThroughTheBridge) {
+  Project.IndexHtmlFilePath = "/projects/app/index.html";
+  const auto form = MakeForm();
+  Window.setWindowTitle("IDE window");
+  Window.show();
+  ASSERT_NE(form->BrowserExternalModule(), nullptr);
+  EXPECT_EQ(form->BrowserExternalModule()->BrowserForm(), Fake);
+  EXPECT_EQ(form->BrowserExternalModule()->ExeZip, nullptr);
+
+  Fake->OnWebMessageReceived(Call(10002, "is-runtime"));
+  ASSERT_EQ(Fake->Posted.size(), 1);
+  const QJsonObject reply = QJsonDocument::fromJson(Fake->Posted[0].toUtf8()).object();
+  EXPECT_EQ(reply.value("uuid").toString().toStdString(), "is-runtime");
+  EXPECT_EQ(reply.value("result"), QJsonValue(false));
+
+  Fake->OnWebMessageReceived(Call(60006, "set-title"));
+  Fake->OnWebMessageReceived(Call(50001, "close"));
+  ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == 2; }, 5000)) << Messages.join("; ").toStdString();
+  EXPECT_EQ(Messages, QStringList({"Calls to vkr.window.setTitle() works only at runtime.",
+                                   "Calls to vkr.app.close() works only at runtime."}));
+  EXPECT_EQ(Fake->Posted.size(), 1) << "no reply to either";
+  EXPECT_TRUE(Window.isVisible());
+  EXPECT_EQ(Window.windowTitle().toStdString(), "IDE window");
+}
+
+// A closed project leaves no browser behind.
+TEST_F(AppIndexDockFormTest, FreesTheBrowserFormWithThePane) {
+  auto form = MakeForm();
+  const QPointer<QWidget> browser = Fake;
+  form.reset();
+  EXPECT_TRUE(browser.isNull());
+}
+
+} // namespace
