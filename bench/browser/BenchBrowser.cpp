@@ -67,8 +67,12 @@ TAppBrowser::TAppBrowser(const QMap<QString, QByteArray> &members) {
       (void)(*writer)->AddBytes(member.value(), QStringLiteral("app/") + member.key());
   if (!writer || !(*writer)->Close())
     qFatal("cannot write the app archive");
-  QFile archive(archivePath);
-  if (!archive.open(QIODevice::ReadOnly) || !FReader.Open(archive.readAll(), QStringLiteral("bench")))
+  // Mapped and streamed from the file, as a compiled app reads its archive.
+  FArchive.setFileName(archivePath);
+  const uchar *mapped = FArchive.open(QIODevice::ReadOnly) ? FArchive.map(0, FArchive.size()) : nullptr;
+  if (!mapped ||
+      !FReader.Open(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(FArchive.size())),
+                    QStringLiteral("bench"), TAppArchiveReader::TRegionFile{archivePath, 0}))
     qFatal("cannot open the app archive");
   FFiles = std::make_unique<TAppArchiveFiles>(FReader);
   CreateForm(FFiles.get(), QString());

@@ -5,6 +5,7 @@
 #include "runtime/host/BrowserModule.h"
 #include "shared/archive/AppArchiveReader.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ private:
   void CreateForm(const IAppFiles *files, const QString &appDirPath);
 
   QTemporaryDir FDir;
+  QFile FArchive; // holds the mapping the reader reads
   TAppArchiveReader FReader;
   std::unique_ptr<TAppArchiveFiles> FFiles;
   std::unique_ptr<QWidget> FHost;

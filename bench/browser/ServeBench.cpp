@@ -237,26 +237,33 @@ double ParallelDecryptMBps(int threads) {
 }
 
 // The serving figures of the archive's large files, each the median of its rounds.
-void ServingFigures(TAppBrowser &app, double decryptLimit) {
-  std::vector<double> helloMBps, longestHello, longestAlone, hugeMBps, oneMBps, eightMBps;
+// The folder app serves the same 50 MB file from disk, undecrypted: the bridge's round trips while it loads there
+// are what the engine and the page cost without the archive.
+void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) {
+  std::vector<double> helloMBps, longestHello, longestAlone, longestFolder, hugeMBps, oneMBps, eightMBps;
   for (int round = 0; round < Rounds; ++round) {
     const TServed hello = Serve(app, QStringLiteral("hello"));
     helloMBps.push_back(hello.MBps);
     longestHello.push_back(hello.LongestHelloMs);
     longestAlone.push_back(Serve(app, QStringLiteral("hello-alone")).LongestHelloMs);
+    const TServed fromFolder = Serve(folder, QStringLiteral("hello"));
+    longestFolder.push_back(fromFolder.LongestHelloMs);
     hugeMBps.push_back(Serve(app, QStringLiteral("huge")).MBps);
     oneMBps.push_back(Serve(app, QStringLiteral("one")).MBps);
     eightMBps.push_back(Serve(app, QStringLiteral("eight")).MBps);
     std::printf("round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms (%d calls alone: longest %.1f "
-                "ms); 200 MB file %.0f MB/s; one 20 MB file %.0f MB/s, eight at once %.0f MB/s\n",
+                "ms; from the app folder %.0f MB/s with %d calls, longest %.1f ms); 200 MB file %.0f MB/s; one 20 MB "
+                "file %.0f MB/s, eight at once %.0f MB/s\n",
                 round + 1, hello.MBps, hello.Hellos, hello.LongestHelloMs, AloneHellos, longestAlone.back(),
-                hugeMBps.back(), oneMBps.back(), eightMBps.back());
+                fromFolder.MBps, fromFolder.Hellos, fromFolder.LongestHelloMs, hugeMBps.back(), oneMBps.back(),
+                eightMBps.back());
   }
   const double one = Median(oneMBps), eight = Median(eightMBps);
   const double oneLoop = ParallelDecryptMBps(1), eightLoops = ParallelDecryptMBps(SetFiles);
   std::printf("longest vkr.hello round trip while the 50 MB file loads: %.1f ms (%d calls with nothing loading: "
-              "%.1f ms); the file at %.0f MB/s, ratio %.2f to the decrypt loop\n",
-              Median(longestHello), AloneHellos, Median(longestAlone), Median(helloMBps),
+              "%.1f ms; while the same file loads undecrypted from the app folder: %.1f ms); the file at %.0f MB/s, "
+              "ratio %.2f to the decrypt loop\n",
+              Median(longestHello), AloneHellos, Median(longestAlone), Median(longestFolder), Median(helloMBps),
               Median(helloMBps) / decryptLimit);
   std::printf("200 MB file read piece by piece: %.0f MB/s, ratio %.2f to the decrypt loop\n", Median(hugeMBps),
               Median(hugeMBps) / decryptLimit);
@@ -315,7 +322,15 @@ int main(int argc, char **argv) {
   files.insert(QStringLiteral("huge.bin"), RandomBytes(HugeBytes));
   for (int i = 0; i < SetFiles; ++i)
     files.insert(QStringLiteral("set/%1.bin").arg(i), RandomBytes(SetBytes));
-  files.insert(QStringLiteral("serve.html"), QString::fromUtf8(ServePage).replace(QLatin1String("%SET%"), QString::number(SetFiles)).replace(QLatin1String("%CALLS%"), QString::number(AloneHellos)).toUtf8());
+  const QByteArray servePage = QString::fromUtf8(ServePage)
+                                  .replace(QLatin1String("%SET%"), QString::number(SetFiles))
+                                  .replace(QLatin1String("%CALLS%"), QString::number(AloneHellos))
+                                  .toUtf8();
+  files.insert(QStringLiteral("serve.html"), servePage);
+  QFile folderServePage(disk.filePath(QStringLiteral("serve.html")));
+  if (!folderServePage.open(QIODevice::WriteOnly) || folderServePage.write(servePage) != servePage.size())
+    qFatal("cannot write the app folder's serving page");
+  folderServePage.close();
   TAppBrowser app(files);
   files.clear();
   PeakMemoryFigure(app);
@@ -350,6 +365,6 @@ int main(int argc, char **argv) {
   std::printf("app folder (preview): %.0f MB/s, %.0f requests/s\n", Median(folderMBps), Median(folderRps));
   std::printf("500 small files:  archive %.0f requests/s, disk file:// %.0f requests/s, ratio %.2f\n", rps,
               diskRpsMedian, diskRpsMedian > 0 ? rps / diskRpsMedian : 0.0);
-  ServingFigures(app, decryptLimit);
+  ServingFigures(app, folder, decryptLimit);
   return 0;
 }

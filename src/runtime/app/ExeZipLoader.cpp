@@ -104,7 +104,9 @@ void TExeZipLoader::OpenArchive() {
   if (!stream)
     ShowErrorAndEnd(stream.error());
   FLoaderZipStream = std::move(*stream);
-  if (const auto opened = FLoaderZip.Open(FLoaderZipStream, TArchivePassword::Get()); !opened)
+  // Large members are streamed from the file itself, so they take no resident memory as mapped pages.
+  const TAppArchiveReader::TRegionFile file{FLoaderZipFile.fileName(), FLoaderZipFile.pos()};
+  if (const auto opened = FLoaderZip.Open(FLoaderZipStream, TArchivePassword::Get(), file); !opened)
     ShowErrorAndEnd(opened.error());
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/archive/AppArchiveMemberStream.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <zip.h>
@@ -62,6 +63,7 @@ struct TAppArchiveReader::TPrivate {
   QByteArray Region;
   qsizetype Length = 0; // of the archive at the start of Region
   QByteArray Password;
+  std::optional<TRegionFile> File;
   zip_t *Zip = nullptr;
 };
 
@@ -76,7 +78,8 @@ qsizetype TAppArchiveReader::ArchiveLength(const QByteArray &region) {
   return -1;
 }
 
-tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, const QString &password) {
+tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, const QString &password,
+                                                   std::optional<TRegionFile> file) {
   Close();
   const qsizetype length = ArchiveLength(region);
   if (length < 0)
@@ -90,14 +93,18 @@ tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, co
   }
   d->Zip = *zip;
   d->Password = password.toUtf8();
+  d->File = std::move(file);
   return {};
 }
 
-tl::expected<zip_t *, QString> TAppArchiveReader::OpenHandle() const {
+tl::expected<zip_t *, QString> TAppArchiveReader::OpenHandle(bool onFile) const {
   zip_error_t error;
   zip_error_init(&error);
   zip_t *zip = nullptr;
-  zip_source_t *source = zip_source_buffer_create(d->Region.constData(), zip_uint64_t(d->Length), 0, &error);
+  zip_source_t *source =
+      onFile && d->File ? zip_source_file_create(QFile::encodeName(d->File->Path).constData(),
+                                                 zip_uint64_t(d->File->Start), zip_int64_t(d->Length), &error)
+                        : zip_source_buffer_create(d->Region.constData(), zip_uint64_t(d->Length), 0, &error);
   if (source)
     zip = zip_open_from_source(source, ZIP_RDONLY, &error);
   const QString reason = OpenErrorText(&error);
@@ -114,6 +121,7 @@ void TAppArchiveReader::Close() {
     zip_discard(d->Zip);
   d->Zip = nullptr;
   d->Region.clear();
+  d->File.reset();
 }
 
 bool TAppArchiveReader::IsOpen() const { return d->Zip != nullptr; }
@@ -150,7 +158,7 @@ tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
 TAppArchiveReader::OpenStream(const QString &memberName) const {
   if (!d->Zip)
     return tl::make_unexpected(QStringLiteral("no archive is open"));
-  auto zip = OpenHandle();
+  auto zip = OpenHandle(true);
   if (!zip)
     return tl::make_unexpected(zip.error());
   return OpenMember(*zip, memberName);

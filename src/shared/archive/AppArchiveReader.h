@@ -20,8 +20,17 @@ public:
   TAppArchiveReader(const TAppArchiveReader &) = delete;
   TAppArchiveReader &operator=(const TAppArchiveReader &) = delete;
 
-  // The region is shared, not copied, and kept while the reader is open.
-  tl::expected<void, QString> Open(const QByteArray &region, const QString &password);
+  // Where the region lies in a file, when it does.
+  struct TRegionFile {
+    QString Path;
+    qint64 Start = 0;
+  };
+
+  // The region is shared, not copied, and kept while the reader is open. With its file, streams read the file
+  // instead of the region's memory: a region mapped from the file would otherwise take resident memory for every
+  // member streamed through it.
+  tl::expected<void, QString> Open(const QByteArray &region, const QString &password,
+                                   std::optional<TRegionFile> file = std::nullopt);
   void Close();
   bool IsOpen() const;
 
@@ -30,7 +39,7 @@ public:
   bool Contains(const QString &memberName) const;
   tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
   // The member as a stream with an archive handle of its own, so it can be read on another thread while this reader
-  // serves others. The region must stay as it is while the stream lives.
+  // serves others. The region (or its file) must stay as it is while the stream lives.
   tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenStream(const QString &memberName) const;
   // A member's size and CRC-32 as the archive's directory records them (extracting checks the bytes against
   // them), without reading the member; nothing for a member that is not there.
@@ -45,8 +54,8 @@ public:
   static qsizetype ArchiveLength(const QByteArray &region);
 
 private:
-  // A new handle on the open region.
-  tl::expected<zip *, QString> OpenHandle() const;
+  // A new handle on the open region, or on its file when asked and known.
+  tl::expected<zip *, QString> OpenHandle(bool onFile = false) const;
   // The member on zip, which the stream takes over when it is not the reader's own handle (even on failure).
   tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
   OpenMember(zip *zip, const QString &memberName, quint64 maxSize = ~quint64(0)) const;

@@ -135,6 +135,7 @@ tl::expected<QByteArray, QString> TExeUtils::MapZipFromExe(QFile &file) {
   buffer.open(QIODevice::WriteOnly);
   if (const auto copied = CopyStream(file, buffer, *length, true); !copied)
     return tl::make_unexpected(copied.error());
+  file.seek(file.pos() - *length);
   return stream;
 }
 

@@ -35,7 +35,7 @@ public:
   // The bytes after the running program's image, whole. The readers fail on a program without any.
   tl::expected<void, QString> GetZipFromExe(QByteArray &stream);
   // The same bytes mapped from the file instead of read, so that only what is used of them takes memory; read
-  // where the file cannot be mapped. The file is opened in `file`, which must outlive the bytes.
+  // where the file cannot be mapped. The file is opened in `file`, at the bytes' start, and must outlive them.
   tl::expected<QByteArray, QString> MapZipFromExe(QFile &file);
   // Appends the archive file's bytes unchanged; the program file is rewritten whole or left as it was.
   tl::expected<void, QString> AppendZipToExe(const QString &zipPath, const QString &exePath);

@@ -322,6 +322,23 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   }
   EXPECT_FALSE(reader.OpenStream(QStringLiteral("no/such/member")).has_value());
 
+  // Given the file the region lies in (here after bytes of a program), streams read the file: a byte damaged in the
+  // file's copy only fails the stream.
+  QByteArray program = RandomBytes(1000, 4) + archive;
+  const qsizetype largeInProgram = program.indexOf("myapp/data/large.bin") + 5000;
+  program[largeInProgram] = char(program[largeInProgram] ^ 0x01);
+  WriteAll(Dir.filePath(QStringLiteral("program")), program);
+  TAppArchiveReader onFile;
+  ASSERT_TRUE(onFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("program")), 1000}));
+  for (const auto &[name, bytes] : Members) {
+    auto stream = onFile.OpenStream(name);
+    ASSERT_TRUE(stream.has_value()) << stream.error().toStdString();
+    const auto read = readWhole(**stream, 65536);
+    EXPECT_EQ(read.has_value(), name != QStringLiteral("myapp/data/large.bin")) << name.toStdString();
+    EXPECT_TRUE(!read || *read == bytes) << name.toStdString();
+  }
+  EXPECT_TRUE(onFile.Extract(QStringLiteral("myapp/data/large.bin")).has_value());
+
   QByteArray damaged = archive;
   const qsizetype large = damaged.indexOf("myapp/data/large.bin");
   ASSERT_GT(large, 0);
