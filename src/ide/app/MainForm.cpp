@@ -350,7 +350,11 @@ void TMainForm::setupCommands() {
       TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
   });
   Connect(CompileApp, &TMainForm::CompileAppActionExecute);
-  onTrigger(ProgramOptions, showPanel(TDockPanelId::ProgramOptions));
+  // As the app options do, the options open with the keys in their tree, so F1 is at hand.
+  onTrigger(ProgramOptions, [this] {
+    FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
+    FProgramOptionsForm->TreeView()->setFocus();
+  });
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
   onTrigger(AIToolsChatConv, [this] {

@@ -1,4 +1,5 @@
 #include "ide/options/AppOptionsDockForm.h"
+#include "ide/options/OptionsHelpKey.h"
 
 #include "ide/dialogs/WindowTestForm.h"
 #include "ide/editor/CodeEditorForm.h"
@@ -578,6 +579,12 @@ void TAppOptionsDockForm::SetOptionTab(TPage page) {
 }
 
 TAppOptionsDockForm::TPage TAppOptionsDockForm::CurrentPage() const { return TPage(FPages->currentIndex()); }
+
+bool TAppOptionsDockForm::event(QEvent *event) {
+  if (TOptionsHelpKey::Claimed(event, FTree->currentItem() != nullptr))
+    return true;
+  return QWidget::event(event);
+}
 
 void TAppOptionsDockForm::keyReleaseEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_F1 && FTree->currentItem())

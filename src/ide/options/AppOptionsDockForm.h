@@ -84,6 +84,7 @@ signals:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
 
 private:

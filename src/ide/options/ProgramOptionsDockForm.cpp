@@ -1,4 +1,5 @@
 #include "ide/options/ProgramOptionsDockForm.h"
+#include "ide/options/OptionsHelpKey.h"
 
 #include "ide/options/AddSigningToolForm.h"
 #include "ide/options/OptionsWidgets.h"
@@ -350,6 +351,12 @@ void TProgramOptionsDockForm::SetOptionTab(TPage page) {
 }
 
 TProgramOptionsDockForm::TPage TProgramOptionsDockForm::CurrentPage() const { return TPage(FPages->currentIndex()); }
+
+bool TProgramOptionsDockForm::event(QEvent *event) {
+  if (TOptionsHelpKey::Claimed(event, FTree->currentItem() != nullptr))
+    return true;
+  return QWidget::event(event);
+}
 
 void TProgramOptionsDockForm::keyReleaseEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_F1 && FTree->currentItem())

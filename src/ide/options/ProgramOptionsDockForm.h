@@ -55,6 +55,7 @@ public:
   QSlider *HintDurationTrackbar() const { return FHintDuration; }
   QLabel *HintDurationLabel() const { return FHintDurationLabel; }
   QCheckBox *CheckForUpdatesCheckbox() const { return FCheckForUpdates; }
+  QTreeWidget *TreeView() const { return FTree; }
   QCheckBox *ShowWelcomePageCheckBox() const { return FShowWelcomePage; }
   QPushButton *AssociateFileButton() const { return FAssociateButton; }
   QPushButton *DeassociateFileButton() const { return FDeassociateButton; }
@@ -78,6 +79,7 @@ signals:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
 
 private:

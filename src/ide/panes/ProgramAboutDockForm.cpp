@@ -9,7 +9,7 @@ namespace vantorel::ide {
 TProgramAboutDockForm::TProgramAboutDockForm(IBrowserForm *browserForm, TActionImages &images,
                                              const TProgramConfig &config, QWidget *parent)
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the about page")), parent) {
-  ServeInstallationPages(HomePage());
+  ServeInstallationPages();
   // The system's description is read anew for each request.
   AnswerPageMessages([&config] {
     return TPageFacts::Result({TPageFacts::Version(), TPageFacts::ReleaseDate(config), TPageFacts::DarkTheme(config),
@@ -17,6 +17,6 @@ TProgramAboutDockForm::TProgramAboutDockForm(IBrowserForm *browserForm, TActionI
   });
 }
 
-QString TProgramAboutDockForm::HomePage() const { return TProgramPaths::GetAboutIndexHtml(); }
+QString TProgramAboutDockForm::HomePage() const { return InstallationAddress(TProgramPaths::GetAboutIndexHtml()); }
 
 } // namespace vantorel::ide

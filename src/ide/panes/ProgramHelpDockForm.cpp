@@ -1,7 +1,6 @@
 #include "ide/panes/ProgramHelpDockForm.h"
 
 #include "ide/panes/PageFacts.h"
-#include "runtime/host/AppFileResolver.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/i18n/I18nModule.h"
@@ -18,13 +17,11 @@ TProgramHelpDockForm::TProgramHelpDockForm(IBrowserForm *browserForm, TActionIma
                                            const TProgramConfig &config, QWidget *parent)
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the help index")), parent),
       FConfig(config) {
-  ServeInstallationPages(HomePage());
+  ServeInstallationPages();
   AnswerPageMessages([this] { return TPageFacts::Result({TPageFacts::DarkTheme(FConfig)}); });
 }
 
-QString TProgramHelpDockForm::HomePage() const {
-  return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, IndexPage);
-}
+QString TProgramHelpDockForm::HomePage() const { return TopicAddress(FConfig.GUI.Language, QString(), QString()); }
 
 void TProgramHelpDockForm::ShowHelpTopic(const QString &topic, const QString &anchor) {
   ShowPage(TopicAddress(FConfig.GUI.Language, topic, anchor));
@@ -33,8 +30,8 @@ void TProgramHelpDockForm::ShowHelpTopic(const QString &topic, const QString &an
 // The anchor is an address's fragment: it must not be escaped as a part of the file's name.
 QString TProgramHelpDockForm::TopicAddress(const QString &language, const QString &topic, const QString &anchor) {
   if (topic.isEmpty())
-    return TAppFileResolver::AddressOfPath(TProgramPaths::GetProgramHelpFilePath(language, IndexPage));
-  return TAppFileResolver::AddressOfPath(TProgramPaths::GetProgramHelpFilePath(language, topic)) + anchor;
+    return InstallationAddress(TProgramPaths::GetProgramHelpFilePath(language, IndexPage));
+  return InstallationAddress(TProgramPaths::GetProgramHelpFilePath(language, topic)) + anchor;
 }
 
 } // namespace vantorel::ide

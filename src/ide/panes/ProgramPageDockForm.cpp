@@ -2,6 +2,7 @@
 
 #include "ide/app/ActionImages.h"
 #include "ide/panes/PageMessage.h"
+#include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
 #include "runtime/host/WebMessageReply.h"
 #include "shared/core/ProgramPaths.h"
@@ -68,12 +69,17 @@ void TProgramPageDockForm::GoHome() { ShowPage(HomePage()); }
 
 // The pages reach their stylesheet and script across the page folders, so the whole installation is the form's
 // folder.
-void TProgramPageDockForm::ServeInstallationPages(const QString &startPage) {
+void TProgramPageDockForm::ServeInstallationPages() {
   TBrowserFormProperties &properties = FBrowserForm->Properties();
   properties.WithExternal = true;
   properties.HandleRequests = true;
   properties.AppDirPath = TProgramPaths::GetProgramDirPath();
-  properties.StartPageURL = startPage;
+  properties.StartPageURL = HomePage();
+}
+
+QString TProgramPageDockForm::InstallationAddress(const QString &path) {
+  const QString folder = TProgramPaths::GetProgramDirPath();
+  return TAppFileResolver::AddressOfPath(path.startsWith(folder) ? path.mid(folder.size()) : path);
 }
 
 void TProgramPageDockForm::AnswerPageMessages(std::function<QString()> helloResult) {

@@ -44,11 +44,16 @@ public:
   // Shows the pane's own start page.
   void GoHome();
 
+  // The address of a file of the installation in a pane that serves the installation's pages: relative to the
+  // installation folder, which makes it one of the form's own documents, with the page object. Other paths keep
+  // their absolute address.
+  static QString InstallationAddress(const QString &path);
+
 protected:
-  // The start page; only panes with a Home action have one.
+  // The start page's address; only panes with a Home action have one.
   virtual QString HomePage() const { return {}; }
-  // The form serves the installation's pages with the page object, starting at startPage.
-  void ServeInstallationPages(const QString &startPage);
+  // The form serves the installation's pages with the page object, starting at the home page.
+  void ServeInstallationPages();
   // From now on the pane answers its pages instead of the browser form's own handler: a click gives the focus to
   // the pane's panel, and hello gets the result object that helloResult makes anew for each call.
   void AnswerPageMessages(std::function<QString()> helloResult);

@@ -9,12 +9,12 @@ namespace vantorel::ide {
 TProgramWelcomeDockForm::TProgramWelcomeDockForm(IBrowserForm *browserForm, TActionImages &images,
                                                  const TProgramConfig &config, QWidget *parent)
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the welcome page")), parent) {
-  ServeInstallationPages(HomePage());
+  ServeInstallationPages();
   AnswerPageMessages([&config] {
     return TPageFacts::Result({TPageFacts::Version(), TPageFacts::DarkTheme(config), TPageFacts::ExecCount(config)});
   });
 }
 
-QString TProgramWelcomeDockForm::HomePage() const { return TProgramPaths::GetWelcomeIndexHtml(); }
+QString TProgramWelcomeDockForm::HomePage() const { return InstallationAddress(TProgramPaths::GetWelcomeIndexHtml()); }
 
 } // namespace vantorel::ide

@@ -2,6 +2,7 @@
 #include "ide/docking/ProgramLayout.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
+#include "support/DevTools.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,3 +231,52 @@ TEST(IdeProgram, WithoutADisplayItSaysSoAndFails) {
 }
 
 } // namespace
+
+// The program's pages as the user sees them, read through the engine's remote-debugging port: F1 shows the product
+// help answered by its pane, the about page shows this system's line, and F1 on a program options page opens the
+// help at that page.
+TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
+  const quint16 port = test::TDevTools::FreePort();
+  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {});
+  ASSERT_TRUE(Ide.waitForStarted());
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  test::TDevTools devTools(port);
+  // A page is ready once its script has set the title it names.
+  const auto pageAt = [&](const QString &ending, const QString &title) {
+    return devTools.WaitForPage(
+        [&](const test::TDevToolsPage &page) { return page.Url.endsWith(ending) && page.Title == title; }, 30000);
+  };
+
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "F1"});
+  const auto help = pageAt("/Help/en-US/index.html", "Vantorel Help");
+  ASSERT_TRUE(help) << "F1 showed no help page";
+  EXPECT_EQ(devTools.Evaluate(*help, "vkr.hello().then(facts => JSON.stringify(facts))").toString(),
+            "{\"dark_theme\":\"0\"}")
+      << devTools.Error().toStdString();
+
+  // Help > About this product, by the mnemonics.
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+h"});
+  XdoTool({"key", "a"});
+  const auto about = pageAt("/About/en-US/index.html", "About Vantorel");
+  ASSERT_TRUE(about) << "Help > About showed no about page";
+  // The line is hidden until the pane's answer fills it.
+  const QString line = "new Promise(done => { const check = () => { const line = "
+                       "document.querySelector('[data-fact=windows]'); if (line && !line.hidden) done(line.innerHTML); "
+                       "else setTimeout(check, 50); }; check(); })";
+  EXPECT_EQ(devTools.Evaluate(*about, line).toString(),
+            "<strong>Operating system:</strong> " + QSysInfo::prettyProductName().toHtmlEscaped())
+      << devTools.Error().toStdString();
+
+  // Tools > Program options; F1 on its first page.
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+t"});
+  XdoTool({"key", "p"});
+  XdoTool({"key", "F1"});
+  EXPECT_TRUE(pageAt("/Help/en-US/program-options.html#interface-options", "Program options - Vantorel Help"))
+      << "F1 on the program options showed no help at its page";
+}

@@ -55,9 +55,9 @@ TEST_F(MainFormPagesTest, HelpMenuCommandsShowTheirPages) {
     TDockPanelId Panel;
     QString Page;
   } rows[] = {
-      {ProgramHelp, TDockPanelId::Help, test::DistDir() + "Help/en-US/index.html"},
-      {ProgramAbout, TDockPanelId::About, test::DistDir() + "About/en-US/index.html"},
-      {WelcomeDockView, TDockPanelId::Welcome, test::DistDir() + "Welcome/en-US/index.html"},
+      {ProgramHelp, TDockPanelId::Help, QString("file:///Help/en-US/index.html")},
+      {ProgramAbout, TDockPanelId::About, QString("file:///About/en-US/index.html")},
+      {WelcomeDockView, TDockPanelId::Welcome, QString("file:///Welcome/en-US/index.html")},
       {KeldaneWebsite, TDockPanelId::WebBrowser, TProduct::Website() + "?theme=dark"},
   };
   for (const auto &row : rows) {
@@ -121,7 +121,7 @@ TEST_F(MainFormPagesTest, SavingProgramOptionsReloadsTheWelcomePage) {
   form.Action(TActionId::ProgramOptions)->trigger();
   form.UpdateProgramOptionsAfterSave();
   EXPECT_EQ(FormOf(form, TDockPanelId::Welcome).Navigated,
-            QStringList{test::DistDir() + "Welcome/en-US/index.html"});
+            QStringList{QString("file:///Welcome/en-US/index.html")});
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "ide/panes/ProgramHelpDockForm.h"
 #include "ide/panes/ProgramWebBrowserDockForm.h"
 #include "ide/panes/ProgramWelcomeDockForm.h"
+#include "runtime/browser/BrowserTestEnvironment.h"
 #include "runtime/host/FakeBrowserForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/SysUtils.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +160,7 @@ TEST_F(ProgramPagePanesTest, WhatEachPaneServes) {
   EXPECT_TRUE(Form->Properties().WithExternal);
   EXPECT_TRUE(Form->Properties().HandleRequests);
   EXPECT_EQ(Form->Properties().AppDirPath, Dir.path() + "/");
-  EXPECT_EQ(Form->Properties().StartPageURL, Dir.path() + "/Help/en-US/index.html");
+  EXPECT_EQ(Form->Properties().StartPageURL, "file:///Help/en-US/index.html") << "one of the form's own documents";
   EXPECT_FALSE(Form->Properties().AllowDebug);
   EXPECT_FALSE(Form->Properties().IsRuntime);
   EXPECT_EQ(Form->InitializeCount, 0) << "no browser before the first page";
@@ -186,7 +189,7 @@ TEST_F(ProgramPagePanesTest, PageShowingRule) {
 
   Form->Visible = true;
   pane->GoHomeAction()->trigger();
-  EXPECT_EQ(Form->Navigated.value(1), TProgramPaths::GetWelcomeIndexHtml());
+  EXPECT_EQ(Form->Navigated.value(1), TProgramPageDockForm::InstallationAddress(TProgramPaths::GetWelcomeIndexHtml()));
 }
 
 TEST_F(ProgramPagePanesTest, HistoryActionsFollowTheBrowser) {
@@ -208,25 +211,41 @@ TEST_F(ProgramPagePanesTest, HistoryActionsFollowTheBrowser) {
   EXPECT_EQ(Form->ForwardCount, 1);
 }
 
-// Topics open in the user's language when its help folder exists, else in English; the anchor stays the
-// address's fragment while what a path would read as syntax is escaped.
-TEST_F(ProgramPagePanesTest, HelpTopicAddresses) {
+// The installation's pages are addressed within the installation folder, where the form serves its own documents;
+// what an address would read as its syntax is escaped, and only what lies inside the folder is shortened.
+TEST_F(ProgramPagePanesTest, InstallationAddresses) {
   const QString program = Dir.filePath("Install #1 50%?/");
+  TProgramPaths::SetProgramDirPath(program);
+  const struct {
+    QString Path, Expected;
+  } rows[] = {
+      {program + "Help/en-US/index.html", "file:///Help/en-US/index.html"},
+      {program + "Help/en-US/a b#?.html", "file:///Help/en-US/a%20b%23%3F.html"},
+      {Dir.filePath("Install #1 50%?x/index.html"),
+       QUrl::fromLocalFile(Dir.filePath("Install #1 50%?x/index.html")).toString(QUrl::FullyEncoded)},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Path.toStdString());
+    EXPECT_EQ(TProgramPageDockForm::InstallationAddress(row.Path), row.Expected);
+  }
+  TProgramPaths::SetProgramDirPath(QString());
+}
+
+// Topics open in the user's language when its help folder exists, else in English; the anchor stays the
+// address's fragment.
+TEST_F(ProgramPagePanesTest, HelpTopicAddresses) {
+  const QString program = Dir.filePath("Install/");
   for (const char *folder : {"Help/en-US", "Help/de-DE"})
     ASSERT_TRUE(QDir().mkpath(program + folder));
   TProgramPaths::SetProgramDirPath(program);
-  const auto address = [&](const QString &relative) {
-    return QUrl::fromLocalFile(program + relative).toString(QUrl::FullyEncoded);
-  };
   const struct {
     QString Language, Topic, Anchor, Expected;
   } rows[] = {
-      {"en-US", "program-options.html", "#signing-options", address("Help/en-US/program-options.html") +
-                                                                "#signing-options"},
-      {"en-US", "", "#signing-options", address("Help/en-US/index.html")},
-      {"en-US", "cli-compiler.html", "", address("Help/en-US/cli-compiler.html")},
-      {"fr-FR", "app-options.html", "#general-options", address("Help/en-US/app-options.html") + "#general-options"},
-      {"de-DE", "edge-installer.html", "", address("Help/de-DE/edge-installer.html")},
+      {"en-US", "program-options.html", "#signing-options", "file:///Help/en-US/program-options.html#signing-options"},
+      {"en-US", "", "#signing-options", "file:///Help/en-US/index.html"},
+      {"en-US", "cli-compiler.html", "", "file:///Help/en-US/cli-compiler.html"},
+      {"fr-FR", "app-options.html", "#general-options", "file:///Help/en-US/app-options.html#general-options"},
+      {"de-DE", "edge-installer.html", "", "file:///Help/de-DE/edge-installer.html"},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE((row.Language + " " + row.Topic + row.Anchor).toStdString());
@@ -237,8 +256,40 @@ TEST_F(ProgramPagePanesTest, HelpTopicAddresses) {
   Config.GUI.Language = "de-DE";
   TProgramHelpDockForm *pane = MakePane<TProgramHelpDockForm>(Config);
   pane->ShowHelpTopic("program-options.html", "#interface-options");
-  EXPECT_EQ(Form->Properties().StartPageURL, address("Help/de-DE/program-options.html") + "#interface-options");
+  EXPECT_EQ(Form->Properties().StartPageURL, "file:///Help/de-DE/program-options.html#interface-options");
   EXPECT_EQ(Form->InitializeCount, 1);
+  TProgramPaths::SetProgramDirPath(QString());
+}
+
+// In the real engine: an outside page has no page object, even one that asks for it, in the web pane and in the
+// help pane, which gives it to the installation's help only.
+TEST_F(ProgramPagePanesTest, OutsidePagesInTheWebPaneGetNoPageObject) {
+  ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
+  test::TLoopbackHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.Answer("/site.html", {.Body = "<title>site</title><script>if (window.chrome && window.chrome.webview) "
+                                       "window.chrome.webview.postMessage({id: 10001, uuid: 'u', data: {}});</script>"});
+  TProgramPaths::SetProgramDirPath(test::DistDir());
+  Panel.resize(640, 480);
+  Panel.show();
+  const auto pageObject = [](TProgramPageDockForm &pane, const QString &title) {
+    std::optional<bool> present;
+    EXPECT_TRUE(test::WaitUntil([&] { return pane.BrowserForm().DocumentTitle() == title; }, 30000))
+        << "the page never loaded: " << pane.BrowserForm().Address().toStdString();
+    pane.BrowserForm().QueryPageObject([&](bool answer) { present = answer; });
+    EXPECT_TRUE(test::WaitUntil([&] { return present.has_value(); }, 10000));
+    return present.value_or(true);
+  };
+
+  TProgramWebBrowserDockForm web(test::PreparedBrowserModule().CreateBrowserForm(nullptr), Images, &Panel);
+  web.ShowPage(server.Url("/site.html"));
+  EXPECT_FALSE(pageObject(web, "site"));
+
+  TProgramHelpDockForm help(test::PreparedBrowserModule().CreateBrowserForm(nullptr), Images, Config, &Panel);
+  help.GoHome();
+  EXPECT_TRUE(pageObject(help, "Vantorel Help"));
+  help.ShowPage(server.Url("/site.html"));
+  EXPECT_FALSE(pageObject(help, "site"));
   TProgramPaths::SetProgramDirPath(QString());
 }
 
