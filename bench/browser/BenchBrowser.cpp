@@ -36,6 +36,8 @@ bool PrepareBrowserModule() {
   return true;
 }
 
+const TBrowserModule &BrowserModule() { return Module(); }
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

@@ -18,6 +18,8 @@ namespace vantorel::bench {
 // Loads and prepares the browser-host module of the build; call before the application object exists.
 // False (with the reason printed) when the engine cannot run here.
 bool PrepareBrowserModule();
+// The module PrepareBrowserModule prepared.
+const TBrowserModule &BrowserModule();
 
 // The middle value of a run's rounds (the upper one of an even count); values must not be empty.
 double Median(std::vector<double> values);

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "AIPaneTestSupport.h"
+#include "ProbedDesignForm.h"
 #include "ai/clients/OllamaAITools.h"
 #include "ai/clients/OpenAITools.h"
 #include "ide/app/ActionImages.h"
@@ -70,50 +71,6 @@ public:
 
 protected:
   void PostWebMessageAsJsonImpl(const QString &json) override { Replies << json; }
-};
-
-// The real form of the browser-host module, with a way in for the test: a probe message from the page goes to the
-// test, everything else to the pane.
-class TProbedDesignForm final : public IDesignBrowserForm {
-public:
-  explicit TProbedDesignForm(IDesignBrowserForm &form) : FForm(form) {}
-  QWidget *AsWidget() override { return FForm.AsWidget(); }
-  void SetStartPageURL(const QString &address) override { FForm.SetStartPageURL(address); }
-  void InitializeBrowser() override { FForm.InitializeBrowser(); }
-  void Navigate(const QString &address) override { FForm.Navigate(address); }
-  bool BrowserVisible() const override { return FForm.BrowserVisible(); }
-  QString Address() const override { return FForm.Address(); }
-  void ExecuteScript(const QString &script) override {
-    Scripts << script;
-    FForm.ExecuteScript(script);
-  }
-  void SetOnWebMessageReceived(TOnWebMessageReceived handler) override {
-    FForm.SetOnWebMessageReceived([this, handler](const QString &json) {
-      const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
-      if (message.contains(QLatin1String("probe")))
-        FProbe = message.value(QLatin1String("probe"));
-      else if (handler)
-        handler(json);
-    });
-  }
-
-  // The value of a script expression in the page; undefined when the page never answers.
-  QJsonValue Evaluate(const QString &expression, int timeoutMs = 10000) {
-    FProbe.reset();
-    FForm.ExecuteScript(QStringLiteral("window.chrome.webview.postMessage({probe: (%1)});").arg(expression));
-    WaitUntil([this] { return FProbe.has_value(); }, timeoutMs);
-    return FProbe.value_or(QJsonValue(QJsonValue::Undefined));
-  }
-  int Count(const QString &script) const { return static_cast<int>(Scripts.count(script)); }
-
-  QStringList Scripts; // what the pane ran in the page, in order
-
-protected:
-  void PostWebMessageAsJsonImpl(const QString &json) override { FForm.PostWebMessageAsJson(json); }
-
-private:
-  IDesignBrowserForm &FForm;
-  std::optional<QJsonValue> FProbe;
 };
 
 class ChatPaneTest : public ::testing::Test {
@@ -275,20 +232,26 @@ protected:
     });
     ASSERT_TRUE(Form);
     Pane().LoadChatBrowser();
-    ASSERT_TRUE(WaitUntil([this] { return Form->Evaluate("document.title", 500).toString() == "Chat conversation"; },
+    ASSERT_TRUE(WaitUntil([this] { return Evaluate("document.title", 500).toString() == "Chat conversation"; },
                           30000))
         << "the chat page never greeted the pane";
   }
   // The pane lets go of the form when it goes: before the test's way into the form.
   void TearDown() override { DestroyPane(); }
+  // The value of a script expression in the page; undefined when the page never answers.
+  QJsonValue Evaluate(const QString &expression, int timeoutMs = 10000) {
+    Form->Probe(expression);
+    WaitUntil([this] { return Form->ProbeAnswer().has_value(); }, timeoutMs);
+    return Form->ProbeAnswer().value_or(QJsonValue(QJsonValue::Undefined));
+  }
   // The texts of the elements a selector finds, joined by "|".
   QString Text(const char *selector) {
-    return Form->Evaluate(QStringLiteral("Array.from(document.querySelectorAll('%1'), e => e.textContent).join('|')")
+    return Evaluate(QStringLiteral("Array.from(document.querySelectorAll('%1'), e => e.textContent).join('|')")
                               .arg(QLatin1String(selector)))
         .toString();
   }
   bool AnswerEnded() {
-    return Form->Evaluate("document.querySelectorAll('.typing').length === 0 && "
+    return Evaluate("document.querySelectorAll('.typing').length === 0 && "
                           "document.getElementById('send').textContent === 'Send'")
         .toBool();
   }
@@ -338,9 +301,9 @@ TEST_F(ChatPanePageTest, TheAnswerReachesThePageInOrderAsTextAndCode) {
     EXPECT_EQ(Text(".user .bubble").split('|').last(), QStringLiteral("say \"hi\" <i>é</i>\nbye"));
     EXPECT_EQ(Text(".answer:last-child p"), QStringLiteral("Hello é€😀 <b>not bold</b>|See https://example.org/x"));
     EXPECT_EQ(Text(".answer:last-child pre code"), QStringLiteral("let a = \"x\";\nif (a < b && c) {}\n"));
-    EXPECT_EQ(Form->Evaluate("document.querySelectorAll('.bubble b, .bubble i, .bubble img').length").toInt(-1), 0)
+    EXPECT_EQ(Evaluate("document.querySelectorAll('.bubble b, .bubble i, .bubble img').length").toInt(-1), 0)
         << "markup from the prompt or the model ran in the page";
-    EXPECT_EQ(Form->Evaluate("document.querySelector('.answer:last-child a').href").toString(),
+    EXPECT_EQ(Evaluate("document.querySelector('.answer:last-child a').href").toString(),
               QStringLiteral("https://example.org/x"));
     EXPECT_EQ(AddedAIContent(), TChatPage::AnswerForPage(answer)) << "every piece, once, in order";
     EXPECT_EQ(Form->Scripts.first(), TChatPage::AddUserContent(QStringLiteral("say \"hi\" <i>é</i>\nbye")));
@@ -370,9 +333,9 @@ TEST_F(ChatPanePageTest, TheConversationGoesWithEveryPromptUntilThePageClearsIt)
   EXPECT_EQ(second[1].toObject(), (QJsonObject{{"role", "assistant"}, {"content", "Paris."}}));
   EXPECT_EQ(second[2].toObject().value("content").toString(), QStringLiteral("And of Germany?"));
 
-  Form->Evaluate("document.getElementById('clear').click(), 0");
+  Evaluate("document.getElementById('clear').click(), 0");
   ASSERT_TRUE(WaitUntil([this] { return Ollama.ChatHistory().GetMessages().isEmpty(); }, 10000));
-  EXPECT_EQ(Form->Evaluate("document.querySelectorAll('.message').length").toInt(-1), 0);
+  EXPECT_EQ(Evaluate("document.querySelectorAll('.message').length").toInt(-1), 0);
   Peer.SetScenario(Answer({"Rome."}));
   Chat(QStringLiteral("And of Italy?"));
   ASSERT_TRUE(WaitForEnd());
@@ -437,7 +400,7 @@ TEST_F(ChatPanePageTest, APressWhileAnAnswerRunsStopsItWhicheverWayItComes) {
          Memo().setPlainText(QStringLiteral("Another question"));
          Button().click();
        }},
-      {"the page's own button", [this] { Form->Evaluate("document.getElementById('send').click(), 0"); }},
+      {"the page's own button", [this] { Evaluate("document.getElementById('send').click(), 0"); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
