@@ -1,5 +1,7 @@
 // The IDE as a user meets it: the installed program on an X display of the test's own, driven by its keys.
+#include "ai/clients/TestPeer.h"
 #include "ide/docking/ProgramLayout.h"
+#include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
 #include "support/DevTools.h"
@@ -8,6 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QDir>
 #include <QProcess>
@@ -195,6 +200,91 @@ TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
 
   // Saved, the project closes without asking.
   XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  EXPECT_EQ(Ide.exitCode(), 0);
+}
+
+// F3 with the Ollama address on a loopback peer: the chat page greets the IDE, a prompt typed into the pane and one
+// sent by the page reach the peer with the whole conversation, and each streamed answer shows in the page, in order,
+// as text.
+TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
+  test::TTestPeer peer;
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.OllamaAIToolConfig.ApiUrl = peer.Url("/api/");
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const auto answer = [](const QStringList &pieces) {
+    QByteArray body = test::HttpHead(200, "OK", "application/x-ndjson");
+    for (const QString &piece : pieces)
+      body += QJsonDocument(QJsonObject{{"model", "gemma3"}, {"created_at", "2025-01-01T00:00:00Z"},
+                                        {"message", QJsonObject{{"role", "assistant"}, {"content", piece}}},
+                                        {"done", false}})
+                  .toJson(QJsonDocument::Compact) + "\n";
+    body += R"({"model":"gemma3","created_at":"2025-01-01T00:00:01Z","message":{"role":"assistant","content":""},)"
+            R"("done":true,"done_reason":"stop"})" "\n";
+    return test::TPeerScenario{test::TPeerStep::Write(body), test::TPeerStep::Close()};
+  };
+  peer.SetScenario(answer({"Hello ", "é€😀 ", "<b>there</b>"}));
+  const quint16 port = test::TDevTools::FreePort();
+  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(port));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {});
+  ASSERT_TRUE(Ide.waitForStarted());
+  const auto mainWindow = [&] { return XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0); };
+  ASSERT_FALSE(mainWindow().isEmpty()) << "no main window appeared";
+
+  // The page names itself once the pane has answered its greeting.
+  test::TDevTools devTools(port);
+  std::optional<test::TDevToolsPage> page;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", mainWindow()});
+        XdoTool({"key", "--clearmodifiers", "F3"});
+        page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000);
+        return page.has_value();
+      },
+      60000))
+      << "F3 showed no chat page";
+  EXPECT_TRUE(page->Url.endsWith("/AITools/Chat/en-US/index.html")) << page->Url.toStdString();
+  const auto lastAnswer = [&] {
+    return devTools.Evaluate(*page, "document.querySelector('.typing') ? '' : "
+                                    "(document.querySelector('.answer:last-child .bubble') || {}).textContent || ''")
+        .toString();
+  };
+
+  // The pane's prompt has the focus once the pane first shows. The first page shown makes the window's surface one
+  // the engine can draw into: the window is made anew, so it is looked up again.
+  XdoTool({"windowfocus", "--sync", mainWindow()});
+  XdoTool({"type", "--delay", "20", "Greet me"});
+  XdoTool({"key", "ctrl+Return"});
+  ASSERT_TRUE(test::WaitUntil([&] { return lastAnswer() == QString::fromUtf8("Hello é€😀 <b>there</b>"); }, 30000))
+      << lastAnswer().toStdString();
+  EXPECT_EQ(devTools.Evaluate(*page, "document.querySelectorAll('.bubble b').length"), QJsonValue(0))
+      << "markup from the model ran in the page";
+  EXPECT_EQ(devTools.Evaluate(*page, "document.querySelector('.user .bubble').textContent"), QJsonValue("Greet me"));
+
+  peer.SetScenario(answer({"Fine, ", "thanks."}));
+  devTools.Evaluate(*page, "document.getElementById('prompt').value = 'And you?', "
+                           "document.getElementById('send').click(), true");
+  ASSERT_TRUE(test::WaitUntil([&] { return lastAnswer() == "Fine, thanks."; }, 30000)) << lastAnswer().toStdString();
+
+  const QList<test::TRecordedRequest> requests = peer.Requests();
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_EQ(requests[1].Method, "POST");
+  EXPECT_EQ(requests[1].Path, "/api/chat");
+  const QJsonObject body = QJsonDocument::fromJson(requests[1].Body).object();
+  EXPECT_EQ(body.value("model"), QJsonValue("gemma3"));
+  EXPECT_EQ(body.value("stream"), QJsonValue(true));
+  EXPECT_EQ(body.value("messages").toArray(),
+            (QJsonArray{QJsonObject{{"role", "user"}, {"content", "Greet me"}},
+                        QJsonObject{{"role", "assistant"}, {"content", QString::fromUtf8("Hello é€😀 <b>there</b>")}},
+                        QJsonObject{{"role", "user"}, {"content", "And you?"}}}));
+
+  XdoTool({"windowfocus", "--sync", mainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
