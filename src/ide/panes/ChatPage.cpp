@@ -1,8 +1,5 @@
 #include "ide/panes/ChatPage.h"
 
-#include "shared/config/ProgramConfig.h"
-#include "shared/core/JsonValue.h"
-#include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 
 #include <QJsonObject>
@@ -12,23 +9,6 @@
 namespace vantorel::ide {
 
 namespace {
-
-const QString ClickMessage = QStringLiteral("vkr-webbrowser-clicked");
-
-// A numeric id reads as its decimal digits, so that 10001 and "10001" are the same request.
-QString IdText(const QJsonValue &id) {
-  if (id.isString())
-    return id.toString();
-  if (id.isDouble())
-    return TJsonValue::Spelling(id);
-  return {};
-}
-
-std::optional<int> IntegerId(const QString &text) {
-  bool ok = false;
-  const int id = text.toInt(&ok);
-  return ok ? std::optional<int>(id) : std::nullopt;
-}
 
 QString HtmlEscaped(const QString &text) {
   QString escaped;
@@ -53,41 +33,10 @@ QString Call(const char *function, const QString &argument) {
   return QLatin1String(function) + QLatin1Char('(') + literal + QLatin1String(");");
 }
 
-QString Member(const char *name, const QString &value) {
-  return QLatin1Char('"') + QLatin1String(name) + QLatin1String("\": ") + TStrUtils::StringToJsonString(value);
-}
-
 } // namespace
 
-std::optional<TChatPage::TMessage> TChatPage::Read(const QString &messageJson) {
-  const std::optional<QJsonValue> value = TJsonValue::Parse(messageJson);
-  if (!value)
-    return std::nullopt;
-  TMessage message;
-  if (value->isString()) {
-    if (value->toString() != ClickMessage)
-      return std::nullopt;
-    message.Click = true;
-    return message;
-  }
-  const QJsonObject request = value->toObject();
-  if (!request.contains(QLatin1String("id")) || !request.contains(QLatin1String("uuid")) ||
-      !request.contains(QLatin1String("data")))
-    return std::nullopt;
-  message.Id = IntegerId(IdText(request.value(QLatin1String("id"))));
-  message.Uuid = IdText(request.value(QLatin1String("uuid")));
-  message.Data = request.value(QLatin1String("data"));
-  return message;
-}
-
-QString TChatPage::DataText(const TMessage &message, const QString &name) {
-  return message.Data.toObject().value(name).toString();
-}
-
-QString TChatPage::HelloResult(const TProgramConfig &config) {
-  return QLatin1Char('{') + Member("version", TProduct::Version()) + QLatin1String(", ") +
-         Member("dark_theme", config.GUI.DarkTheme ? QStringLiteral("1") : QStringLiteral("0")) +
-         QLatin1String(", ") + Member("exec_count", QString::number(config.Behaviour.ExecCount)) + QLatin1Char('}');
+QString TChatPage::DataText(const QJsonValue &data, const QString &name) {
+  return data.toObject().value(name).toString();
 }
 
 QString TChatPage::OpenableLink(const QString &url) {

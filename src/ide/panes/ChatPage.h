@@ -2,37 +2,21 @@
 
 #include <QJsonValue>
 #include <QString>
-#include <optional>
-
-namespace vantorel {
-class TProgramConfig;
-}
 
 namespace vantorel::ide {
 
 // What the chat page and the chat pane say to each other. The pane calls four functions of the page with texts made
 // safe for it: every text is HTML-escaped, so markup from a model shows as text, and is quoted as a script string
-// literal, so no text can end the call early. The page answers with the IDE page messages.
+// literal, so no text can end the call early. The page answers with the IDE page messages and these ids.
 class TChatPage {
 public:
   TChatPage() = delete;
 
-  enum TMessageId { Hello = 10001, Prompt = 10002, ClearHistory = 10003, OpenLink = 10004 };
+  enum TMessageId { Prompt = 10002, ClearHistory = 10003, OpenLink = 10004 };
 
-  // One message of the page: the click string, or a request with its id, correlation id and data.
-  struct TMessage {
-    bool Click = false;
-    std::optional<int> Id; // none when the id is not an integer
-    QString Uuid;
-    QJsonValue Data;
-  };
+  // A string member of a message's data; empty when missing or of another kind.
+  static QString DataText(const QJsonValue &data, const QString &name);
 
-  // Nothing for a text that is neither the click string nor a request with "id", "uuid" and "data".
-  static std::optional<TMessage> Read(const QString &messageJson);
-  // A string member of the message's data; empty when missing or of another kind.
-  static QString DataText(const TMessage &message, const QString &name);
-  // The result of the hello reply: version, dark theme ("1" or "0") and the count of runs, in this order.
-  static QString HelloResult(const TProgramConfig &config);
   // Only addresses of the web (http, https) and mail (mailto) may be opened from the page: the address to open,
   // or an empty text for any other.
   static QString OpenableLink(const QString &url);

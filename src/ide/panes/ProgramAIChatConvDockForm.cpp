@@ -4,6 +4,8 @@
 #include "ai/clients/OpenAITools.h"
 #include "ai/clients/UsAsciiText.h"
 #include "ide/panes/ChatPage.h"
+#include "ide/panes/PageFacts.h"
+#include "ide/panes/PageMessage.h"
 #include "ide/panes/PendingPieces.h"
 #include "runtime/host/DesignBrowserFormInterface.h"
 #include "shared/config/ProgramConfig.h"
@@ -87,20 +89,23 @@ void TProgramAIChatConvDockForm::PushToPage(const QString &script) {
 void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &messageJson) {
   if (!ShowsChatPage())
     return;
-  const std::optional<TChatPage::TMessage> message = TChatPage::Read(messageJson);
-  if (!message)
-    return;
-  if (message->Click) {
+  const TPageMessage message = TPageMessage::Parse(messageJson);
+  if (message.Kind == TPageMessage::TKind::Click) {
     if (parentWidget())
       parentWidget()->setFocus();
     return;
   }
-  switch (message->Id.value_or(0)) {
-  case TChatPage::Hello:
-    FChatConversationBrowserForm->PostReply(message->Uuid, true, TChatPage::HelloResult(Config()));
+  // A request of this page always carries its data.
+  if (message.Kind != TPageMessage::TKind::Request || message.Data.isUndefined())
+    return;
+  switch (message.Id) {
+  case TPageMessage::HelloId:
+    FChatConversationBrowserForm->PostReply(
+        message.Uuid, true,
+        TPageFacts::Result({TPageFacts::Version(), TPageFacts::DarkTheme(Config()), TPageFacts::ExecCount(Config())}));
     return;
   case TChatPage::Prompt: {
-    const QString prompt = TChatPage::DataText(*message, QStringLiteral("prompt"));
+    const QString prompt = TChatPage::DataText(message.Data, QStringLiteral("prompt"));
     if (prompt.isEmpty())
       return;
     PromptMemo()->setPlainText(prompt);
@@ -113,7 +118,7 @@ void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &me
     OllamaAITools().ChatHistory().ClearMessages();
     return;
   case TChatPage::OpenLink: {
-    const QString link = TChatPage::OpenableLink(TChatPage::DataText(*message, QStringLiteral("url")));
+    const QString link = TChatPage::OpenableLink(TChatPage::DataText(message.Data, QStringLiteral("url")));
     if (!link.isEmpty())
       TSysUtils::ShellOpen(link);
     return;

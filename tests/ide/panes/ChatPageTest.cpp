@@ -1,12 +1,11 @@
-// What the chat pane says to its page and reads from it, without a browser: the texts made safe for the page, the
-// page's messages, the hello reply and the links the page may open.
+// What the chat pane says to its page, without a browser: the texts made safe for the page, and the links the page
+// may open.
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "ide/panes/ChatPage.h"
-#include "shared/config/ProgramConfig.h"
 #include "shared/core/JsonValue.h"
 
 // Failure messages show texts as text.
@@ -89,53 +88,6 @@ TEST(ChatPage, OnlyWebAndMailAddressesMayBeOpened) {
     SCOPED_TRACE(c.Url);
     EXPECT_EQ(TChatPage::OpenableLink(QString::fromUtf8(c.Url)), QString::fromUtf8(c.Opened));
   }
-}
-
-TEST(ChatPage, MessagesAreReadAsTheIdePagesFrameReadsThem) {
-  const struct {
-    const char *Name;
-    const char *Json;
-    bool Read;
-    bool Click;
-    std::optional<int> Id;
-    const char *Uuid;
-  } cases[] = {
-      {"the click string", R"("vkr-webbrowser-clicked")", true, true, std::nullopt, ""},
-      {"another string", R"("hello")", false, false, std::nullopt, ""},
-      {"a numeric id", R"({"id": 10001, "uuid": "u-1", "data": {}})", true, false, 10001, "u-1"},
-      {"an id of digits", R"({"id": "10004", "uuid": "u-2", "data": null})", true, false, 10004, "u-2"},
-      {"an id that is no integer", R"({"id": "ten", "uuid": "u-3", "data": {}})", true, false, std::nullopt, "u-3"},
-      {"a fractional id", R"({"id": 10001.5, "uuid": "u-4", "data": {}})", true, false, std::nullopt, "u-4"},
-      {"no uuid", R"({"id": 10001, "data": {}})", false, false, std::nullopt, ""},
-      {"no data", R"({"id": 10001, "uuid": "u-5"})", false, false, std::nullopt, ""},
-      {"no id", R"({"uuid": "u-6", "data": {}})", false, false, std::nullopt, ""},
-      {"not JSON", R"({"id": 10001,)", false, false, std::nullopt, ""},
-      {"an array", R"([10001, "u", {}])", false, false, std::nullopt, ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto message = TChatPage::Read(QString::fromUtf8(c.Json));
-    ASSERT_EQ(message.has_value(), c.Read);
-    if (!message)
-      continue;
-    EXPECT_EQ(message->Click, c.Click);
-    EXPECT_EQ(message->Id, c.Id);
-    EXPECT_EQ(message->Uuid, QString::fromUtf8(c.Uuid));
-  }
-  const auto prompt = TChatPage::Read(R"({"id": 10002, "uuid": "u", "data": {"prompt": "hi", "url": 5}})");
-  ASSERT_TRUE(prompt);
-  EXPECT_EQ(TChatPage::DataText(*prompt, QStringLiteral("prompt")), QStringLiteral("hi"));
-  EXPECT_EQ(TChatPage::DataText(*prompt, QStringLiteral("url")), QString()) << "not a string";
-  EXPECT_EQ(TChatPage::DataText(*prompt, QStringLiteral("missing")), QString());
-}
-
-TEST(ChatPage, TheHelloReplyCarriesVersionThemeAndRunsInOrder) {
-  TProgramConfig config;
-  config.Behaviour.ExecCount = 1;
-  EXPECT_EQ(TChatPage::HelloResult(config), R"({"version": "2026.8", "dark_theme": "0", "exec_count": "1"})");
-  config.GUI.DarkTheme = true;
-  config.Behaviour.ExecCount = 12345;
-  EXPECT_EQ(TChatPage::HelloResult(config), R"({"version": "2026.8", "dark_theme": "1", "exec_count": "12345"})");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ai/clients/OpenAITools.h"
 #include "ide/app/ActionImages.h"
 #include "ide/panes/ChatPage.h"
+#include "ide/panes/PageMessage.h"
 #include "ide/panes/ProgramAIChatConvDockForm.h"
 #include "platform/DesktopShell.h"
 #include "runtime/browser/BrowserTestEnvironment.h"
@@ -153,15 +154,16 @@ TEST_F(ChatPaneMessagesTest, TheFirstShowingOpensTheChatPageAndLaterOnesReloadIt
 TEST_F(ChatPaneMessagesTest, TheChatPageIsAnsweredHeardAndCleared) {
   Config.Behaviour.ExecCount = 7;
   Config.GUI.DarkTheme = true;
-  Post(TChatPage::Hello, QJsonValue::Null, QStringLiteral("a\"b"));
+  Post(TPageMessage::HelloId, QJsonValue::Null, QStringLiteral("a\"b"));
   ASSERT_EQ(Form->Replies.size(), 1);
   const QJsonObject reply = QJsonDocument::fromJson(Form->Replies[0].toUtf8()).object();
   EXPECT_EQ(reply.value("uuid").toString(), QStringLiteral("a\"b"));
   EXPECT_TRUE(reply.value("success").toBool());
-  EXPECT_EQ(QString::fromUtf8(QJsonDocument(reply.value("result").toObject()).toJson(QJsonDocument::Compact)),
-            R"({"dark_theme":"1","exec_count":"7","version":"2026.8"})");
+  EXPECT_TRUE(Form->Replies[0].contains(R"("result": {"version": "2026.8", "dark_theme": "1", "exec_count": "7"})"))
+      << Form->Replies[0].toStdString();
 
   Post(10005, QJsonObject{});
+  Form->Post(R"({"id": 10001, "uuid": "no-data"})");
   Post(TChatPage::Prompt, QJsonObject{{"prompt", ""}});
   EXPECT_EQ(Form->Replies.size(), 1) << "no reply to any other id";
   EXPECT_TRUE(Peer.Requests().isEmpty());
@@ -191,7 +193,7 @@ TEST_F(ChatPaneMessagesTest, NoOtherPageIsHeardOrTold) {
     SCOPED_TRACE(address.toStdString());
     Form->PageAddress = address;
     FillHistories();
-    Post(TChatPage::Hello, QJsonObject{});
+    Post(TPageMessage::HelloId, QJsonObject{});
     Post(TChatPage::ClearHistory, QJsonObject{});
     Post(TChatPage::OpenLink, QJsonObject{{"url", "https://example.org"}});
     Post(TChatPage::Prompt, QJsonObject{{"prompt", "leak"}});
@@ -206,7 +208,7 @@ TEST_F(ChatPaneMessagesTest, NoOtherPageIsHeardOrTold) {
   EXPECT_TRUE(Form->Scripts.isEmpty()) << "the conversation went to another page";
 
   Form->PageAddress = ChatPageAddress() + QStringLiteral("#end");
-  Post(TChatPage::Hello, QJsonObject{});
+  Post(TPageMessage::HelloId, QJsonObject{});
   EXPECT_EQ(Form->Replies.size(), 1) << "the chat page at an anchor is still the chat page";
 }
 
