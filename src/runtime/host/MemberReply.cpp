@@ -62,10 +62,9 @@ TMemberReply::TMemberReply(std::unique_ptr<TAppArchiveMemberStream> stream, std:
 }
 
 TMemberReply::~TMemberReply() {
+  Cancel();
   {
     const QMutexLocker lock(&FState->Mutex);
-    FState->Cancelled = true;
-    FState->Pieces.clear();
     FState->Reply = nullptr;
   }
   FWorkers->ReplyDestroyed();
@@ -75,6 +74,8 @@ void TMemberReply::Cancel() {
   const QMutexLocker lock(&FState->Mutex);
   FState->Cancelled = true;
   FState->Pieces.clear();
+  FState->FrontTaken = 0;
+  FState->Waiting = 0;
 }
 
 void TMemberReply::close() {
