@@ -1,10 +1,10 @@
-// Times a minimal compiled app from process start to its start page's load-finished (the runtime says when, with
-// VANTOREL_STARTUP_TRACE set), alternating with a bare web view of ours on the same page from disk, and prints the
-// medians, their ratio and the peak memory of both, every process of the engine counted: proportional set size
+// Times compiled apps from process start to their start page's load-finished (the runtime says when, with
+// VANTOREL_STARTUP_TRACE set), alternating with a bare web view of ours on the same app folder from disk, and prints
+// the medians, their ratio and the peak memory of both, every process of the engine counted: proportional set size
 // (pages shared between processes count once, split between them; other programs that share the libraries at the
-// same time lower it) and private memory (no shared page at all, steady whatever else runs). Then the same for an
-// app that carries a large file, to show what its archive costs in memory. It prints figures only; nothing passes
-// or fails on time.
+// same time lower it) and private memory (no shared page at all, steady whatever else runs). Two apps: a minimal
+// one, and a real-sized one whose page loads a 5 MB script bundle and 200 small files. Then an app that carries a
+// large file, to show what its archive costs in memory. It prints figures only; nothing passes or fails on time.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +20,8 @@
 #include <csignal>
 #include <unistd.h>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +32,10 @@ struct TOptions {
   int Runs = 7;
   int LargeMiB = 200;
 };
+
+// The real-sized app: a script bundle of this size and this many small files, all loaded by its start page.
+constexpr qsizetype kBundleBytes = 5 * 1024 * 1024;
+constexpr int kSmallFiles = 200;
 
 struct TMemory {
   double PssMiB = 0;
@@ -91,8 +97,15 @@ void KillTree(QProcess &process) {
   process.waitForFinished();
 }
 
-// Starts the program, samples the memory of its processes until its page has loaded and for settleMs after.
-TSample Measure(const QString &program, const QStringList &arguments, const QString &home, int settleMs = 1000) {
+// What one start measures. Reading a process's memory walks its page tables under the lock that its mappings take,
+// so sampling while a program loads its libraries slows it: the times come from starts that are not sampled.
+enum class TMeasure { Time, Memory };
+
+// Starts the program and waits until its page has loaded; for TMeasure::Memory, samples the memory of its processes
+// all along and for a second after.
+TSample Measure(const QString &program, const QStringList &arguments, const QString &home,
+                TMeasure what = TMeasure::Memory) {
+  const int settleMs = what == TMeasure::Memory ? 1000 : 0;
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("HOME"), home);
@@ -111,9 +124,11 @@ TSample Measure(const QString &program, const QStringList &arguments, const QStr
   while (limit.elapsed() < 120000 && process.state() == QProcess::Running) {
     process.waitForReadyRead(20);
     output += process.readAllStandardError();
-    const TMemory now = TreeMemory(process.processId());
-    sample.Peak.PssMiB = std::max(sample.Peak.PssMiB, now.PssMiB);
-    sample.Peak.PrivateMiB = std::max(sample.Peak.PrivateMiB, now.PrivateMiB);
+    if (what == TMeasure::Memory) {
+      const TMemory now = TreeMemory(process.processId());
+      sample.Peak.PssMiB = std::max(sample.Peak.PssMiB, now.PssMiB);
+      sample.Peak.PrivateMiB = std::max(sample.Peak.PrivateMiB, now.PrivateMiB);
+    }
     const qsizetype at = output.indexOf(kLoadFinished);
     if (at >= 0 && sample.Seconds < 0) {
       const QByteArray stamp = output.mid(at + kLoadFinished.size()).split(' ').value(0);
@@ -147,6 +162,53 @@ bool GenerateApp(const QString &appDir, const QString &appID, const QByteArray &
                                                "<OutputWin32>0</OutputWin32></App></Vantorel>");
 }
 
+// A bundle as build tools write them: many small modules in one script, each a function run once at the end.
+QByteArray ScriptBundle(qsizetype bytes) {
+  QByteArray bundle = "var modules = [];\n";
+  for (int module = 0; bundle.size() < bytes; ++module)
+    bundle += QStringLiteral("modules.push(function (exports) {\n"
+                             "  var table = [%1, %2, %3, %4];\n"
+                             "  exports.name = 'module%1';\n"
+                             "  exports.sum = function (n) { var s = 0; for (var i = 0; i < n; ++i) s += table[i & 3]; "
+                             "return s; };\n"
+                             "  exports.label = function (text) { return exports.name + ':' + text.toUpperCase(); };\n"
+                             "});\n")
+                  .arg(module)
+                  .arg(module * 7 % 1009)
+                  .arg(module * 13 % 2003)
+                  .arg(module * 31 % 4001)
+                  .toUtf8();
+  bundle += "var loaded = modules.map(function (m) { var e = {}; m(e); return e; });\n"
+            "document.getElementById('status').textContent = loaded.length + ' modules, ' + loaded[7].sum(10);\n";
+  return bundle;
+}
+
+// The real-sized app's folder: its start page loads the bundle and the small files, half style sheets, half images.
+bool GenerateRealSizedApp(const QString &appDir) {
+  QByteArray head, body;
+  for (int i = 0; i < kSmallFiles; ++i) {
+    const QByteArray number = QByteArray::number(i).rightJustified(3, '0');
+    if (i % 2 == 0) {
+      head += "<link rel=\"stylesheet\" href=\"css/part" + number + ".css\">\n";
+      if (!WriteFile(appDir + "css/part" + number + ".css",
+                     ".part" + number + " { color: #" + QByteArray::number(0x100000 + i * 997, 16) +
+                         "; margin: " + QByteArray::number(i % 9) + "px; }\n"))
+        return false;
+    } else {
+      body += "<img src=\"img/icon" + number + ".svg\" width=\"16\" height=\"16\" alt=\"\">\n";
+      if (!WriteFile(appDir + "img/icon" + number + ".svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><circle cx=\"8\" cy=\"8\" r=\"" +
+                         QByteArray::number(1 + i % 7) + "\" fill=\"#36c\"/></svg>\n"))
+        return false;
+    }
+  }
+  const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Startup</title>\n" + head +
+                          "</head><body><h1>Startup</h1><p id=\"status\"></p>\n" + body +
+                          "<script src=\"js/bundle.js\"></script></body></html>";
+  return WriteFile(appDir + "js/bundle.js", ScriptBundle(kBundleBytes)) &&
+         GenerateApp(appDir, "{STARTUP-BENCH-REAL}", page, 0);
+}
+
 bool Compile(const QString &cli, const QString &project, const QString &home) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -154,6 +216,63 @@ bool Compile(const QString &cli, const QString &project, const QString &home) {
   process.setProcessEnvironment(environment);
   process.start(cli, {project});
   return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Starts the compiled app and the bare view on the same page in turns, for the time and then for the memory, and
+// prints the runs, the medians and their ratio.
+// Gives the compiled app's median peak memory; nothing when a page did not load.
+std::optional<TMemory> CompareWithBareView(const char *label, const QString &app, const QString &page,
+                                           const QString &workDir, const QString &home, int runs) {
+  const QStringList bare = {page, workDir + "/bare-profile"};
+  std::vector<double> appSeconds, bareSeconds, appPss, barePss, appPrivate, barePrivate;
+  // One start of each first, so that both find their profile and the system's caches as later starts do.
+  Measure(app, {}, home);
+  Measure(QStringLiteral(VANTOREL_BARE_VIEW), bare, home);
+  for (int run = 0; run < runs; ++run) {
+    // Each goes first in every other run, so that neither gets the machine's quieter moments by its place.
+    const auto measureBoth = [&](TMeasure what) {
+      std::pair<TSample, TSample> samples; // the compiled app's, the bare view's
+      for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == (run % 2 == 0))
+          samples.first = Measure(app, {}, home, what);
+        else
+          samples.second = Measure(QStringLiteral(VANTOREL_BARE_VIEW), bare, home, what);
+      }
+      return samples;
+    };
+    auto [ours, view] = measureBoth(TMeasure::Time);
+    const auto [oursMemory, viewMemory] = measureBoth(TMeasure::Memory);
+    ours.Peak = oursMemory.Peak;
+    view.Peak = viewMemory.Peak;
+    if (ours.Seconds < 0 || view.Seconds < 0) {
+      std::printf("%s, run %d: a page did not load (compiled app %.3f s, bare view %.3f s)\n", label, run + 1,
+                  ours.Seconds, view.Seconds);
+      return std::nullopt;
+    }
+    appSeconds.push_back(ours.Seconds);
+    bareSeconds.push_back(view.Seconds);
+    appPss.push_back(ours.Peak.PssMiB);
+    barePss.push_back(view.Peak.PssMiB);
+    appPrivate.push_back(ours.Peak.PrivateMiB);
+    barePrivate.push_back(view.Peak.PrivateMiB);
+    std::printf("%s, run %d: compiled app %.3f s (peak %.1f MiB PSS, %.1f MiB private), bare view %.3f s (peak "
+                "%.1f MiB PSS, %.1f MiB private)\n",
+                label, run + 1, ours.Seconds, ours.Peak.PssMiB, ours.Peak.PrivateMiB, view.Seconds, view.Peak.PssMiB,
+                view.Peak.PrivateMiB);
+    std::fflush(stdout);
+  }
+  const double appMedian = Median(appSeconds), bareMedian = Median(bareSeconds);
+  std::printf("%s, median start to load-finished: compiled app %.3f s, bare view %.3f s, ratio %.2f\n", label,
+              appMedian, bareMedian, appMedian / bareMedian);
+  const TMemory appMemory{Median(appPss), Median(appPrivate)};
+  const double barePssMedian = Median(barePss), barePrivateMedian = Median(barePrivate);
+  std::printf("%s, median peak memory, all processes, PSS: compiled app %.1f MiB, bare view %.1f MiB, ratio %.2f\n",
+              label, appMemory.PssMiB, barePssMedian, appMemory.PssMiB / barePssMedian);
+  std::printf("%s, median peak memory, all processes, private: compiled app %.1f MiB, bare view %.1f MiB, ratio "
+              "%.2f\n",
+              label, appMemory.PrivateMiB, barePrivateMedian, appMemory.PrivateMiB / barePrivateMedian);
+  std::fflush(stdout);
+  return appMemory;
 }
 
 TOptions ParseOptions(const QStringList &arguments) {
@@ -195,40 +314,20 @@ int main(int argc, char **argv) {
   const QString app = appDir + "Startup_Win64.exe";
   std::printf("hello-world compiled app: %.2f MiB (%lld bytes)\n", QFileInfo(app).size() / 1048576.0,
               QFileInfo(app).size());
-  const QStringList bare = {appDir + "index.html", work.path() + "/bare-profile"};
-  std::vector<double> appSeconds, bareSeconds, appPss, barePss, appPrivate, barePrivate;
-  // One start of each first, so that both find their profile and the system's caches as later starts do.
-  Measure(app, {}, home.path());
-  Measure(QStringLiteral(VANTOREL_BARE_VIEW), bare, home.path());
-  for (int run = 0; run < options.Runs; ++run) {
-    const TSample ours = Measure(app, {}, home.path());
-    const TSample view = Measure(QStringLiteral(VANTOREL_BARE_VIEW), bare, home.path());
-    if (ours.Seconds < 0 || view.Seconds < 0) {
-      std::printf("run %d: a page did not load (compiled app %.3f s, bare view %.3f s)\n", run + 1, ours.Seconds,
-                  view.Seconds);
-      return 1;
-    }
-    appSeconds.push_back(ours.Seconds);
-    bareSeconds.push_back(view.Seconds);
-    appPss.push_back(ours.Peak.PssMiB);
-    barePss.push_back(view.Peak.PssMiB);
-    appPrivate.push_back(ours.Peak.PrivateMiB);
-    barePrivate.push_back(view.Peak.PrivateMiB);
-    std::printf("run %d: compiled app %.3f s (peak %.1f MiB PSS, %.1f MiB private), bare view %.3f s (peak %.1f "
-                "MiB PSS, %.1f MiB private)\n",
-                run + 1, ours.Seconds, ours.Peak.PssMiB, ours.Peak.PrivateMiB, view.Seconds, view.Peak.PssMiB,
-                view.Peak.PrivateMiB);
-    std::fflush(stdout);
+  const std::optional<TMemory> minimal =
+      CompareWithBareView("minimal app", app, appDir + "index.html", work.path(), home.path(), options.Runs);
+  if (!minimal)
+    return 1;
+  const QString realDir = work.path() + "/real/";
+  if (!GenerateRealSizedApp(realDir) || !Compile(dist + "VantorelCLI", realDir + "Startup.vkr", home.path())) {
+    std::printf("Compiling the real-sized app failed\n");
+    return 1;
   }
-  const double appMedian = Median(appSeconds), bareMedian = Median(bareSeconds);
-  std::printf("median start to load-finished: compiled app %.3f s, bare view %.3f s, ratio %.2f\n", appMedian,
-              bareMedian, appMedian / bareMedian);
-  const double appPssMedian = Median(appPss), barePssMedian = Median(barePss);
-  const double appPrivateMedian = Median(appPrivate), barePrivateMedian = Median(barePrivate);
-  std::printf("median peak memory, all processes, PSS: compiled app %.1f MiB, bare view %.1f MiB, ratio %.2f\n",
-              appPssMedian, barePssMedian, appPssMedian / barePssMedian);
-  std::printf("median peak memory, all processes, private: compiled app %.1f MiB, bare view %.1f MiB, ratio %.2f\n",
-              appPrivateMedian, barePrivateMedian, appPrivateMedian / barePrivateMedian);
+  std::printf("real-sized app: %.2f MiB script bundle and %d small files, compiled app %.2f MiB\n",
+              kBundleBytes / 1048576.0, kSmallFiles, QFileInfo(realDir + "Startup_Win64.exe").size() / 1048576.0);
+  if (!CompareWithBareView("real-sized app", realDir + "Startup_Win64.exe", realDir + "index.html", work.path(),
+                          home.path(), options.Runs))
+    return 1;
 
   if (options.LargeMiB > 0) {
     if (!GenerateApp(largeDir, "{STARTUP-BENCH-LARGE}", page, options.LargeMiB) ||
@@ -240,8 +339,8 @@ int main(int argc, char **argv) {
     const TSample large = Measure(largeDir + "Startup_Win64.exe", {}, home.path());
     std::printf("app carrying %d MiB: start to load-finished %.3f s, peak memory %.1f MiB PSS (%+.1f MiB against the "
                 "minimal app), %.1f MiB private (%+.1f MiB)\n",
-                options.LargeMiB, large.Seconds, large.Peak.PssMiB, large.Peak.PssMiB - appPssMedian,
-                large.Peak.PrivateMiB, large.Peak.PrivateMiB - appPrivateMedian);
+                options.LargeMiB, large.Seconds, large.Peak.PssMiB, large.Peak.PssMiB - minimal->PssMiB,
+                large.Peak.PrivateMiB, large.Peak.PrivateMiB - minimal->PrivateMiB);
   }
   return 0;
 }

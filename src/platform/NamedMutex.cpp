@@ -2,8 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vantorel::platform {
@@ -18,12 +21,27 @@ QString TNamedMutex::LockFilePath(const QString &name) {
   return QDir::tempPath() + QStringLiteral("/vantorel-mutex-%1-").arg(getuid()) + hash + QStringLiteral(".lock");
 }
 
-TNamedMutex::TNamedMutex(const QString &name) : FLock(std::make_unique<QLockFile>(LockFilePath(name))) {
-  // Held for the life of the process however long that is; only a dead holder makes the file stale.
-  FLock->setStaleLockTime(0);
-  FAlreadyExisted = !FLock->tryLock(0) && FLock->error() == QLockFile::LockFailedError;
+// The system's lock on the open file: it goes with the last descriptor, so a process that ends in any way releases
+// it, and nothing is written or synced to disk at start-up. Programs the app starts do not inherit it.
+TNamedMutex::TNamedMutex(const QString &name) {
+  const QByteArray path = QFile::encodeName(LockFilePath(name));
+  FHandle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (FHandle < 0)
+    return; // no lock to be had: this process goes on as the first
+  int locked;
+  do
+    locked = ::flock(FHandle, LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked == 0)
+    return;
+  FAlreadyExisted = errno == EWOULDBLOCK;
+  ::close(FHandle);
+  FHandle = -1;
 }
 
-TNamedMutex::~TNamedMutex() = default;
+TNamedMutex::~TNamedMutex() {
+  if (FHandle >= 0)
+    ::close(FHandle);
+}
 
 } // namespace vantorel::platform

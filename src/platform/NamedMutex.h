@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace vantorel::platform {
 
@@ -23,7 +20,7 @@ public:
   static QString LockFilePath(const QString &name);
 
 private:
-  std::unique_ptr<QLockFile> FLock;
+  int FHandle = -1; // open while this object holds the name
   bool FAlreadyExisted = false;
 };
 
