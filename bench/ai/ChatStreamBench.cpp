@@ -12,12 +12,11 @@
 #include "ide/panes/ProgramAIChatConvDockForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "StreamBench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -27,71 +26,44 @@ using namespace vantorel::test;
 
 namespace {
 
-constexpr int PieceCount = 10000;
-constexpr int PieceSize = 100;
-constexpr int TimeoutMs = 600000;
-
-QByteArray Line(const QString &content, bool done) {
-  return QJsonDocument(QJsonObject{{"model", "m"},
-                                   {"created_at", "2025-01-01T00:00:00Z"},
-                                   {"message", QJsonObject{{"role", "assistant"}, {"content", content}}},
-                                   {"done", done}})
-             .toJson(QJsonDocument::Compact) +
-         '\n';
-}
+using bench::NdjsonLine;
+using bench::StreamPieceCount;
+using bench::StreamPieceSize;
 
 // Prose with markup-like characters, a code block every fifty lines; written in small groups so the client reads
 // many small blocks.
 TPeerScenario LargeAnswer() {
   TPeerScenario scenario{TPeerStep::Write(HttpHead(200, "OK", "application/x-ndjson"))};
   QByteArray group;
-  for (int i = 0; i < PieceCount; ++i) {
+  for (int i = 0; i < StreamPieceCount; ++i) {
     const QString fence = i % 50 == 0 ? QStringLiteral("```js\n") : i % 50 == 25 ? QStringLiteral("```\n") : QString();
     QString piece = fence + QStringLiteral("a < b && \"c\" é€😀 ");
-    piece += QString(PieceSize - 1 - piece.size(), QLatin1Char('x')) + QLatin1Char('\n');
-    group += Line(piece, false);
+    piece += QString(StreamPieceSize - 1 - piece.size(), QLatin1Char('x')) + QLatin1Char('\n');
+    group += NdjsonLine(piece, false);
     if (group.size() > 16384) {
       scenario.append(TPeerStep::Write(group));
       group.clear();
     }
   }
-  scenario.append(TPeerStep::Write(group + Line("", true)));
+  scenario.append(TPeerStep::Write(group + NdjsonLine("", true)));
   scenario.append(TPeerStep::Close());
   return scenario;
 }
 
-struct TFigures {
-  qint64 TotalMs = 0;
-  qint64 LongestStallMs = 0;
-  int PageTextLength = 0;
-};
-
 const QString AnswerLength = QStringLiteral("document.querySelector('.answer:last-child .bubble').textContent.length");
 
-// Runs until the request has ended and the page has run every call before the probe, timing the whole and the
-// longest gap between turns of the window's event loop.
-TFigures Measure(TProbedDesignForm &form, const std::function<void()> &start, const std::function<bool()> &running) {
-  QElapsedTimer total;
-  QElapsedTimer sinceTick;
-  qint64 longest = 0;
-  QTimer tick;
-  tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-  total.start();
-  sinceTick.start();
-  tick.start();
-  start();
-  bench::WaitUntil([&] { return !running(); }, TimeoutMs);
-  form.Probe(AnswerLength);
-  bench::WaitUntil([&] { return form.ProbeAnswer().has_value(); }, TimeoutMs);
-  return {total.elapsed(), longest, form.ProbeAnswer().value_or(QJsonValue()).toInt(-1)};
+// Done once the request has ended and the page has run every call made before the probe.
+std::function<bool()> PageHoldsTheAnswer(TProbedDesignForm &form, const std::function<bool()> &running) {
+  return [&form, running, probed = false]() mutable {
+    if (running())
+      return false;
+    if (!std::exchange(probed, true))
+      form.Probe(AnswerLength);
+    return form.ProbeAnswer().has_value();
+  };
 }
 
-void Print(const char *name, const TFigures &figures) {
-  std::printf("%-40s %8lld ms  %8.1f us/piece  longest stall %5lld ms  page text %d\n", name,
-              static_cast<long long>(figures.TotalMs), 1000.0 * double(figures.TotalMs) / PieceCount,
-              static_cast<long long>(figures.LongestStallMs), figures.PageTextLength);
-}
+int PageTextLength(const TProbedDesignForm &form) { return form.ProbeAnswer().value_or(QJsonValue()).toInt(-1); }
 
 } // namespace
 
@@ -135,15 +107,15 @@ int main(int argc, char **argv) {
   if (!loadPage())
     return 1;
   pane->findChild<QPlainTextEdit *>(QStringLiteral("ChatConversationPromptMemo"))->setPlainText(QStringLiteral("go"));
-  const TFigures ours = Measure(
-      *form, [&] { pane->findChild<QPushButton *>(QStringLiteral("ChatConversationButton"))->click(); },
-      [&] { return ollama.IsRunning(); });
+  const bench::TStreamFigures ours = bench::MeasureStream(
+      [&] { pane->findChild<QPushButton *>(QStringLiteral("ChatConversationButton"))->click(); },
+      PageHoldsTheAnswer(*form, [&] { return ollama.IsRunning(); }));
+  const int oursLength = PageTextLength(*form);
 
   if (!loadPage())
     return 1;
   ai::TChatRequest &request = ollama.ChatRequest();
-  const TFigures baseline = Measure(
-      *form,
+  const bench::TStreamFigures baseline = bench::MeasureStream(
       [&] {
         form->ExecuteScript(ide::TChatPage::StartAIContent());
         request.Run([](ai::TChatParams &params) { params.Stream = true; },
@@ -153,11 +125,12 @@ int main(int argc, char **argv) {
                     },
                     {}, [&](const ai::TRequestEnd &) { form->ExecuteScript(ide::TChatPage::EndAIContent()); });
       },
-      [&] { return request.IsRunning(); });
+      PageHoldsTheAnswer(*form, [&] { return request.IsRunning(); }));
 
-  std::printf("1 MB answer in %d pieces of %d characters into the chat page\n", PieceCount, PieceSize);
-  Print("chat pane", ours);
-  Print("baseline: one page call per piece", baseline);
+  std::printf("1 MB answer in %d pieces of %d characters into the chat page\n", StreamPieceCount, StreamPieceSize);
+  bench::PrintStreamFigures("chat pane", ours);
+  bench::PrintStreamFigures("baseline: one page call per piece", baseline);
+  std::printf("answer text in the page: pane %d, baseline %d characters\n", oursLength, PageTextLength(*form));
   pane.reset(); // before the way into its form
   return 0;
 }

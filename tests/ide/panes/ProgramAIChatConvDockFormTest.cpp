@@ -103,13 +103,16 @@ protected:
     Button().click();
   }
   bool WaitForEnd() { return WaitUntil([this] { return !Running(); }, 30000); }
-  QJsonArray SentMessages(int request = -1) {
+  // The messages of the last request the peer read; none when it read none.
+  QJsonArray SentMessages() {
     const QList<TRecordedRequest> requests = Peer.Requests();
-    const TRecordedRequest &sent = request < 0 ? requests.last() : requests.at(request);
-    return QJsonDocument::fromJson(sent.Body).object().value(QLatin1String("messages")).toArray();
+    if (requests.isEmpty())
+      return {};
+    return QJsonDocument::fromJson(requests.last().Body).object().value(QLatin1String("messages")).toArray();
   }
 
-  TProgramConfig Config;
+  QTemporaryDir ConfigDir;
+  TProgramConfig Config{ConfigDir.filePath(QStringLiteral("General.xml"))}; // saved there, not for the next test
   TI18nModule I18n{Config};
   TTestPeer Peer;
   ai::TOllamaAITools Ollama{Peer.Url(QStringLiteral("/api/"))};
@@ -219,6 +222,28 @@ TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
   Post(TChatPage::OpenLink, QJsonObject{{"url", 5}});
   Post(TChatPage::OpenLink, QJsonValue("https://example.org/not-in-data"));
   EXPECT_EQ(Desktop.Opened, QStringList({"https://example.org/a?b=1", "mailto:someone@example.org"}));
+}
+
+TEST_F(ChatPaneMessagesTest, NothingIsSentWithoutAPromptOrAKnownTool) {
+  Chat(QStringLiteral(" \r\n\t "));
+  EXPECT_TRUE(Memo().hasFocus() || !Memo().isActiveWindow());
+  Tools().setCurrentIndex(-1);
+  Chat(QStringLiteral("Hi"));
+  EXPECT_TRUE(WaitUntil([this] { return Errors.Text().contains("Ops... something is wrong with the configuration"); }, 10000));
+  EXPECT_TRUE(Peer.Requests().isEmpty());
+  EXPECT_TRUE(Form->Scripts.isEmpty());
+  EXPECT_TRUE(Ollama.ChatHistory().GetMessages().isEmpty());
+}
+
+TEST_F(ChatPaneMessagesTest, TheConfiguredChatToolIsSelectedOnlyWhenItIsOneOfTheTwo) {
+  for (const auto &[configured, selected] : {std::pair{"Open AI", "Open AI"}, {"Ollama AI", "Ollama AI"}, {"OpenAI", ""}}) {
+    SCOPED_TRACE(configured);
+    Config.AITools.ChatConversationAITool = QString::fromUtf8(configured);
+    Config.AITools.CodeGenerationAITool = QStringLiteral("Ollama AI");
+    TProgramAIChatConvDockForm pane(Config, Ollama, OpenAI, Images, {});
+    EXPECT_EQ(pane.findChild<QComboBox *>(QStringLiteral("AIToolChatConversationComboBox"))->currentText(),
+              QString::fromUtf8(selected));
+  }
 }
 
 // The real chat page in the real engine.
