@@ -292,6 +292,8 @@ protected:
   }
 
   std::unique_ptr<TProbedDesignForm> Form;
+  TRecordingDesktopShell Desktop;
+  TRecordingDesktopShell::TScopedReplacement Replaced{Desktop};
 };
 
 TPeerScenario OpenAIAnswer(const QStringList &pieces) {
@@ -330,8 +332,12 @@ TEST_F(ChatPanePageTest, TheAnswerReachesThePageInOrderAsTextAndCode) {
     EXPECT_EQ(Text(".answer:last-child pre code"), QStringLiteral("let a = \"x\";\nif (a < b && c) {}\n"));
     EXPECT_EQ(Evaluate("document.querySelectorAll('.bubble b, .bubble i, .bubble img').length").toInt(-1), 0)
         << "markup from the prompt or the model ran in the page";
-    EXPECT_EQ(Evaluate("document.querySelector('.answer:last-child a').href").toString(),
-              QStringLiteral("https://example.org/x"));
+    // A link in the answer opens in the user's browser, not in the pane.
+    Desktop.Opened.clear();
+    Evaluate("document.querySelector('.answer:last-child a').click(), 0");
+    EXPECT_TRUE(WaitUntil([this] { return !Desktop.Opened.isEmpty(); }, 10000));
+    EXPECT_EQ(Desktop.Opened, QStringList{"https://example.org/x"});
+    EXPECT_EQ(Form->Address(), ChatPageAddress());
     EXPECT_EQ(AddedAIContent(), TChatPage::AnswerForPage(answer)) << "every piece, once, in order";
     EXPECT_EQ(Form->Scripts.first(), TChatPage::AddUserContent(QStringLiteral("say \"hi\" <i>é</i>\nbye")));
     EXPECT_EQ(Form->Scripts.value(1), TChatPage::StartAIContent());
