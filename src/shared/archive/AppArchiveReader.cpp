@@ -158,7 +158,10 @@ tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
 TAppArchiveReader::OpenStream(const QString &memberName) const {
   if (!d->Zip)
     return tl::make_unexpected(QStringLiteral("no archive is open"));
+  // A file that cannot be read as the archive leaves the region's memory, which always can.
   auto zip = OpenHandle(true);
+  if (!zip && d->File)
+    zip = OpenHandle(false);
   if (!zip)
     return tl::make_unexpected(zip.error());
   return OpenMember(*zip, memberName);

@@ -7,11 +7,13 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <signal.h>
@@ -35,10 +37,12 @@ protected:
     qunsetenv("XDG_DATA_HOME");
   }
 
-  TMainForm &Open(const QByteArray &indexHtml, const QStringList &arguments = {}) {
+  TMainForm &Open(const QByteArray &indexHtml, const QStringList &arguments = {},
+                  const std::map<QString, QByteArray> &members = {}) {
     TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.engine"), LoadableModule());
     app.Ini.WriteBool(QStringLiteral("DynamicAppTitle"), true);
     app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
+    app.Members.insert(members.begin(), members.end());
     Loader = std::make_unique<TExeZipLoader>(Services, TExeZipLoader::TTarget{true},
                                              app.Write(Dir.filePath(QStringLiteral("App_Win64.exe"))), arguments);
     Loader->LoadExeZip();
@@ -90,6 +94,22 @@ TEST_F(MainFormEngineTest, PageFromTheArchiveAnswersAndClosesTheAppOnTheCloseReq
   ASSERT_TRUE(WaitForCaption(QStringLiteral("hello 2026.8"))) << form.windowTitle().toStdString();
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 30000));
+}
+
+// A large member is read from the program's own file, behind the program's image, as the page reads it.
+TEST_F(MainFormEngineTest, PageReadsALargeMemberOfTheAppWhole) {
+  QByteArray video(6 * 1024 * 1024 + 11, Qt::Uninitialized);
+  for (qsizetype i = 0; i < video.size(); ++i)
+    video[i] = char((i * 2654435761u) >> 13);
+  TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title><script>
+fetch('media/video.bin').then(function (r) { return r.arrayBuffer(); }).then(function (bytes) {
+  return crypto.subtle.digest('SHA-256', bytes);
+}).then(function (hash) {
+  document.title = Array.from(new Uint8Array(hash)).map(function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+}, function (e) { document.title = 'failed ' + e; });
+</script>)", {}, {{QStringLiteral("testapp/media/video.bin"), video}});
+  const QString sha = QString::fromLatin1(QCryptographicHash::hash(video, QCryptographicHash::Sha256).toHex());
+  EXPECT_TRUE(WaitForCaption(sha)) << form.windowTitle().toStdString();
 }
 
 TEST_F(MainFormEngineTest, PageWhoseHandlerNeverClosesKeepsTheWindow) {
