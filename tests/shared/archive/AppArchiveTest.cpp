@@ -338,6 +338,12 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
     EXPECT_TRUE(!read || *read == bytes) << name.toStdString();
   }
   EXPECT_TRUE(onFile.Extract(QStringLiteral("myapp/data/large.bin")).has_value());
+  // A file that does not hold the archive leaves the streams on the region.
+  TAppArchiveReader onNoFile;
+  ASSERT_TRUE(onNoFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("none")), 0}));
+  auto fromRegion = onNoFile.OpenStream(QStringLiteral("myapp/data/large.bin"));
+  ASSERT_TRUE(fromRegion.has_value()) << fromRegion.error().toStdString();
+  EXPECT_TRUE(readWhole(**fromRegion, 65536).value_or(QByteArray()) == Members.at("myapp/data/large.bin"));
 
   QByteArray damaged = archive;
   const qsizetype large = damaged.indexOf("myapp/data/large.bin");
