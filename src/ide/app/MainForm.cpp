@@ -181,6 +181,8 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     FProgramOptionsForm = new TProgramOptionsDockForm(FConfig);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::ProgramOptionsSaved, this,
             &TMainForm::UpdateProgramOptionsAfterSave);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::RecentFilesCleared, this,
+            &TMainForm::UpdateRecentFilesToolbarItems);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::HelpRequested, this,
             [this](const QString &anchor) { ShowHelpTopic(QStringLiteral("program-options.html"), anchor); });
     return FProgramOptionsForm;

@@ -161,6 +161,7 @@ QWidget *TProgramOptionsDockForm::CreateBehaviourPage() {
   connect(FDeleteRecentFilesButton, &QPushButton::clicked, this, [this] {
     FConfig.RecentFiles.Clear();
     UpdateActions();
+    emit RecentFilesCleared();
   });
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
@@ -249,10 +250,13 @@ QWidget *TProgramOptionsDockForm::CreateOpenAIPage() {
   return page;
 }
 
+// The history may have grown while the pane was out of sight, so its button is enabled anew at every showing.
 void TProgramOptionsDockForm::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (FLoaded)
+  if (FLoaded) {
+    UpdateActions();
     return;
+  }
   FLoaded = true;
   for (QComboBox *box : {FCodeGenTool, FChatConvTool}) {
     box->clear();

@@ -76,6 +76,8 @@ signals:
   void ProgramOptionsSaved();
   // F1 on a page: the program options help at the page's anchor.
   void HelpRequested(const QString &anchor);
+  // The recent-files history was cleared (at once, before any save): the lists that show it follow.
+  void RecentFilesCleared();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -370,3 +370,47 @@ TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
   EXPECT_TRUE(pageAt("/Help/en-US/program-options.html#interface-options", "Program options - Vantorel Help"))
       << "F1 on the program options showed no help at its page";
 }
+
+// F1 in a project's options, opened by App > App options, shows the help at the page shown, read through the
+// engine's remote-debugging port; the help index never showed on the way (the window's own F1 did not fire).
+TEST_F(IdeProcessTest, F1InTheAppOptionsShowsOnlyTheirHelpPage) {
+  const QString app = Projects.filePath("Helped") + "/";
+  test::WriteAll(app + "index.html", "<html>helped</html>");
+  TAppProject project;
+  project.IndexHtmlFilePath = app + "index.html";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Helped.vkr"));
+  const quint16 port = test::TDevTools::FreePort();
+  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {app + "Helped.vkr"});
+  ASSERT_TRUE(Ide.waitForStarted());
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  test::TDevTools devTools(port);
+  const auto helpPage = [&](int timeoutMs) {
+    return devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Url.contains("/Help/"); },
+                                timeoutMs);
+  };
+
+  // The project opens once the window is up; App options is enabled from then on, with its tree focused.
+  std::optional<test::TDevToolsPage> help;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", MainWindow()});
+        XdoTool({"key", "--clearmodifiers", "alt+a"});
+        XdoTool({"key", "a"});
+        XdoTool({"key", "F1"});
+        return (help = helpPage(2000)).has_value();
+      },
+      60000))
+      << "F1 in the app options showed no help";
+  const auto topic = devTools.WaitForPage(
+      [](const test::TDevToolsPage &page) {
+        return page.Url.endsWith("/Help/en-US/app-options.html#interface-options") &&
+               page.Title == "App options - Vantorel Help";
+      },
+      30000);
+  ASSERT_TRUE(topic) << "the help is not at the app options' first page: " << help->Url.toStdString();
+  EXPECT_EQ(devTools.Evaluate(*topic, "history.length").toInt(), 1)
+      << "the help browser went through another page first" << devTools.Error().toStdString();
+}

@@ -114,6 +114,50 @@ TEST_F(MainFormPagesTest, AppOptionsHelpReachesTheHelpPanel) {
   EXPECT_EQ(Shown(form, TDockPanelId::Help), TProgramHelpDockForm::TopicAddress("en-US", "edge-installer.html", ""));
 }
 
+// F1 pressed and released in either options pane, the window active, shows the help at the pane's page and only
+// there: the window's own F1 (the help index) does not fire on the way.
+TEST_F(MainFormPagesTest, F1InAnOptionsPaneOpensOnlyThePanesTopic) {
+  test::WriteAll(Dir.filePath("index.html"), "<html></html>");
+  TAppProject project;
+  project.IndexHtmlFilePath = Dir.filePath("index.html");
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("App.vkr")));
+  TMainForm form(Config, {}, FakeBrowserForms());
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return form.isActiveWindow(); }, 5000));
+  ASSERT_NE(form.AppsModule().OpenApp(Dir.filePath("App.vkr")), nullptr);
+  const QString index = TProgramHelpDockForm::TopicAddress("en-US", "", "");
+  int indexShown = 0;
+  QObject::connect(form.Action(TActionId::ProgramHelp), &QAction::triggered, [&] { ++indexShown; });
+  const auto openOptions = [&](TActionId action) -> QTreeWidget * {
+    form.Action(action)->trigger();
+    if (action == TActionId::ProgramOptions)
+      return form.findChild<TProgramOptionsDockForm *>()->TreeView();
+    return form.findChild<TAppOptionsDockForm *>()->TreeView();
+  };
+  const struct {
+    const char *Name;
+    TActionId Open;
+    QString Topic;
+  } rows[] = {
+      {"app options", TActionId::AppOptions,
+       TProgramHelpDockForm::TopicAddress("en-US", "app-options.html", "#interface-options")},
+      {"program options", TActionId::ProgramOptions,
+       TProgramHelpDockForm::TopicAddress("en-US", "program-options.html", "#interface-options")},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    QTreeWidget *tree = openOptions(row.Open);
+    ASSERT_TRUE(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_F1);
+    EXPECT_EQ(indexShown, 0);
+    EXPECT_EQ(Shown(form, TDockPanelId::Help), row.Topic);
+  }
+  TFakeBrowserForm &help = FormOf(form, TDockPanelId::Help);
+  EXPECT_FALSE(help.Navigated.contains(index) || help.Properties().StartPageURL == index)
+      << "the help index was shown on the way";
+}
+
 // Saved program options (a new theme) show in the welcome page at once, even while another tab hides it.
 TEST_F(MainFormPagesTest, SavingProgramOptionsReloadsTheWelcomePage) {
   TMainForm form(Config, {}, FakeBrowserForms());

@@ -140,6 +140,29 @@ TEST_F(MainFormTest, RecentFilesListTheProjectsThatExist) {
   EXPECT_EQ(Config.RecentFiles.RecentOpenedFiles.value(0), kept);
 }
 
+// The program options clear the history at once: the Recents menu and button follow without a save. Their button
+// is enabled by the history as it is when the pane shows, not as it was at its first showing.
+TEST_F(MainFormTest, ClearingTheHistoryInTheProgramOptionsEmptiesTheRecentLists) {
+  TMainForm form(Config, {});
+  form.show();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *options = form.findChild<TProgramOptionsDockForm *>();
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->DeleteRecentFilesButton()->isEnabled());
+  form.DockSite().ClosePanel(form.Panel(TDockPanelId::ProgramOptions));
+  ASSERT_NE(form.AppsModule().OpenApp(WriteProject("Recent.vkr")), nullptr);
+  QAction *recent = form.Action(TActionId::RecentFiles);
+  ASSERT_TRUE(recent->isEnabled());
+  ASSERT_FALSE(recent->menu()->actions().isEmpty());
+
+  form.Action(TActionId::ProgramOptions)->trigger();
+  ASSERT_TRUE(options->DeleteRecentFilesButton()->isEnabled());
+  options->DeleteRecentFilesButton()->click();
+  EXPECT_TRUE(Config.RecentFiles.RecentOpenedFiles.isEmpty());
+  EXPECT_FALSE(recent->isEnabled());
+  EXPECT_TRUE(recent->menu()->actions().isEmpty()) << "the menu still lists the cleared history";
+}
+
 // The shortcuts belong to the window: they work wherever the focus is in it.
 TEST_F(MainFormTest, ShortcutsWorkWhereverTheFocusIs) {
   TMainForm form(Config, {});
