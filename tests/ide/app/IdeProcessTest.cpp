@@ -51,6 +51,26 @@ protected:
     return path;
   }
 
+  // A project called name in a folder of its own beside its index page; the folder, ending in "/". The project
+  // file is <folder><name>.vkr.
+  QString WriteAppFolder(const QString &name, const QByteArray &indexHtml) {
+    const QString folder = Projects.filePath(name) + "/";
+    test::WriteAll(folder + "index.html", indexHtml);
+    TAppProject project;
+    project.AppName = name;
+    project.IndexHtmlFilePath = folder + "index.html";
+    EXPECT_TRUE(TProjectFile::SaveToFile(project, folder + name + ".vkr"));
+    return folder;
+  }
+
+  // The installed IDE with the project file named; true once its main window shows.
+  bool StartIde(const QString &projectFile) {
+    Ide.setProcessEnvironment(Environment);
+    Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+    Ide.start(test::DistDir() + "Vantorel", {projectFile});
+    return Ide.waitForStarted() && !MainWindow().isEmpty();
+  }
+
   // The main window as it is now: the window is made anew once, when the first web page is embedded in it, so an
   // earlier id may be gone.
   QString MainWindow() {
@@ -120,22 +140,13 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
 // F9 builds the opened project; the window will not close while the build runs. The app is big enough for the
 // build to outlast the keys sent to the window meanwhile.
 TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
-  const QString app = Projects.filePath("Big") + "/";
-  test::WriteAll(app + "index.html", "<html>big</html>");
+  const QString app = WriteAppFolder("Big", "<html>big</html>");
   QByteArray block(8192, Qt::Uninitialized);
   for (int i = 0; i < 2000; ++i) {
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
     test::WriteAll(app + QString("files/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), block);
   }
-  TAppProject project;
-  project.AppName = "Big";
-  project.IndexHtmlFilePath = app + "index.html";
-  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Big.vkr"));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {app + "Big.vkr"});
-  ASSERT_TRUE(Ide.waitForStarted());
-  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  ASSERT_TRUE(StartIde(app + "Big.vkr")) << "no main window appeared";
 
   // The project opens once the window is up; until then F9 has nothing to build.
   const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
@@ -169,17 +180,8 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
 
 // App > App options by its mnemonics, the app name typed into its page, Ctrl+S: the project file on disk holds it.
 TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
-  const QString app = Projects.filePath("Named") + "/";
-  test::WriteAll(app + "index.html", "<html>named</html>");
-  TAppProject project;
-  project.AppName = "Named";
-  project.IndexHtmlFilePath = app + "index.html";
-  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Named.vkr"));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {app + "Named.vkr"});
-  ASSERT_TRUE(Ide.waitForStarted());
-  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  const QString app = WriteAppFolder("Named", "<html>named</html>");
+  ASSERT_TRUE(StartIde(app + "Named.vkr")) << "no main window appeared";
 
   // The project opens once the window is up; App options is enabled from then on. The pane opens with its tree
   // focused on the first page: Down chooses Information, Tab reaches the app name.
@@ -285,6 +287,40 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
                         QJsonObject{{"role", "user"}, {"content", "And you?"}}}));
 
   XdoTool({"windowfocus", "--sync", mainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  EXPECT_EQ(Ide.exitCode(), 0);
+}
+
+// The project named at start shows its index page in its preview with the page object, which answers as outside a
+// compiled app; a page that asks to close the app gets the message and the IDE stays.
+TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
+  const QString app =
+      WriteAppFolder("Shown", "<!doctype html><html><head><title>Shown index</title></head><body>shown</body></html>");
+  const quint16 port = test::TDevTools::FreePort();
+  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+  ASSERT_TRUE(StartIde(app + "Shown.vkr")) << "no main window appeared";
+
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Shown index"; }, 60000);
+  ASSERT_TRUE(page) << "no page of the debugging port shows the project's index page";
+  EXPECT_EQ(page->Url.toStdString(), "file:///index.html");
+  EXPECT_EQ(devTools.Evaluate(*page, "vkr.isRuntime()"), QJsonValue(false)) << devTools.Error().toStdString();
+
+  // The call itself never answers: the page goes on at once.
+  EXPECT_EQ(devTools.Evaluate(*page, "vkr.app.close(); 'asked'"), QJsonValue("asked")) << devTools.Error().toStdString();
+  const QStringList message = {"search", "--onlyvisible", "--name", "^Information$"};
+  EXPECT_FALSE(XdoTool(message).isEmpty()) << "no message about vkr.app.close()";
+  EXPECT_EQ(Ide.state(), QProcess::Running);
+  XdoTool({"windowfocus", "--sync", XdoTool(message).section('\n', 0, 0)});
+  XdoTool({"key", "Return"});
+  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(message, 500).isEmpty(); }, 10000)) << "the message stays";
+  EXPECT_EQ(Ide.state(), QProcess::Running) << "the IDE closed with the page's app";
+  EXPECT_FALSE(MainWindow().isEmpty());
+  EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8")) << "the preview goes on answering";
+
+  XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
