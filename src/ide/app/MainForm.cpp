@@ -81,7 +81,7 @@ const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 } // namespace
 
 TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForms browserForms)
-    : FConfig(config), FArguments(std::move(arguments)), FStartTime(TClock::Current().Now()), FDialogs(this),
+    : FConfig(config), FArguments(std::move(arguments)), FStartLanguage(config.GUI.Language), FStartTime(TClock::Current().Now()), FDialogs(this),
       FBrowserForms(std::move(browserForms)) {
   TRequisitesModule requisites;
   requisites.OnRequisiteError = [] {
@@ -549,7 +549,8 @@ void TMainForm::UpdateProgramOptionsAfterSave() {
   for (ai::openai::TOpenAI *request : {&FOpenAITools->ChatRequest(), &FOpenAITools->CodeRequest()})
     request->SetApiKey(FConfig.OpenAIToolConfig.ApiKey);
   ReloadWelcomePage();
-  if (ThemeNeedsRestart() && ConfirmRestart() && close())
+  const QString question = RestartQuestion();
+  if (!question.isEmpty() && ConfirmRestart(question) && close())
     TExitStart::Request(QCoreApplication::applicationFilePath());
 }
 
@@ -565,14 +566,23 @@ bool TMainForm::ThemeNeedsRestart() const {
          (style == DarkStyleName && FProgramOptionsForm->LightThemeRadioButton()->isChecked());
 }
 
+// The interface's texts are translated when its windows are made, so a new language, like a new theme, shows
+// from the next start on; the pages follow at once.
+QString TMainForm::RestartQuestion() const {
+  if (ThemeNeedsRestart())
+    return Tr("The interface option theme require to restart the program, do you want to restart now?");
+  if (FConfig.GUI.Language != FStartLanguage)
+    return Tr("The new interface language requires a restart of the program. Do you want to restart now?");
+  return {};
+}
+
 // The box is shown even where the platform counts as no display: the IDE only runs with a display, and a box
 // that answered by itself would restart the program unasked.
-bool TMainForm::ConfirmRestart() {
+bool TMainForm::ConfirmRestart(const QString &question) {
   if (!I18nModule)
     return false;
   const std::unique_ptr<QMessageBox> box = I18nModule->CreateMessageBox(
-      Tr("The interface option theme require to restart the program, do you want to restart now?"),
-      TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
+      question, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
   box->exec();
   // Yes is the default button; closing the box answers No.
   const QAbstractButton *clicked = box->clickedButton();

@@ -69,7 +69,7 @@ public:
   void UpdateRecentFilesToolbarItems();
   // Re-evaluates which commands are enabled.
   void UpdateActions();
-  // After the program options were saved: a changed theme offers to restart the program.
+  // After the program options were saved: a changed theme or language offers to restart the program.
   void UpdateProgramOptionsAfterSave();
   // Shows the help panel at a help page ("app-options.html") and an anchor in it ("#signing-options"); an empty
   // topic shows the help index.
@@ -102,7 +102,8 @@ private:
   void ShowRandomGreeting();
   void ReloadWelcomePage();
   bool ThemeNeedsRestart() const;
-  bool ConfirmRestart();
+  QString RestartQuestion() const;
+  bool ConfirmRestart(const QString &question);
   bool FormCloseQuery();
   void FormClose();
   void RestoreWindowPosition();
@@ -123,6 +124,7 @@ private:
 
   TProgramConfig &FConfig;
   QStringList FArguments;
+  QString FStartLanguage; // the language the interface's texts were made in
   QDateTime FStartTime;
   bool FShown = false;
   TActionImages FImages;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,6 +116,42 @@ TEST_F(MainFormRestartTest, ThemeChangeAsksAndRestartsOnlyWhenTheWindowCloses) {
     }
     EXPECT_EQ(form.isVisible(), !c.Restarts);
     EXPECT_EQ(TExitStart::RequestedPath(), c.Restarts ? QCoreApplication::applicationFilePath() : QString());
+  }
+}
+
+// The interface's texts follow a new language from the next start: saving one asks to restart, the theme's question
+// first when both changed; the language the program runs in asks nothing.
+TEST_F(MainFormRestartTest, LanguageChangeAsksToRestart) {
+  const QString languageQuestion =
+      "The new interface language requires a restart of the program. Do you want to restart now?";
+  const struct {
+    const char *Name;
+    QString Language;
+    TTheme Theme;
+    std::optional<QString> Asked;
+  } cases[] = {
+      {"German chosen", "de-DE", TTheme::Light, languageQuestion},
+      {"German and the dark theme chosen", "de-DE", TTheme::Dark, RestartQuestion},
+      {"language kept", "en-US", TTheme::Light, std::nullopt},
+  };
+  TStylesUtils::TrySetStyle("Windows", false);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Asked.reset();
+    Config.GUI.Language = "en-US";
+    Config.GUI.DarkTheme = false; // the window applies the stored theme
+    TMainForm form(Config, {});
+    form.show();
+    form.Action(TActionId::ProgramOptions)->trigger();
+    QComboBox *cultures = form.findChild<TProgramOptionsDockForm *>()->CultureBox();
+    cultures->setCurrentIndex(cultures->findData(c.Language));
+    ASSERT_GE(cultures->currentIndex(), 0);
+
+    SaveOptionsWithTheme(form, c.Theme, TAnswer::No);
+
+    EXPECT_EQ(Config.GUI.Language, c.Language);
+    EXPECT_EQ(Asked, c.Asked);
+    EXPECT_TRUE(form.isVisible());
   }
 }
 
