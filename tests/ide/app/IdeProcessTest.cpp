@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QRandomGenerator>
 #include <QDir>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vantorel;
 using vantorel::ide::TProgramLayout;
@@ -358,9 +360,9 @@ TEST(IdeProgram, WithoutADisplayItSaysSoAndFails) {
 
 } // namespace
 
-// The program's pages as the user sees them, read through the engine's remote-debugging port: F1 shows the product
-// help answered by its pane, the about page shows this system's line, and F1 on a program options page opens the
-// help at that page.
+// The program's pages as the user sees them, read through the engine's remote-debugging port: the welcome page at
+// the first start, F1 shows the product help answered by its pane, the about page shows this system's line, and F1
+// on a program options page opens the help at that page.
 TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
   const quint16 port = test::TDevTools::FreePort();
   Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
@@ -371,39 +373,57 @@ TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
   ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
   test::TDevTools devTools(port);
   // A page is ready once its script has set the title it names.
-  const auto pageAt = [&](const QString &ending, const QString &title) {
+  const auto pageAt = [&](const QString &ending, const QString &title, int timeoutMs = 30000) {
     return devTools.WaitForPage(
-        [&](const test::TDevToolsPage &page) { return page.Url.endsWith(ending) && page.Title == title; }, 30000);
+        [&](const test::TDevToolsPage &page) { return page.Url.endsWith(ending) && page.Title == title; }, timeoutMs);
+  };
+  // Keys sent to the window until they show the page: a key sent while the window is still being made is lost.
+  const auto showBy = [&](const QList<QStringList> &keys, const QString &ending, const QString &title) {
+    std::optional<test::TDevToolsPage> page;
+    test::WaitUntil(
+        [&] {
+          XdoTool({"windowfocus", "--sync", MainWindow()});
+          for (const QStringList &key : keys)
+            XdoTool(QStringList{"key", "--clearmodifiers"} + key);
+          return (page = pageAt(ending, title, 10000)).has_value();
+        },
+        60000);
+    return page;
   };
 
-  XdoTool({"windowfocus", "--sync", MainWindow()});
-  XdoTool({"key", "F1"});
-  const auto help = pageAt("/Help/en-US/index.html", "Vantorel Help");
+  // A page shown again by a repeated key may be between two documents for a moment.
+  const auto evaluated = [&](const test::TDevToolsPage &page, const QString &expression) {
+    QJsonValue value;
+    test::WaitUntil([&] { return !(value = devTools.Evaluate(page, expression)).isUndefined(); }, 15000);
+    return value;
+  };
+
+  // The welcome page opens at start; on the first run its pane's answer shows the first-run note.
+  const auto welcome = pageAt("/Welcome/en-US/index.html", "Welcome to Vantorel");
+  ASSERT_TRUE(welcome) << "no welcome page at start";
+  EXPECT_EQ(evaluated(*welcome, "document.getElementById('first-run').hidden"), QJsonValue(false))
+      << devTools.Error().toStdString();
+
+  const auto help = showBy({{"F1"}}, "/Help/en-US/index.html", "Vantorel Help");
   ASSERT_TRUE(help) << "F1 showed no help page";
-  EXPECT_EQ(devTools.Evaluate(*help, "vkr.hello().then(facts => JSON.stringify(facts))").toString(),
+  EXPECT_EQ(evaluated(*help, "vkr.hello().then(facts => JSON.stringify(facts))").toString(),
             "{\"dark_theme\":\"0\"}")
       << devTools.Error().toStdString();
 
   // Help > About this product, by the mnemonics.
-  XdoTool({"windowfocus", "--sync", MainWindow()});
-  XdoTool({"key", "--clearmodifiers", "alt+h"});
-  XdoTool({"key", "a"});
-  const auto about = pageAt("/About/en-US/index.html", "About Vantorel");
+  const auto about = showBy({{"alt+h"}, {"a"}}, "/About/en-US/index.html", "About Vantorel");
   ASSERT_TRUE(about) << "Help > About showed no about page";
   // The line is hidden until the pane's answer fills it.
   const QString line = "new Promise(done => { const check = () => { const line = "
                        "document.querySelector('[data-fact=windows]'); if (line && !line.hidden) done(line.innerHTML); "
                        "else setTimeout(check, 50); }; check(); })";
-  EXPECT_EQ(devTools.Evaluate(*about, line).toString(),
+  EXPECT_EQ(evaluated(*about, line).toString(),
             "<strong>Operating system:</strong> " + QSysInfo::prettyProductName().toHtmlEscaped())
       << devTools.Error().toStdString();
 
   // Tools > Program options; F1 on its first page.
-  XdoTool({"windowfocus", "--sync", MainWindow()});
-  XdoTool({"key", "--clearmodifiers", "alt+t"});
-  XdoTool({"key", "p"});
-  XdoTool({"key", "F1"});
-  EXPECT_TRUE(pageAt("/Help/en-US/program-options.html#interface-options", "Program options - Vantorel Help"))
+  EXPECT_TRUE(showBy({{"alt+t"}, {"p"}, {"F1"}}, "/Help/en-US/program-options.html#interface-options",
+                     "Program options - Vantorel Help"))
       << "F1 on the program options showed no help at its page";
 }
 
