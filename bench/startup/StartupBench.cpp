@@ -5,13 +5,14 @@
 // same time lower it) and private memory (no shared page at all, steady whatever else runs). Two apps: a minimal
 // one, and a real-sized one whose page loads a 5 MB script bundle and 200 small files. Then an app that carries a
 // large file, to show what its archive costs in memory. It prints figures only; nothing passes or fails on time.
+#include "ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -37,10 +38,9 @@ struct TOptions {
 constexpr qsizetype kBundleBytes = 5 * 1024 * 1024;
 constexpr int kSmallFiles = 200;
 
-struct TMemory {
-  double PssMiB = 0;
-  double PrivateMiB = 0;
-};
+using vantorel::bench::ProcessTree;
+using vantorel::bench::TreeMemory;
+using TMemory = vantorel::bench::TProcessMemory;
 
 struct TSample {
   double Seconds = -1; // -1: the page never loaded
@@ -51,44 +51,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadProcFile(qint64 pid, const char *name) {
-  QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The process and everything it started, at this moment.
-QList<qint64> ProcessTree(qint64 root) {
-  QHash<qint64, qint64> parents;
-  for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool number = false;
-    const qint64 pid = entry.toLongLong(&number);
-    const QByteArray stat = number ? ReadProcFile(pid, "stat") : QByteArray();
-    if (!stat.isEmpty())
-      parents.insert(pid, stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
-  }
-  QList<qint64> tree{root};
-  for (qsizetype i = 0; i < tree.size(); ++i)
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-      if (it.value() == tree[i])
-        tree << it.key();
-  return tree;
-}
-
-TMemory TreeMemory(qint64 root) {
-  qint64 pssKiB = 0, privateKiB = 0;
-  const auto kib = [](const QByteArray &line) {
-    return line.mid(line.indexOf(':') + 1).trimmed().split(' ')[0].toLongLong();
-  };
-  for (const qint64 pid : ProcessTree(root))
-    for (const QByteArray &line : ReadProcFile(pid, "smaps_rollup").split('\n')) {
-      if (line.startsWith("Pss:"))
-        pssKiB += kib(line);
-      else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-        privateKiB += kib(line);
-    }
-  return {pssKiB / 1024.0, privateKiB / 1024.0};
 }
 
 void KillTree(QProcess &process) {

@@ -1,0 +1,72 @@
+// The baseline of the previews' memory benchmark: bare web views of one persistent profile in the tabs of a main
+// window, each page on a site of its own (so in a renderer of its own, as each preview is), the same page inline and
+// a stand-in page object that answers at once; opened and closed in the same rounds.
+#include "PreviewMemory.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <algorithm>
+#include <utility>
+
+using namespace vantorel::bench;
+
+namespace {
+
+// Bare web views in tabs, each page on a site of its own with a page object that answers at once.
+class TBareViews final : public TSubject {
+public:
+  TBareViews(QTabWidget &tabs, const QString &storage) : FTabs(tabs), FProfile(QStringLiteral("bare")) {
+    FProfile.setPersistentStoragePath(storage);
+    QWebEngineScript pageObject;
+    pageObject.setSourceCode(QStringLiteral("window.vkr = { hello: function () { return Promise.resolve('2026.8'); } };"));
+    pageObject.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    pageObject.setWorldId(QWebEngineScript::MainWorld);
+    FProfile.scripts()->insert(pageObject);
+  }
+
+  void Add(int index) override {
+    auto *view = new QWebEngineView(&FProfile);
+    FTabs.addTab(view, QString::number(index));
+    view->setHtml(QString::fromUtf8(PageHtml("<style>" + PageStyle + "</style><script>" + PageScript + "</script>")),
+                  QUrl(QStringLiteral("https://project%1.example/").arg(index)));
+    FViews << view;
+  }
+
+  bool AllShown() const override {
+    return std::all_of(FViews.cbegin(), FViews.cend(), [](const QWebEngineView *view) { return Shown(view->title()); });
+  }
+
+  void CloseAll() override {
+    for (QWebEngineView *view : std::exchange(FViews, {}))
+      view->deleteLater();
+  }
+
+private:
+  QTabWidget &FTabs;
+  QWebEngineProfile FProfile;
+  QList<QWebEngineView *> FViews;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+  int pages = 10, cycles = 3;
+  ReadOptions(argc, argv, pages, cycles);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-logging");
+  QTemporaryDir work;
+  QApplication application(argc, argv);
+  QMainWindow window;
+  window.resize(1427, 903);
+  auto *tabs = new QTabWidget;
+  window.setCentralWidget(tabs);
+  window.show();
+  TBareViews views(*tabs, work.filePath(QStringLiteral("profile")));
+  return Measure(views, pages, cycles);
+}
