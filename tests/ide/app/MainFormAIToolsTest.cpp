@@ -2,6 +2,7 @@
 // fill the code generation pane, the window stays while an answer streams, and
 // saved options reach the requests.
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -50,8 +51,12 @@ TEST_F(MainFormAIToolsTest, F2AndAPromptFillTheCodeGenerationPane) {
   ASSERT_TRUE(form.DockSite().IsOpen(form.Panel(TDockPanelId::AICodGen)));
   auto *memo = form.findChild<QPlainTextEdit *>(QStringLiteral("CodeGenerationPromptMemo"));
   auto *editor = form.Panel(TDockPanelId::AICodGen)->findChild<QsciScintilla *>(QStringLiteral("Editor"));
-  ASSERT_TRUE(memo && editor);
+  auto *button = form.findChild<QPushButton *>(QStringLiteral("GenerateCodeButton"));
+  ASSERT_TRUE(memo && editor && button);
+  // A press while an answer runs stops it, so each prompt waits until the answer before it has ended: its text
+  // can show before its end has been read.
   const auto generate = [&](const QString &prompt) {
+    ASSERT_TRUE(WaitUntil([&] { return button->text() != QStringLiteral("Cancel"); }, 30000));
     memo->setPlainText(prompt);
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
   };
@@ -70,7 +75,7 @@ TEST_F(MainFormAIToolsTest, F2AndAPromptFillTheCodeGenerationPane) {
   generate(QStringLiteral("more"));
   ASSERT_TRUE(WaitUntil([&] { return editor->text() == QStringLiteral("A"); }, 30000));
   EXPECT_FALSE(form.close()) << "the window stays while an answer streams";
-  generate(QStringLiteral("more")); // stops it
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier); // stops it
 
   TTestPeer moved;
   moved.SetScenario({TPeerStep::Write(StreamHead() + Piece("B") + Piece("", true)), TPeerStep::Close()});
