@@ -5,6 +5,7 @@
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFile.h"
 #include "support/DevTools.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
@@ -469,4 +470,50 @@ TEST_F(IdeProcessTest, F1InTheAppOptionsShowsOnlyTheirHelpPage) {
   ASSERT_TRUE(topic) << "the help is not at the app options' first page: " << help->Url.toStdString();
   EXPECT_EQ(devTools.Evaluate(*topic, "history.length").toInt(), 1)
       << "the help browser went through another page first" << devTools.Error().toStdString();
+}
+
+// Help > Check for updates by its mnemonics, with the release server on this machine offering a later release: the
+// release dialog shows its history, and its download saves the served installer where the user typed.
+TEST_F(IdeProcessTest, CheckForUpdatesFromTheHelpMenuDownloadsTheNewRelease) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false; // the menu's check, not the one at start
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  test::TLoopbackHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.Answer("/data/vantorel/Version.txt", {"text/plain", "Vantorel 2026.9 (7/15/2026)"});
+  server.Answer("/data/vantorel/History.txt", {"text/plain", "2026.9: faster"});
+  server.Answer("/download", {"application/octet-stream", "the new release"});
+  Environment.insert("VANTOREL_RELEASE_SERVER", server.Url(""));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {});
+  ASSERT_TRUE(Ide.waitForStarted());
+  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+h"});
+  XdoTool({"key", "h"});
+  const QString release = XdoTool({"search", "--onlyvisible", "--name", "^New release found!$"});
+  ASSERT_FALSE(release.isEmpty()) << "Help > Check for updates showed no release dialog";
+
+  // Its download button is the default once the history has arrived; it asks where to save the release.
+  const QString target = Projects.filePath("Saved release.exe");
+  QString saveDialog;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", release});
+        XdoTool({"key", "Return"});
+        saveDialog = XdoTool({"search", "--onlyvisible", "--name", "^Save the new release$"}, 1000);
+        return !saveDialog.isEmpty();
+      },
+      30000))
+      << "the download button never asked where to save";
+  XdoTool({"windowfocus", "--sync", saveDialog});
+  XdoTool({"key", "ctrl+a"});
+  XdoTool({"type", target});
+  XdoTool({"key", "Return"});
+  EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(target) && test::ReadAll(target) == "the new release"; }, 30000))
+      << "the served release was not saved where typed";
 }
