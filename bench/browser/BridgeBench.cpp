@@ -14,9 +14,11 @@ using namespace vantorel::bench;
 
 namespace {
 
-constexpr int Calls = 10000;
-constexpr int Warmup = 500;
-constexpr int Rounds = 5;
+// Many short rounds: on a shared machine the load swings within seconds, and the two loops take turns often
+// enough that both meet its swings alike.
+constexpr int Calls = 2000;
+constexpr int Warmup = 300;
+constexpr int Rounds = 15;
 
 const char *AppPage = R"HTML(<!doctype html><html><body><script>
 async function loop(n) {
