@@ -11,7 +11,7 @@ TProgramAboutDockForm::TProgramAboutDockForm(IBrowserForm *browserForm, TActionI
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the about page")), parent) {
   ServeInstallationPages();
   // The system's description is read anew for each request.
-  AnswerPageMessages([&config] {
+  AnswerHello([&config] {
     return TPageFacts::Result({TPageFacts::Version(), TPageFacts::ReleaseDate(config), TPageFacts::DarkTheme(config),
                                TPageFacts::OperatingSystem(TPageFacts::SystemName())});
   });

@@ -18,7 +18,7 @@ TProgramHelpDockForm::TProgramHelpDockForm(IBrowserForm *browserForm, TActionIma
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the help index")), parent),
       FConfig(config) {
   ServeInstallationPages();
-  AnswerPageMessages([this] { return TPageFacts::Result({TPageFacts::DarkTheme(FConfig)}); });
+  AnswerHello([this] { return TPageFacts::Result({TPageFacts::DarkTheme(FConfig)}); });
 }
 
 QString TProgramHelpDockForm::HomePage() const { return TopicAddress(FConfig.GUI.Language, QString(), QString()); }

@@ -9,6 +9,7 @@
 #include "shared/i18n/I18nModule.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ TProgramPageDockForm::TProgramPageDockForm(IBrowserForm *browserForm, TActionIma
   if (FGoHomeAction)
     connect(FGoHomeAction, &QAction::triggered, this, &TProgramPageDockForm::GoHome);
   FBrowserForm->SetOnAddressChanged([this](const QString &) { UpdateHistoryActions(); });
+  FBrowserForm->SetOnWebMessageReceived([this](const QString &messageJson) { PageMessageReceived(messageJson); });
   UpdateHistoryActions();
 }
 
@@ -82,23 +84,21 @@ QString TProgramPageDockForm::InstallationAddress(const QString &path) {
   return TAppFileResolver::AddressOfPath(path.startsWith(folder) ? path.mid(folder.size()) : path);
 }
 
-void TProgramPageDockForm::AnswerPageMessages(std::function<QString()> helloResult) {
-  FBrowserForm->SetOnWebMessageReceived([this, helloResult = std::move(helloResult)](const QString &messageJson) {
-    PageMessageReceived(messageJson, helloResult);
-  });
+// Only hello is answered here; the page's other calls stay pending.
+void TProgramPageDockForm::PageMessageReceived(const QString &messageJson) {
+  const TPageMessage message = TPageMessage::Parse(messageJson);
+  if (message.Kind == TPageMessage::TKind::Click)
+    FocusPanel();
+  else if (message.Kind == TPageMessage::TKind::Request && message.Id == TPageMessage::HelloId && FHelloResult)
+    FBrowserForm->PostWebMessageAsJson(TWebMessageReply::Json(message.Uuid, true, FHelloResult()));
 }
 
-// Only hello is answered here; the page's other calls stay pending.
-void TProgramPageDockForm::PageMessageReceived(const QString &messageJson,
-                                               const std::function<QString()> &helloResult) {
-  const TPageMessage message = TPageMessage::Parse(messageJson);
-  if (message.Kind == TPageMessage::TKind::Click) {
-    if (parentWidget())
-      parentWidget()->setFocus();
-    return;
-  }
-  if (message.Kind == TPageMessage::TKind::Request && message.Id == TPageMessage::HelloId)
-    FBrowserForm->PostWebMessageAsJson(TWebMessageReply::Json(message.Uuid, true, helloResult()));
+// A click tells the window which panel the user works in. Where the click has put the keys into the page already
+// they stay there: taken to the panel, they would leave the field just clicked and the page would not scroll.
+void TProgramPageDockForm::FocusPanel() {
+  QWidget *panel = parentWidget();
+  if (panel && !panel->isAncestorOf(QApplication::focusWidget()))
+    panel->setFocus();
 }
 
 void TProgramPageDockForm::UpdateHistoryActions() {

@@ -54,12 +54,13 @@ protected:
   virtual QString HomePage() const { return {}; }
   // The form serves the installation's pages with the page object, starting at the home page.
   void ServeInstallationPages();
-  // From now on the pane answers its pages instead of the browser form's own handler: a click gives the focus to
-  // the pane's panel, and hello gets the result object that helloResult makes anew for each call.
-  void AnswerPageMessages(std::function<QString()> helloResult);
+  // The pane answers its pages' hello with the result object that helloResult makes anew for each call; without
+  // it (outside pages) the pane answers nothing.
+  void AnswerHello(std::function<QString()> helloResult) { FHelloResult = std::move(helloResult); }
 
 private:
-  void PageMessageReceived(const QString &messageJson, const std::function<QString()> &helloResult);
+  void PageMessageReceived(const QString &messageJson);
+  void FocusPanel();
   void UpdateHistoryActions();
 
   IBrowserForm *FBrowserForm;
@@ -67,6 +68,7 @@ private:
   QAction *FGoBackAction = nullptr;
   QAction *FGoHomeAction = nullptr;
   QAction *FGoForwardAction = nullptr;
+  std::function<QString()> FHelloResult;
 };
 
 } // namespace vantorel::ide

@@ -4,8 +4,8 @@
 
 namespace vantorel::ide {
 
-// Outside web pages that the main window's commands open. They get no page object, and the browser form's own
-// handler answers nothing: a click only gives the focus to the pane.
+// Outside web pages that the main window's commands open. They get no page object and no answer: a click only tells
+// the window that the user works in this panel.
 class TProgramWebBrowserDockForm : public TProgramPageDockForm {
   Q_OBJECT
 

@@ -10,7 +10,7 @@ TProgramWelcomeDockForm::TProgramWelcomeDockForm(IBrowserForm *browserForm, TAct
                                                  const TProgramConfig &config, QWidget *parent)
     : TProgramPageDockForm(browserForm, images, TI18nModule::Tr(QStringLiteral("Go to the welcome page")), parent) {
   ServeInstallationPages();
-  AnswerPageMessages([&config] {
+  AnswerHello([&config] {
     return TPageFacts::Result({TPageFacts::Version(), TPageFacts::DarkTheme(config), TPageFacts::ExecCount(config)});
   });
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -101,12 +102,25 @@ TEST_F(ProgramPagePanesTest, CorrelationIdIsQuotedInTheReply) {
   EXPECT_EQ(reply.value("result").toObject(), (QJsonObject{{"dark_theme", "0"}}));
 }
 
+// A click in a page makes its panel the one the user works in; keys the click put into the page stay there.
 TEST_F(ProgramPagePanesTest, ClickGivesTheFocusToThePanel) {
-  Panel.show();
-  QApplication::setActiveWindow(&Panel);
+  QWidget window;
+  auto *elsewhere = new QLineEdit(&window);
+  Panel.setParent(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
   MakePane<TProgramWelcomeDockForm>(Config);
+  auto *field = new QLineEdit(Form); // in the page
+  field->show();
+
+  elsewhere->setFocus();
   EXPECT_TRUE(Answer("\"vkr-webbrowser-clicked\"").isEmpty());
   EXPECT_TRUE(Panel.hasFocus());
+
+  field->setFocus();
+  Answer("\"vkr-webbrowser-clicked\"");
+  EXPECT_TRUE(field->hasFocus());
+  Panel.setParent(nullptr);
 }
 
 TEST_F(ProgramPagePanesTest, WelcomeAndAboutReplies) {
@@ -168,7 +182,7 @@ TEST_F(ProgramPagePanesTest, WhatEachPaneServes) {
   TProgramWebBrowserDockForm *web = MakePane<TProgramWebBrowserDockForm>();
   EXPECT_FALSE(Form->Properties().WithExternal);
   EXPECT_FALSE(Form->Properties().HandleRequests);
-  EXPECT_FALSE(Form->OnWebMessageReceived) << "the form's own handler";
+  EXPECT_TRUE(Answer(Hello("10001")).isEmpty()) << "an outside page is answered nothing";
   EXPECT_EQ(web->GoHomeAction(), nullptr);
   TProgramPaths::SetProgramDirPath(QString());
 }
