@@ -81,8 +81,8 @@ const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 } // namespace
 
 TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForms browserForms)
-    : FConfig(config), FArguments(std::move(arguments)), FStartLanguage(config.GUI.Language), FStartTime(TClock::Current().Now()), FDialogs(this),
-      FBrowserForms(std::move(browserForms)) {
+    : FConfig(config), FArguments(std::move(arguments)), FStartLanguage(config.GUI.Language),
+      FStartTime(TClock::Current().Now()), FDialogs(this), FBrowserForms(std::move(browserForms)) {
   TRequisitesModule requisites;
   requisites.OnRequisiteError = [] {
     if (I18nModule)

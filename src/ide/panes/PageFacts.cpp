@@ -33,7 +33,8 @@ std::pair<QString, QString> TPageFacts::ReleaseDate(const TProgramConfig &config
 
 // The page inserts the line as markup: the name is this system's own text and goes in as plain text.
 std::pair<QString, QString> TPageFacts::OperatingSystem(const QString &systemName) {
-  return {QStringLiteral("windows"), QStringLiteral("<strong>Operating system:</strong> ") + systemName.toHtmlEscaped()};
+  const QString line = QStringLiteral("<strong>Operating system:</strong> ") + systemName.toHtmlEscaped();
+  return {QStringLiteral("windows"), line};
 }
 
 QString TPageFacts::SystemName() { return QSysInfo::prettyProductName(); }

@@ -140,7 +140,8 @@ TEST_F(ProgramPagePanesTest, WelcomeAndAboutReplies) {
     Config.GUI.DarkTheme = true;
     MakePane<TProgramAboutDockForm>(Config);
     const QString reply = Answer(Hello("10001")).value(0);
-    EXPECT_TRUE(QRegularExpression("\"version\".*\"release_date\".*\"dark_theme\".*\"windows\"").match(reply).hasMatch())
+    const QRegularExpression order("\"version\".*\"release_date\".*\"dark_theme\".*\"windows\"");
+    EXPECT_TRUE(order.match(reply).hasMatch())
         << "the members in their order: " << reply.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(reply.toUtf8()).object().value("result").toObject();
     EXPECT_EQ(result, (QJsonObject{{"version", "2026.8"},
@@ -281,8 +282,9 @@ TEST_F(ProgramPagePanesTest, OutsidePagesInTheWebPaneGetNoPageObject) {
   ASSERT_TRUE(test::BrowserModuleError().isEmpty()) << test::BrowserModuleError().toStdString();
   test::TLoopbackHttpServer server;
   ASSERT_TRUE(server.IsListening());
-  server.Answer("/site.html", {.Body = "<title>site</title><script>if (window.chrome && window.chrome.webview) "
-                                       "window.chrome.webview.postMessage({id: 10001, uuid: 'u', data: {}});</script>"});
+  server.Answer("/site.html",
+                {.Body = "<title>site</title><script>if (window.chrome && window.chrome.webview) "
+                         "window.chrome.webview.postMessage({id: 10001, uuid: 'u', data: {}});</script>"});
   TProgramPaths::SetProgramDirPath(test::DistDir());
   Panel.resize(640, 480);
   Panel.show();
