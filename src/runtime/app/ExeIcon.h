@@ -7,6 +7,7 @@ namespace vantorel::runtime {
 
 // The icon a program carries as its icon group "MAINICON" (what the compiler wrote into a compiled app), read
 // from the program file's resources: every image of the group that decodes.
+// The file is read when the icon is first used.
 class TExeIcon {
 public:
   TExeIcon() = delete;
