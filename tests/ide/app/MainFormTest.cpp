@@ -236,6 +236,7 @@ TEST_F(MainFormTest, SaveWritesTheAppOptionsWhileTheirPaneShows) {
   auto *programOptions = qobject_cast<TProgramOptionsDockForm *>(form.Panel(TDockPanelId::ProgramOptions)->Content());
   ASSERT_NE(programOptions, nullptr);
   EXPECT_EQ(programOptions->CurrentPage(), TProgramOptionsDockForm::SigningToolsPage);
+  EXPECT_EQ(form.focusWidget(), programOptions->TreeView()) << "F1 would not reach the program options";
 }
 
 // A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.
