@@ -84,9 +84,16 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) {
     BrowserExternalModuleAppCloseRequest();
   };
+  // Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
+  // the engine's work for every page (and its debugging port) until the box closes.
   FBrowserExternalModule->ShowMessage = [this](const QString &text) {
-    if (ShowMessage)
-      ShowMessage(text);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+          if (ShowMessage)
+            ShowMessage(text);
+        },
+        Qt::QueuedConnection);
   };
   FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
     bridge->BrowserWebMessageReceived(messageJson);

@@ -297,7 +297,7 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
 }
 
 // The project named at start shows its index page in its preview with the page object, which answers as outside a
-// compiled app; a page that asks to close the app gets the message and the IDE stays.
+// compiled app; a page that asks to minimize the window or to close the app gets the message and the IDE stays.
 TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   const QString app =
       WriteAppFolder("Shown", "<!doctype html><html><head><title>Shown index</title></head><body>shown</body></html>");
@@ -311,17 +311,20 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   EXPECT_EQ(page->Url.toStdString(), "file:///index.html");
   EXPECT_EQ(devTools.Evaluate(*page, "vkr.isRuntime()"), QJsonValue(false)) << devTools.Error().toStdString();
 
-  // The call itself never answers: the page goes on at once.
-  EXPECT_EQ(devTools.Evaluate(*page, "vkr.app.close(); 'asked'"), QJsonValue("asked")) << devTools.Error().toStdString();
+  // Neither call answers: the page goes on at once, the IDE shows the message of each and stays as it was.
   const QStringList message = {"search", "--onlyvisible", "--name", "^Information$"};
-  EXPECT_FALSE(XdoTool(message).isEmpty()) << "no message about vkr.app.close()";
-  EXPECT_EQ(Ide.state(), QProcess::Running);
-  XdoTool({"windowfocus", "--sync", XdoTool(message).section('\n', 0, 0)});
-  XdoTool({"key", "Return"});
-  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(message, 500).isEmpty(); }, 10000)) << "the message stays";
-  EXPECT_EQ(Ide.state(), QProcess::Running) << "the IDE closed with the page's app";
-  EXPECT_FALSE(MainWindow().isEmpty());
-  EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8")) << "the preview goes on answering";
+  for (const char *call : {"vkr.window.setState({state: 'minimized'})", "vkr.app.close()"}) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(devTools.Evaluate(*page, QString("%1; 'asked'").arg(call)), QJsonValue("asked"))
+        << devTools.Error().toStdString();
+    ASSERT_FALSE(XdoTool(message).isEmpty()) << "no message about the call";
+    XdoTool({"windowfocus", "--sync", XdoTool(message).section('\n', 0, 0)});
+    XdoTool({"key", "Return"});
+    EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(message, 500).isEmpty(); }, 10000)) << "the message stays";
+    EXPECT_EQ(Ide.state(), QProcess::Running) << "the IDE closed with the page's app";
+    EXPECT_FALSE(MainWindow().isEmpty()) << "the IDE's window is gone from sight";
+    EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8")) << "the preview goes on answering";
+  }
 
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
