@@ -107,6 +107,7 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
       [&browserModule](QWidget *parent) { return browserModule.CreateBrowserForm(parent); },
       [&browserModule](QWidget *parent) { return browserModule.CreateDesignBrowserForm(parent); }};
   TMainForm form(config, arguments, browserForms);
+  browserModule.PrepareWindow(form);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
   TraceWindowShown();

@@ -4,6 +4,7 @@
 #include "runtime/browser/DesignBrowserForm.h"
 #include "runtime/browser/EntryPointGuard.h"
 #include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/browser/WebViewSurface.h"
 
 using namespace vantorel;
 
@@ -30,6 +31,12 @@ __attribute__((visibility("default"))) IBrowserForm *VantorelBrowserCreateForm(Q
 
 __attribute__((visibility("default"))) IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *parent) {
   return CreateForm<TDesignBrowserForm, IDesignBrowserForm>(parent);
+}
+
+__attribute__((visibility("default"))) void VantorelBrowserPrepareWindow(QWidget *window) {
+  QString errorText;
+  if (!GuardEntryPoint([&] { return TWebViewSurface::Prepare(*window), true; }, false, errorText))
+    qWarning("The window cannot be readied for web views: %s", qUtf8Printable(errorText));
 }
 
 } // extern "C"

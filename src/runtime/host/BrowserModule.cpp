@@ -12,11 +12,13 @@ bool TBrowserModule::Load(const QString &path) {
   FCreateForm = reinterpret_cast<TBrowserCreateFormFunction>(FLibrary.resolve(BrowserCreateFormSymbol));
   FCreateDesignForm =
       reinterpret_cast<TBrowserCreateDesignFormFunction>(FLibrary.resolve(BrowserCreateDesignFormSymbol));
-  if (!FPrepare || !FCreateForm || !FCreateDesignForm) {
+  FPrepareWindow = reinterpret_cast<TBrowserPrepareWindowFunction>(FLibrary.resolve(BrowserPrepareWindowSymbol));
+  if (!FPrepare || !FCreateForm || !FCreateDesignForm || !FPrepareWindow) {
     FErrorText = FLibrary.errorString();
     FPrepare = nullptr;
     FCreateForm = nullptr;
     FCreateDesignForm = nullptr;
+    FPrepareWindow = nullptr;
     return false;
   }
   return true;
@@ -34,6 +36,11 @@ IBrowserForm *TBrowserModule::CreateBrowserForm(QWidget *parent) const {
 
 IDesignBrowserForm *TBrowserModule::CreateDesignBrowserForm(QWidget *parent) const {
   return FCreateDesignForm ? FCreateDesignForm(parent) : nullptr;
+}
+
+void TBrowserModule::PrepareWindow(QWidget &window) const {
+  if (FPrepareWindow)
+    FPrepareWindow(&window);
 }
 
 } // namespace vantorel

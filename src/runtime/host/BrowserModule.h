@@ -19,6 +19,9 @@ public:
   IBrowserForm *CreateBrowserForm(QWidget *parent) const;
   // A new form for the IDE's own pages; nullptr until the module is loaded.
   IDesignBrowserForm *CreateDesignBrowserForm(QWidget *parent) const;
+  // Readies a top-level window, before it is first shown, for the browser forms it will hold, so that it keeps one
+  // native window (and the keyboard focus) when they appear.
+  void PrepareWindow(QWidget &window) const;
 
   const QString &ErrorText() const { return FErrorText; }
 
@@ -27,6 +30,7 @@ private:
   TBrowserPrepareFunction FPrepare = nullptr;
   TBrowserCreateFormFunction FCreateForm = nullptr;
   TBrowserCreateDesignFormFunction FCreateDesignForm = nullptr;
+  TBrowserPrepareWindowFunction FPrepareWindow = nullptr;
   QString FErrorText;
 };
 

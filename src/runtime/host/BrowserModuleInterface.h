@@ -19,8 +19,10 @@ struct TWebEngineOptions {
 using TBrowserPrepareFunction = bool (*)(const TWebEngineOptions *options, QString *errorText);
 using TBrowserCreateFormFunction = IBrowserForm *(*)(QWidget *parent);
 using TBrowserCreateDesignFormFunction = IDesignBrowserForm *(*)(QWidget *parent);
+using TBrowserPrepareWindowFunction = void (*)(QWidget *window);
 inline constexpr const char *BrowserPrepareSymbol = "VantorelBrowserPrepare";
 inline constexpr const char *BrowserCreateFormSymbol = "VantorelBrowserCreateForm";
 inline constexpr const char *BrowserCreateDesignFormSymbol = "VantorelBrowserCreateDesignForm";
+inline constexpr const char *BrowserPrepareWindowSymbol = "VantorelBrowserPrepareWindow";
 
 } // namespace vantorel

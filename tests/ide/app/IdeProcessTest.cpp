@@ -31,6 +31,9 @@ namespace {
 
 class IdeProcessTest : public ::testing::Test {
 protected:
+  explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None)
+      : Server("1600x1000x24", windowManager) {}
+
   void SetUp() override {
     if (Server.Display().isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
       GTEST_SKIP() << "no Xvfb or xdotool to drive the IDE with";
@@ -74,8 +77,6 @@ protected:
     return Ide.waitForStarted() && !MainWindow().isEmpty();
   }
 
-  // The main window as it is now: the window is made anew once, when the first web page is embedded in it, so an
-  // earlier id may be gone.
   QString MainWindow() {
     return XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
   }
@@ -97,7 +98,7 @@ protected:
     return output;
   }
 
-  test::TXServer Server{"1600x1000x24"};
+  test::TXServer Server;
   QProcessEnvironment Environment;
   QTemporaryDir Projects;
   QProcess Ide;
@@ -239,15 +240,15 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
   Ide.setProcessChannelMode(QProcess::ForwardedChannels);
   Ide.start(test::DistDir() + "Vantorel", {});
   ASSERT_TRUE(Ide.waitForStarted());
-  const auto mainWindow = [&] { return XdoTool({"search", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0); };
-  ASSERT_FALSE(mainWindow().isEmpty()) << "no main window appeared";
+  const QString window = MainWindow();
+  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
 
   // The page names itself once the pane has answered its greeting.
   test::TDevTools devTools(port);
   std::optional<test::TDevToolsPage> page;
   ASSERT_TRUE(test::WaitUntil(
       [&] {
-        XdoTool({"windowfocus", "--sync", mainWindow()});
+        XdoTool({"windowfocus", "--sync", window});
         XdoTool({"key", "--clearmodifiers", "F3"});
         page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000);
         return page.has_value();
@@ -261,16 +262,16 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
         .toString();
   };
 
-  // The pane's prompt has the focus once the pane first shows. The first page shown makes the window's surface one
-  // the engine can draw into: the window is made anew, so it is looked up again.
-  XdoTool({"windowfocus", "--sync", mainWindow()});
+  // The pane's prompt has the focus once the pane first shows.
+  XdoTool({"windowfocus", "--sync", window});
   XdoTool({"type", "--delay", "20", "Greet me"});
   XdoTool({"key", "ctrl+Return"});
   ASSERT_TRUE(test::WaitUntil([&] { return lastAnswer() == QString::fromUtf8("Hello é€😀 <b>there</b>"); }, 30000))
       << lastAnswer().toStdString();
   EXPECT_EQ(devTools.Evaluate(*page, "document.querySelectorAll('.bubble b').length"), QJsonValue(0))
       << "markup from the model ran in the page";
-  EXPECT_EQ(devTools.Evaluate(*page, "document.querySelector('.user .bubble').textContent"), QJsonValue("Greet me"));
+  EXPECT_EQ(devTools.Evaluate(*page, "document.querySelector('.user .bubble').textContent"), QJsonValue("Greet me"))
+      << devTools.Error().toStdString();
 
   peer.SetScenario(answer({"Fine, ", "thanks."}));
   devTools.Evaluate(*page, "document.getElementById('prompt').value = 'And you?', "
@@ -289,7 +290,7 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
                         QJsonObject{{"role", "assistant"}, {"content", QString::fromUtf8("Hello é€😀 <b>there</b>")}},
                         QJsonObject{{"role", "user"}, {"content", "And you?"}}}));
 
-  XdoTool({"windowfocus", "--sync", mainWindow()});
+  XdoTool({"windowfocus", "--sync", window});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
@@ -331,6 +332,57 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   EXPECT_EQ(Ide.exitCode(), 0);
+}
+
+// With a window manager, as a user's desktop has one.
+class IdeWindowTest : public IdeProcessTest {
+protected:
+  IdeWindowTest() : IdeProcessTest(test::TXServer::TWindowManager::Openbox) {}
+};
+
+// The IDE starts without any page shown; the first page then shown, by F1 or F3, keeps the window the user works in:
+// the same window, still active, its keys and menu mnemonics still reaching it (Alt+F, then Exit, without the window
+// being focused again).
+TEST_F(IdeWindowTest, FirstPageShownKeepsTheWindowAndItsKeyboardFocus) {
+  const struct {
+    const char *Key;
+    QString Title;
+  } cases[] = {{"F1", "Vantorel Help"}, {"F3", "Chat conversation"}};
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.Key);
+    {
+      TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+      config.Behaviour.ShowWelcomePage = false;
+      config.Behaviour.CheckForNewReleasesAtStart = false;
+      ASSERT_TRUE(config.SaveConfig());
+      TProgramLayout layout;
+      layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false}};
+      ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+    }
+    const quint16 port = test::TDevTools::FreePort();
+    Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+    Ide.setProcessEnvironment(Environment);
+    Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+    Ide.start(test::DistDir() + "Vantorel", {});
+    ASSERT_TRUE(Ide.waitForStarted());
+    const QString window = MainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool({"getactivewindow"}, 1000) == window; }, 30000))
+        << "the window manager never activated the main window";
+    test::TDevTools devTools(port);
+
+    XdoTool({"key", row.Key});
+    ASSERT_TRUE(devTools.WaitForPage([&](const test::TDevToolsPage &page) { return page.Title == row.Title; }, 30000))
+        << row.Key << " showed no page";
+    EXPECT_EQ(MainWindow().toStdString(), window.toStdString()) << "the main window was made anew";
+    EXPECT_EQ(XdoTool({"getactivewindow"}, 1000).toStdString(), window.toStdString())
+        << "the main window lost the keyboard focus";
+
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    ASSERT_TRUE(Ide.waitForFinished(30000)) << "Alt+F, X did not reach the window's menu";
+    EXPECT_EQ(Ide.exitCode(), 0);
+  }
 }
 
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.

@@ -17,4 +17,6 @@ __attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBro
   return nullptr;
 }
 
+__attribute__((visibility("default"))) void VantorelBrowserPrepareWindow(QWidget *) {}
+
 } // extern "C"

@@ -24,6 +24,8 @@ __attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBro
   return nullptr;
 }
 
+__attribute__((visibility("default"))) void VantorelBrowserPrepareWindow(QWidget *) {}
+
 // For the tests: what the last preparation was given, and how many there were.
 __attribute__((visibility("default"))) const TWebEngineOptions *VantorelFakePreparedOptions(int *count) {
   *count = PrepareCount;
