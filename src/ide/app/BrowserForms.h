@@ -15,6 +15,8 @@ namespace vantorel::ide {
 struct TBrowserForms {
   std::function<IBrowserForm *(QWidget *parent)> CreateBrowserForm;
   std::function<IDesignBrowserForm *(QWidget *parent)> CreateDesignBrowserForm;
+  // Readies a window, before it is first shown, for the pages it will hold.
+  std::function<void(QWidget &window)> PrepareWindow;
 };
 
 } // namespace vantorel::ide

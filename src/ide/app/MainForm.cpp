@@ -127,6 +127,7 @@ void TMainForm::setupUI() {
   FOllamaAITools = std::make_unique<ai::TOllamaAITools>(FConfig.OllamaAIToolConfig.ApiUrl);
   FOpenAITools = std::make_unique<ai::TOpenAITools>(FConfig.OpenAIToolConfig.ApiKey);
   setupDockPanels();
+  PrepareWindowsForPages();
   setupCompile();
   FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
                                               FImages.Image(QStringLiteral("application_add")),
@@ -172,6 +173,15 @@ void TMainForm::setupDockPanels() {
   for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
                                 TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
     connect(Panel(id), &TDockPanel::Entered, this, &TMainForm::ProgramPanelEnter);
+}
+
+// The main window and the chat panel, which may float as a window of its own, keep one native window each (and the
+// keyboard focus) when their first page appears.
+void TMainForm::PrepareWindowsForPages() {
+  if (!FBrowserForms.PrepareWindow)
+    return;
+  FBrowserForms.PrepareWindow(*this);
+  FBrowserForms.PrepareWindow(*FDockSite->DockOf(Panel(TDockPanelId::AIChatConv)));
 }
 
 QWidget *TMainForm::CreatePane(TDockPanelId id) {

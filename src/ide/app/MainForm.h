@@ -87,6 +87,7 @@ private:
   void ApplyVisualStyle();
   void setupUI();
   void setupDockPanels();
+  void PrepareWindowsForPages();
   void setupMenuBar();
   void setupToolBar();
   void setupTabMenu();

@@ -105,9 +105,9 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
   TExtensionAssociation::AssociateFileExt(false);
   const TBrowserForms browserForms{
       [&browserModule](QWidget *parent) { return browserModule.CreateBrowserForm(parent); },
-      [&browserModule](QWidget *parent) { return browserModule.CreateDesignBrowserForm(parent); }};
+      [&browserModule](QWidget *parent) { return browserModule.CreateDesignBrowserForm(parent); },
+      [&browserModule](QWidget &window) { browserModule.PrepareWindow(window); }};
   TMainForm form(config, arguments, browserForms);
-  browserModule.PrepareWindow(form);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &form, &TMainForm::CmdLineReceived);
   form.show();
   TraceWindowShown();

@@ -385,6 +385,41 @@ TEST_F(IdeWindowTest, FirstPageShownKeepsTheWindowAndItsKeyboardFocus) {
   }
 }
 
+// The chat panel floating in a window of its own keeps that window when its page first appears.
+TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.ShowWelcomePage = false;
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+    TProgramLayout layout;
+    layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
+                     {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                      .Floating = true, .FloatingBounds = QRect(100, 100, 500, 500)}};
+    ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+  }
+  const quint16 port = test::TDevTools::FreePort();
+  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+  Ide.setProcessEnvironment(Environment);
+  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
+  Ide.start(test::DistDir() + "Vantorel", {});
+  ASSERT_TRUE(Ide.waitForStarted());
+  const QString window = MainWindow();
+  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
+  const QStringList chatWindow = {"search", "--onlyvisible", "--name", "Chat conversation$"};
+  const QString floating = XdoTool(chatWindow);
+  ASSERT_FALSE(floating.isEmpty()) << "the chat panel does not float";
+
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "F3"});
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Title == "Chat conversation"; },
+                                   30000))
+      << "F3 showed no chat page";
+  EXPECT_EQ(XdoTool(chatWindow).toStdString(), floating.toStdString()) << "the floating panel's window was made anew";
+  EXPECT_EQ(MainWindow().toStdString(), window.toStdString());
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;

@@ -30,7 +30,7 @@ protected:
   ~MainFormPagesTest() override { TProgramPaths::SetProgramDirPath(QString()); }
 
   static TBrowserForms FakeBrowserForms() {
-    return {[](QWidget *) -> IBrowserForm * { return new TFakeBrowserForm; }, {}};
+    return {[](QWidget *) -> IBrowserForm * { return new TFakeBrowserForm; }, {}, {}};
   }
 
   static TFakeBrowserForm &FormOf(const TMainForm &form, TDockPanelId id) {
