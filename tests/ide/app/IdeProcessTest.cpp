@@ -245,17 +245,21 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
 
   // The page names itself once the pane has answered its greeting.
   test::TDevTools devTools(port);
+  // F3 again only while no chat page exists: a later F3 reloads the page, emptying it behind the test's back.
+  const auto isChatPage = [](const test::TDevToolsPage &p) { return p.Url.endsWith("/AITools/Chat/en-US/index.html"); };
   std::optional<test::TDevToolsPage> page;
   ASSERT_TRUE(test::WaitUntil(
       [&] {
-        XdoTool({"windowfocus", "--sync", window});
-        XdoTool({"key", "--clearmodifiers", "F3"});
-        page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000);
+        if (!devTools.WaitForPage(isChatPage, 0)) {
+          XdoTool({"windowfocus", "--sync", window});
+          XdoTool({"key", "--clearmodifiers", "F3"});
+        }
+        page = devTools.WaitForPage(
+            [&](const test::TDevToolsPage &p) { return isChatPage(p) && p.Title == "Chat conversation"; }, 5000);
         return page.has_value();
       },
       60000))
       << "F3 showed no chat page";
-  EXPECT_TRUE(page->Url.endsWith("/AITools/Chat/en-US/index.html")) << page->Url.toStdString();
   const auto lastAnswer = [&] {
     return devTools.Evaluate(*page, "document.querySelector('.typing') ? '' : "
                                     "(document.querySelector('.answer:last-child .bubble') || {}).textContent || ''")
