@@ -1,5 +1,6 @@
 #include "ide/panes/PageMessage.h"
 
+#include "runtime/host/BrowserFormInterface.h"
 #include "shared/core/JsonValue.h"
 
 #include <QJsonObject>
@@ -26,7 +27,7 @@ TPageMessage TPageMessage::Parse(const QString &messageJson) {
   if (!value)
     return message;
   if (value->isString()) {
-    if (value->toString() == QLatin1String(ClickText))
+    if (value->toString() == QLatin1String(IBrowserForm::ClickMessage))
       message.Kind = TKind::Click;
     return message;
   }

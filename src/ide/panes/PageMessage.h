@@ -10,8 +10,6 @@ namespace vantorel::ide {
 struct TPageMessage {
   enum class TKind { Other, Click, Request };
 
-  // Posted on every click in a page, so that the pane around it takes the focus.
-  static constexpr const char *ClickText = "vkr-webbrowser-clicked";
   // The page object's hello: the pages ask their pane for its facts with it.
   static constexpr int HelloId = 10001;
 

@@ -234,7 +234,7 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
   const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
   if (!message)
     return;
-  if (!ExeZip && message->isString() && message->toString() == QLatin1String("vkr-webbrowser-clicked")) {
+  if (!ExeZip && message->isString() && message->toString() == QLatin1String(IBrowserForm::ClickMessage)) {
     if (IBrowserForm *form = BrowserForm())
       form->FocusBrowser();
     return;

@@ -2,6 +2,7 @@
 #include "shared/core/JsonValue.h"
 #include "shared/core/StrUtils.h"
 #include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/host/BrowserFormInterface.h"
 
 #include <QFile>
 #include <QJsonValue>
@@ -10,13 +11,12 @@
 namespace vantorel {
 
 namespace {
-const QLatin1String ClickMessage("vkr-webbrowser-clicked");
 const QChar CR(13);
 } // namespace
 
 bool TDocumentScripts::IsClickMessage(const QString &messageJson) {
   const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
-  return message && message->toString() == ClickMessage;
+  return message && message->toString() == QLatin1String(IBrowserForm::ClickMessage);
 }
 
 QString TDocumentScripts::Read(const QString &resource) {
@@ -60,8 +60,8 @@ QString TDocumentScripts::DragAndDropGuard() {
 }
 
 QString TDocumentScripts::ClickSignal() {
-  return CR + QStringLiteral("window.addEventListener(\"click\", function () "
-                             "{window.chrome.webview.postMessage(\"vkr-webbrowser-clicked\");});");
+  return CR + QStringLiteral("window.addEventListener(\"click\", function () {window.chrome.webview.postMessage(\"") +
+         QLatin1String(IBrowserForm::ClickMessage) + QStringLiteral("\");});");
 }
 
 } // namespace vantorel

@@ -20,6 +20,9 @@ public:
   using TOnPageObjectAnswer = std::function<void(bool present)>;
   using TOnAddressChanged = std::function<void(const QString &address)>;
 
+  // What a page's document script posts on every click, so that the pane around the form takes the focus.
+  static constexpr char ClickMessage[] = "vkr-webbrowser-clicked";
+
   virtual ~IBrowserForm() = default;
 
   // The form itself, for the host's layout and for lifetime guards.
