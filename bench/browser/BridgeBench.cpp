@@ -89,9 +89,16 @@ int main(int argc, char **argv) {
     std::printf("round %d: vkr.hello %.0f calls/s, bare channel echo %.0f calls/s\n", round + 1, ours.back(),
                 channel.back());
   }
+  // The two loops of a round meet the same moment of the machine's load; the median of the rounds' own ratios
+  // is steadier than the ratio of the two medians.
+  std::vector<double> roundRatios;
+  for (size_t round = 0; round < ours.size(); ++round)
+    if (channel[round] > 0)
+      roundRatios.push_back(ours[round] / channel[round]);
   const double oursMedian = Median(ours), channelMedian = Median(channel);
   std::printf("vkr.hello round trips:     %.0f calls/s (median of %d rounds of %d calls)\n", oursMedian, Rounds, Calls);
   std::printf("bare web channel echo:     %.0f calls/s\n", channelMedian);
   std::printf("ratio (ours / bare):       %.2f\n", channelMedian > 0 ? oursMedian / channelMedian : 0.0);
+  std::printf("median of round ratios:    %.2f\n", roundRatios.empty() ? 0.0 : Median(roundRatios));
   return 0;
 }
