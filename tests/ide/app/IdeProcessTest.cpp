@@ -69,12 +69,19 @@ protected:
     return folder;
   }
 
-  // The installed IDE with the project file named; true once its main window shows.
-  bool StartIde(const QString &projectFile) {
+  // The installed IDE with the arguments given; true once its main window shows.
+  bool StartIde(const QStringList &arguments = {}) {
     Ide.setProcessEnvironment(Environment);
     Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-    Ide.start(test::DistDir() + "Vantorel", {projectFile});
+    Ide.start(test::DistDir() + "Vantorel", arguments);
     return Ide.waitForStarted() && !MainWindow().isEmpty();
+  }
+
+  // Opens the web engine's debugging port of the IDE started next; the port, for test::TDevTools.
+  quint16 OpenDebuggingPort() {
+    const quint16 port = test::TDevTools::FreePort();
+    Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
+    return port;
   }
 
   QString MainWindow() {
@@ -150,7 +157,7 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
     test::WriteAll(app + QString("files/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), block);
   }
-  ASSERT_TRUE(StartIde(app + "Big.vkr")) << "no main window appeared";
+  ASSERT_TRUE(StartIde({app + "Big.vkr"})) << "no main window appeared";
 
   // The project opens once the window is up; until then F9 has nothing to build.
   const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
@@ -185,7 +192,7 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
 // App > App options by its mnemonics, the app name typed into its page, Ctrl+S: the project file on disk holds it.
 TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
   const QString app = WriteAppFolder("Named", "<html>named</html>");
-  ASSERT_TRUE(StartIde(app + "Named.vkr")) << "no main window appeared";
+  ASSERT_TRUE(StartIde({app + "Named.vkr"})) << "no main window appeared";
 
   // The project opens once the window is up; App options is enabled from then on. The pane opens with its tree
   // focused on the first page: Down chooses Information, Tab reaches the app name.
@@ -234,14 +241,9 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
     return test::TPeerScenario{test::TPeerStep::Write(body), test::TPeerStep::Close()};
   };
   peer.SetScenario(answer({"Hello ", "é€😀 ", "<b>there</b>"}));
-  const quint16 port = test::TDevTools::FreePort();
-  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(port));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {});
-  ASSERT_TRUE(Ide.waitForStarted());
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
   const QString window = MainWindow();
-  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
 
   // The page names itself once the pane has answered its greeting.
   test::TDevTools devTools(port);
@@ -306,9 +308,8 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
 TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   const QString app =
       WriteAppFolder("Shown", "<!doctype html><html><head><title>Shown index</title></head><body>shown</body></html>");
-  const quint16 port = test::TDevTools::FreePort();
-  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
-  ASSERT_TRUE(StartIde(app + "Shown.vkr")) << "no main window appeared";
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Shown.vkr"})) << "no main window appeared";
 
   test::TDevTools devTools(port);
   const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Shown index"; }, 60000);
@@ -363,14 +364,9 @@ TEST_F(IdeWindowTest, FirstPageShownKeepsTheWindowAndItsKeyboardFocus) {
       layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false}};
       ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
     }
-    const quint16 port = test::TDevTools::FreePort();
-    Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
-    Ide.setProcessEnvironment(Environment);
-    Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-    Ide.start(test::DistDir() + "Vantorel", {});
-    ASSERT_TRUE(Ide.waitForStarted());
+    const quint16 port = OpenDebuggingPort();
+    ASSERT_TRUE(StartIde()) << "no main window appeared";
     const QString window = MainWindow();
-    ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
     ASSERT_TRUE(test::WaitUntil([&] { return XdoTool({"getactivewindow"}, 1000) == window; }, 30000))
         << "the window manager never activated the main window";
     test::TDevTools devTools(port);
@@ -402,14 +398,9 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
                       .Floating = true, .FloatingBounds = QRect(100, 100, 500, 500)}};
     ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
   }
-  const quint16 port = test::TDevTools::FreePort();
-  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {});
-  ASSERT_TRUE(Ide.waitForStarted());
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
   const QString window = MainWindow();
-  ASSERT_FALSE(window.isEmpty()) << "no main window appeared";
   const QStringList chatWindow = {"search", "--onlyvisible", "--name", "Chat conversation$"};
   const QString floating = XdoTool(chatWindow);
   ASSERT_FALSE(floating.isEmpty()) << "the chat panel does not float";
@@ -459,13 +450,8 @@ TEST(IdeProgram, WithoutADisplayItSaysSoAndFails) {
 // the first start, F1 shows the product help answered by its pane, the about page shows this system's line, and F1
 // on a program options page opens the help at that page.
 TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
-  const quint16 port = test::TDevTools::FreePort();
-  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {});
-  ASSERT_TRUE(Ide.waitForStarted());
-  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
   test::TDevTools devTools(port);
   // A page is ready once its script has set the title it names.
   const auto pageAt = [&](const QString &ending, const QString &title, int timeoutMs = 30000) {
@@ -530,13 +516,8 @@ TEST_F(IdeProcessTest, F1InTheAppOptionsShowsOnlyTheirHelpPage) {
   TAppProject project;
   project.IndexHtmlFilePath = app + "index.html";
   ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Helped.vkr"));
-  const quint16 port = test::TDevTools::FreePort();
-  Environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(port));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {app + "Helped.vkr"});
-  ASSERT_TRUE(Ide.waitForStarted());
-  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Helped.vkr"})) << "no main window appeared";
   test::TDevTools devTools(port);
   const auto helpPage = [&](int timeoutMs) {
     return devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Url.contains("/Help/"); },
@@ -580,11 +561,7 @@ TEST_F(IdeProcessTest, CheckForUpdatesFromTheHelpMenuDownloadsTheNewRelease) {
   server.Answer("/data/vantorel/History.txt", {"text/plain", "2026.9: faster"});
   server.Answer("/download", {"application/octet-stream", "the new release"});
   Environment.insert("VANTOREL_RELEASE_SERVER", server.Url(""));
-  Ide.setProcessEnvironment(Environment);
-  Ide.setProcessChannelMode(QProcess::ForwardedChannels);
-  Ide.start(test::DistDir() + "Vantorel", {});
-  ASSERT_TRUE(Ide.waitForStarted());
-  ASSERT_FALSE(MainWindow().isEmpty()) << "no main window appeared";
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
 
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+h"});
