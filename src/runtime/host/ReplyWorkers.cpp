@@ -1,13 +1,15 @@
 #include "runtime/host/ReplyWorkers.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 
 namespace vantorel {
 
 TReplyWorkers::TReplyWorkers() {
-  // A worker is never left waiting for the engine (a job ends when its reply's buffer is full), so one thread a
-  // core keeps every core decrypting while many requests are served at once.
-  FPool.setMaxThreadCount(QThread::idealThreadCount());
+  // A worker is never left waiting for the engine (a job ends when its reply's buffer is full). Half the cores:
+  // the engine's own threads take the bytes from the workers, and a page reading many members at once got them
+  // slower when workers on every core left those threads waiting for a core.
+  FPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
 }
 
 TReplyWorkers::~TReplyWorkers() { Close(); }
