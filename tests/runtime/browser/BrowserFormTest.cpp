@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWheelEvent>
@@ -234,6 +236,28 @@ TEST_F(BrowserFormTest, RepliesThatComeBackOutOfOrderSettleTheirOwnCalls) {
   });)");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
   EXPECT_EQ(Results.value("values").toArray(), (QJsonArray{"2026.8", true}));
+}
+
+TEST_F(BrowserFormTest, EveryCallCarriesAFreshRandomUuid) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  Results = {};
+  Messages.clear();
+  Form->ExecuteScript(R"((async function () {
+    for (let i = 0; i < 300; ++i) await vkr.hello();
+    window.chrome.webview.postMessage({results: {done: true}});
+  })();)");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
+  const QRegularExpression version4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  QSet<QString> seen;
+  for (const QString &json : Messages) {
+    const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (message.value("id").toInt() != 10001)
+      continue;
+    const QString uuid = message.value("uuid").toString();
+    EXPECT_TRUE(version4.match(uuid).hasMatch()) << uuid.toStdString();
+    seen.insert(uuid);
+  }
+  EXPECT_EQ(seen.size(), 300);
 }
 
 TEST_F(BrowserFormTest, PageObjectWrapsEveryOperationWithItsId) {

@@ -9,6 +9,19 @@ window.vkr = {
     // costs the same however many calls wait.
     var waiting = new Map();
     var heard = null; // the webview whose messages the listener hears
+    // A random (version 4) UUID in its usual spelling, a byte at a time from a table: a call's own cost stays
+    // small next to its trip to the host.
+    var hex = [];
+    for (var i = 0; i < 256; ++i)
+      hex.push((i + 256).toString(16).slice(1));
+    var word = function () { return Math.random() * 0x100000000 >>> 0; };
+    var newUuid = function () {
+      var a = word(), b = word(), c = word(), d = word();
+      return hex[a & 255] + hex[a >>> 8 & 255] + hex[a >>> 16 & 255] + hex[a >>> 24] + '-' +
+        hex[b & 255] + hex[b >>> 8 & 255] + '-' + hex[b >>> 16 & 15 | 0x40] + hex[b >>> 24] + '-' +
+        hex[c & 63 | 0x80] + hex[c >>> 8 & 255] + '-' + hex[c >>> 16 & 255] + hex[c >>> 24] +
+        hex[d & 255] + hex[d >>> 8 & 255] + hex[d >>> 16 & 255] + hex[d >>> 24];
+    };
     var settle = function (event) {
       var call = event.data ? waiting.get(event.data.uuid) : undefined;
       if (call === undefined)
@@ -20,10 +33,7 @@ window.vkr = {
         call.reject(event.data.result);
     };
     return function (funcID, args) {
-      var uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, function (c) {
-        var r = Math.random() * 16 | 0;
-        return (c === 'x' ? r : (r & 0x3 | 0x8)).toString(16);
-      });
+      var uuid = newUuid();
       return new Promise(function (resolve, reject) {
         // Inside the promise: a page without the bridge gets a rejected call, not an exception.
         var webview = window.chrome.webview;
