@@ -14,11 +14,12 @@ using namespace vantorel::bench;
 
 namespace {
 
-// Many short rounds: on a shared machine the load swings within seconds, and the two loops take turns often
-// enough that both meet its swings alike.
-constexpr int Calls = 2000;
+// A round trip is mostly the wake-ups of the threads it passes (both loops wake the same ones, as many times per
+// call), and their cost swings from one moment to the next on a shared or virtual machine: rounds long enough to
+// average many of them, short enough that the two loops, taking turns, meet the machine's swings alike.
+constexpr int Calls = 5000;
 constexpr int Warmup = 300;
-constexpr int Rounds = 15;
+constexpr int Rounds = 11;
 
 const char *AppPage = R"HTML(<!doctype html><html><body><script>
 async function loop(n) {
