@@ -65,14 +65,8 @@ protected:
 vkr.hello().then(function (v) { parent.postMessage({own: v}, '*'); });
 </script>)HTML");
     Host = std::make_unique<QWidget>();
-    Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
+    Form = test::CreateAppForm(Host.get(), &Archive);
     ASSERT_NE(Form, nullptr);
-    TBrowserFormProperties &properties = Form->Properties();
-    properties.ExeZip = &Archive;
-    properties.IsRuntime = true;
-    properties.WithExternal = true;
-    properties.AppDirName = "myapp";
-    properties.HandleRequests = true;
     Form->SetOnWebMessageReceived([this](const QString &json) {
       const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
       if (message.contains("results"))

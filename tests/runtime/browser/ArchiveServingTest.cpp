@@ -118,15 +118,9 @@ protected:
     Archive = std::make_unique<TAppArchiveFiles>(Reader);
 
     Host = std::make_unique<QWidget>();
-    Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
+    Form = test::CreateAppForm(Host.get(), Archive.get());
     ASSERT_NE(Form, nullptr);
-    TBrowserFormProperties &properties = Form->Properties();
-    properties.ExeZip = Archive.get();
-    properties.IsRuntime = true;
-    properties.WithExternal = true;
-    properties.AppDirName = "myapp";
-    properties.HandleRequests = true;
-    properties.StartPageURL = "file:///index.html";
+    Form->Properties().StartPageURL = "file:///index.html";
     Bridge = new TBrowserExternalModule(Host.get());
     Bridge->ExeZip = Archive.get();
     Bridge->SetBrowserForm(Form);

@@ -53,15 +53,10 @@ TEST(BridgeOperationsEngine, APageReachesEveryGroup) {
   window.setWindowTitle("Engine \"test\"");
   auto *host = new QWidget;
   window.setCentralWidget(host);
-  IBrowserForm *form = test::PreparedBrowserModule().CreateBrowserForm(host);
+  IBrowserForm *form = test::CreateAppForm(host, &archive);
   ASSERT_NE(form, nullptr);
   TBrowserFormProperties &properties = form->Properties();
-  properties.ExeZip = &archive;
-  properties.IsRuntime = true;
-  properties.WithExternal = true;
-  properties.AppDirName = "myapp";
   properties.AppDirPath = dir.path() + "/";
-  properties.HandleRequests = true;
 
   auto dialogs = std::make_shared<test::TFakeFileDialogs>();
   dialogs->Answer = "/home/u/one.txt";

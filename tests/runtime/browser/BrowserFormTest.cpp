@@ -143,15 +143,10 @@ history.back();
     Archive = std::make_unique<TAppArchiveFiles>(Reader);
 
     Host = std::make_unique<QWidget>();
-    Form = test::PreparedBrowserModule().CreateBrowserForm(Host.get());
+    Form = test::CreateAppForm(Host.get(), Archive.get());
     ASSERT_NE(Form, nullptr);
     TBrowserFormProperties &properties = Form->Properties();
-    properties.ExeZip = Archive.get();
-    properties.IsRuntime = true;
     properties.RuntimeAppID = "test.app";
-    properties.WithExternal = true;
-    properties.AppDirName = "myapp";
-    properties.HandleRequests = true;
     // The app's own script runs first in every document, before the web channel can be ready.
     properties.WebviewJavascript = "window.early = window.vkr && vkr.hello();";
     Bridge = new TBrowserExternalModule(Host.get());

@@ -1,4 +1,5 @@
 #include "BrowserTestEnvironment.h"
+#include "runtime/host/BrowserFormInterface.h"
 #include "shared/project/AppSettings.h"
 #include "support/TestSupport.h"
 
@@ -41,5 +42,18 @@ void BeforeApplication() { Prepared(); }
 TBrowserModule &PreparedBrowserModule() { return Prepared().Module; }
 
 const QString &BrowserModuleError() { return Prepared().Error; }
+
+IBrowserForm *CreateAppForm(QWidget *host, const IAppFiles *archive) {
+  IBrowserForm *form = PreparedBrowserModule().CreateBrowserForm(host);
+  if (!form)
+    return nullptr;
+  TBrowserFormProperties &properties = form->Properties();
+  properties.ExeZip = archive;
+  properties.IsRuntime = true;
+  properties.WithExternal = true;
+  properties.AppDirName = QStringLiteral("myapp");
+  properties.HandleRequests = true;
+  return form;
+}
 
 } // namespace vantorel::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "runtime/host/AppFiles.h"
 #include "runtime/host/BrowserModule.h"
+
+class QWidget;
 
 namespace vantorel::test {
 
@@ -9,5 +12,8 @@ namespace vantorel::test {
 TBrowserModule &PreparedBrowserModule();
 // The preparation's error text; empty when the module is ready.
 const QString &BrowserModuleError();
+// A compiled app's browser form on host, serving the files of archive below "myapp" with the page object on and the
+// page's requests handled; null when the module gave none. Tests set what else they need before it starts.
+IBrowserForm *CreateAppForm(QWidget *host, const IAppFiles *archive);
 
 } // namespace vantorel::test
