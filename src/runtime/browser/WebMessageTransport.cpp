@@ -14,7 +14,7 @@ void TWebMessageTransport::Send(const QString &json) {
     FAnswers.back() << json;
 }
 
-QStringList TWebMessageTransport::post(const QString &messageJson) {
+QVariant TWebMessageTransport::post(const QString &messageJson) {
   const QPointer<TWebMessageTransport> guard(this);
   FAnswers.emplace_back();
   try {
@@ -26,9 +26,11 @@ QStringList TWebMessageTransport::post(const QString &messageJson) {
     qWarning("Web message failed");
   }
   if (!guard)
-    return {};
+    return QStringList();
   QStringList answers = std::move(FAnswers.back());
   FAnswers.pop_back();
+  if (answers.size() == 1)
+    return answers.first();
   return answers;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -22,8 +23,9 @@ public:
   TOnMessage OnMessage;
   void Send(const QString &json);
 
-  // Called by the page with one message as JSON text; answers the messages sent back meanwhile.
-  Q_INVOKABLE QStringList post(const QString &messageJson);
+  // Called by the page with one message as JSON text; answers the messages sent back meanwhile:
+  // the usual single answer as plain text (no list to build and unpack on each call), else a list.
+  Q_INVOKABLE QVariant post(const QString &messageJson);
 
 signals:
   void message(const QString &json);

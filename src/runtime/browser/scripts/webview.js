@@ -96,13 +96,19 @@ if (window.top === window) {
       var bridge = channel.objects.vkrBridge;
       bridge.message.connect(route);
       post = function (text) {
-        bridge.post(text, function (answers) { answers.forEach(route); });
+        bridge.post(text, function (answers) {
+          if (typeof answers === 'string')
+            route(answers);
+          else
+            answers.forEach(route);
+        });
       };
       queue.splice(0).forEach(post);
     });
     // The host's channel outlives documents: answers to calls of a document that is gone may still
-    // arrive. Number this document's calls apart from those and drop answers nobody waits for.
-    channel.execId = Math.floor(Math.random() * Math.pow(2, 52));
+    // arrive. Number this document's calls apart from those and drop answers nobody waits for. The
+    // numbers stay below 2^30, the engine's small integers: larger ones made each call about 5 % slower.
+    channel.execId = Math.floor(Math.random() * Math.pow(2, 29));
     var handleResponse = channel.handleResponse;
     channel.handleResponse = function (message) {
       if (channel.execCallbacks[message.id])
