@@ -1,8 +1,11 @@
 // Sequential vkr.hello() round trips from a page served from an app archive, next to the same loop over a
 // bare web channel echo in the same run; prints calls per second of both and their ratio (medians of the
-// rounds). It prints figures only.
+// rounds), and the CPU time each thread of the program and the engine's processes spends per call on either side.
+// It prints figures only.
 #include "BarePage.h"
 #include "BenchBrowser.h"
+#include "ProcessMemory.h"
+#include "ThreadCpu.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -60,6 +63,33 @@ QString Fill(const char *page) {
       .replace(QLatin1String("%CALLS%"), QString::number(Calls));
 }
 
+// What every thread spends while fn runs, added to total.
+template <typename TFn> void CountThreadCpu(TThreadCpu &total, TFn &&fn) {
+  const auto tree = [] { return ProcessTree(QCoreApplication::applicationPid()); };
+  const TThreadCpu before = ThreadCpuOf(tree());
+  fn();
+  const TThreadCpu spent = ThreadCpuSpent(before, ThreadCpuOf(tree()));
+  for (auto it = spent.cbegin(); it != spent.cend(); ++it)
+    total[it.key()] += it.value();
+}
+
+// Where a call's time goes: a thread that wakes more often or works longer on one side shows here.
+void PrintThreadCpu(const TThreadCpu &ours, const TThreadCpu &bare, double calls) {
+  QStringList threads = ours.keys() + bare.keys();
+  threads.removeDuplicates();
+  threads.sort();
+  std::printf("CPU per call by thread, us (ours / bare):\n");
+  double oursTotal = 0, bareTotal = 0;
+  for (const QString &thread : threads) {
+    const double a = ours.value(thread) / 1000 / calls, b = bare.value(thread) / 1000 / calls;
+    oursTotal += a;
+    bareTotal += b;
+    if (a >= 0.5 || b >= 0.5)
+      std::printf("  %-36s %6.1f / %6.1f\n", qPrintable(thread), a, b);
+  }
+  std::printf("  %-36s %6.1f / %6.1f\n", "all threads", oursTotal, bareTotal);
+}
+
 double CallsPerSecond(const QJsonObject &results) {
   const double ms = results.value(QLatin1String("ms")).toDouble();
   return ms > 0 ? Calls * 1000.0 / ms : 0;
@@ -76,10 +106,15 @@ int main(int argc, char **argv) {
   TAppBrowser app({{QStringLiteral("index.html"), Fill(AppPage).toUtf8()}});
   TBarePage bare;
   std::vector<double> ours, channel;
+  TThreadCpu oursCpu, bareCpu;
   for (int round = 0; round < Rounds; ++round) {
     // Each side goes first in every other round: neither gets the machine's quieter moments by its place.
-    const auto runOurs = [&] { ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000))); };
-    const auto runBare = [&] { channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000))); };
+    const auto runOurs = [&] {
+      CountThreadCpu(oursCpu, [&] { ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000))); });
+    };
+    const auto runBare = [&] {
+      CountThreadCpu(bareCpu, [&] { channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000))); });
+    };
     if (round % 2 == 0) {
       runOurs();
       runBare();
@@ -101,5 +136,7 @@ int main(int argc, char **argv) {
   std::printf("bare web channel echo:     %.0f calls/s\n", channelMedian);
   std::printf("ratio (ours / bare):       %.2f\n", channelMedian > 0 ? oursMedian / channelMedian : 0.0);
   std::printf("median of round ratios:    %.2f\n", roundRatios.empty() ? 0.0 : Median(roundRatios));
+  // Each run's page load and warm-up calls count in too: the figures are a little above a call's own.
+  PrintThreadCpu(oursCpu, bareCpu, double(Rounds) * (Warmup + Calls));
   return 0;
 }
