@@ -244,6 +244,7 @@ TEST_F(BrowserFormTest, EveryCallCarriesAFreshRandomUuid) {
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
   const QRegularExpression version4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   QSet<QString> seen;
+  QList<QSet<QChar>> digitsAt(36); // the values each place of the UUID took over the calls
   for (const QString &json : Messages) {
     const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
     if (message.value("id").toInt() != 10001)
@@ -251,8 +252,17 @@ TEST_F(BrowserFormTest, EveryCallCarriesAFreshRandomUuid) {
     const QString uuid = message.value("uuid").toString();
     EXPECT_TRUE(version4.match(uuid).hasMatch()) << uuid.toStdString();
     seen.insert(uuid);
+    for (qsizetype at = 0; at < std::min<qsizetype>(uuid.size(), 36); ++at)
+      digitsAt[at].insert(uuid[at]);
   }
   EXPECT_EQ(seen.size(), 300);
+  // Over 300 calls every random digit shows all its values, so no bit of the randomness is lost or stuck (one
+  // missing by chance: about once in 500,000 runs).
+  for (qsizetype at = 0; at < 36; ++at) {
+    const bool fixed = at == 8 || at == 13 || at == 14 || at == 18 || at == 23; // the dashes and the version
+    const qsizetype values = fixed ? 1 : at == 19 ? 4 : 16;                      // the variant: 8, 9, a or b
+    EXPECT_EQ(digitsAt[at].size(), values) << "place " << at;
+  }
 }
 
 TEST_F(BrowserFormTest, PageObjectWrapsEveryOperationWithItsId) {

@@ -9,18 +9,26 @@ window.vkr = {
     // costs the same however many calls wait.
     var waiting = new Map();
     var heard = null; // the webview whose messages the listener hears
-    // A random (version 4) UUID in its usual spelling, a byte at a time from a table: a call's own cost stays
-    // small next to its trip to the host.
-    var hex = [];
-    for (var i = 0; i < 256; ++i)
-      hex.push((i + 256).toString(16).slice(1));
-    var word = function () { return Math.random() * 0x100000000 >>> 0; };
+    // A random (version 4) UUID in its usual spelling, made as one string from character codes: a call's own
+    // cost stays small next to its trip to the host, and it leaves no pieces of string for the collector.
+    var hexCodes = [];
+    for (var i = 0; i < 16; ++i)
+      hexCodes.push('0123456789abcdef'.charCodeAt(i));
+    var codes = [], digitAt = [];
+    for (var at = 0; at < 36; ++at) {
+      codes.push(45); // '-'
+      if (at !== 8 && at !== 13 && at !== 18 && at !== 23)
+        digitAt.push(at);
+    }
     var newUuid = function () {
-      var a = word(), b = word(), c = word(), d = word();
-      return hex[a & 255] + hex[a >>> 8 & 255] + hex[a >>> 16 & 255] + hex[a >>> 24] + '-' +
-        hex[b & 255] + hex[b >>> 8 & 255] + '-' + hex[b >>> 16 & 15 | 0x40] + hex[b >>> 24] + '-' +
-        hex[c & 63 | 0x80] + hex[c >>> 8 & 255] + '-' + hex[c >>> 16 & 255] + hex[c >>> 24] +
-        hex[d & 255] + hex[d >>> 8 & 255] + hex[d >>> 16 & 255] + hex[d >>> 24];
+      for (var word = 0; word < 4; ++word) {
+        var bits = Math.random() * 0x100000000 >>> 0;
+        for (var digit = 0; digit < 8; ++digit, bits >>>= 4)
+          codes[digitAt[word * 8 + digit]] = hexCodes[bits & 15];
+      }
+      codes[14] = 52; // '4': the version
+      codes[19] = hexCodes[8 | Math.random() * 4]; // the variant: 8, 9, a or b
+      return String.fromCharCode.apply(null, codes);
     };
     var settle = function (event) {
       var call = event.data ? waiting.get(event.data.uuid) : undefined;

@@ -38,22 +38,27 @@ var webview = {
   }
 };
 
+// What parse gives for a text that is not JSON (a parsed text may be null or any other value).
+var unparsable = {};
+
 function parse(text) {
   try {
-    return {value: JSON.parse(text)};
+    return JSON.parse(text);
   } catch (e) {
-    return null;
+    return unparsable;
   }
 }
 
+// Every call's reply passes here: a plain loop, no function made per message.
 function deliver(data) {
-  listeners.slice().forEach(function (listener) {
+  var current = listeners.slice(); // a listener added or removed meanwhile does not change this delivery
+  for (var i = 0; i < current.length; ++i) {
     try {
-      listener.call(webview, {data: data});
+      current[i].call(webview, {data: data});
     } catch (e) {
       console.error(e);
     }
-  });
+  }
 }
 
 // Requests the host performs for this document, by correlation id; their answers go to nobody else.
@@ -81,12 +86,12 @@ if (window.top === window) {
   var post = function (text) { queue.push(text); };
   var route = function (text) {
     var parsed = parse(text);
-    if (parsed === null)
+    if (parsed === unparsable)
       return;
-    var uuid = correlationId(parsed.value);
+    var uuid = correlationId(parsed);
     var caller = uuid === null ? undefined : callers.get(uuid);
     if (caller === undefined)
-      return receive(parsed.value);
+      return receive(parsed);
     callers.delete(uuid);
     caller.source.postMessage({vkrMessage: text}, caller.origin);
   };
@@ -95,14 +100,14 @@ if (window.top === window) {
     var channel = new QWebChannel(qt.webChannelTransport, function () {
       var bridge = channel.objects.vkrBridge;
       bridge.message.connect(route);
-      post = function (text) {
-        bridge.post(text, function (answers) {
-          if (typeof answers === 'string')
-            route(answers);
-          else
-            answers.forEach(route);
-        });
+      // One answer comes as its text, several as a list.
+      var answered = function (answers) {
+        if (typeof answers === 'string')
+          route(answers);
+        else
+          answers.forEach(route);
       };
+      post = function (text) { bridge.post(text, answered); };
       queue.splice(0).forEach(post);
     });
     // The host's channel outlives documents: answers to calls of a document that is gone may still
@@ -121,8 +126,7 @@ if (window.top === window) {
         frameOrigin === null || event.origin !== frameOrigin ||
         !data || typeof data.vkrPost !== 'string')
       return;
-    var parsed = parse(data.vkrPost);
-    var uuid = parsed === null ? null : correlationId(parsed.value);
+    var uuid = correlationId(parse(data.vkrPost));
     if (uuid !== null)
       callers.set(uuid, {source: event.source, origin: event.origin});
     send(data.vkrPost);
@@ -133,8 +137,8 @@ if (window.top === window) {
     if (event.source !== window.top || !event.data || typeof event.data.vkrMessage !== 'string')
       return;
     var parsed = parse(event.data.vkrMessage);
-    if (parsed !== null)
-      receive(parsed.value);
+    if (parsed !== unparsable)
+      receive(parsed);
   });
 }
 
