@@ -68,9 +68,9 @@ template <typename TFn> void CountThreadCpu(TThreadCpu &total, TFn &&fn) {
   const auto tree = [] { return ProcessTree(QCoreApplication::applicationPid()); };
   const TThreadCpu before = ThreadCpuOf(tree());
   fn();
-  const TThreadCpu spent = ThreadCpuSpent(before, ThreadCpuOf(tree()));
-  for (auto it = spent.cbegin(); it != spent.cend(); ++it)
-    total[it.key()] += it.value();
+  const TThreadCpu after = ThreadCpuOf(tree());
+  for (auto it = after.cbegin(); it != after.cend(); ++it)
+    total[it.key()] += it.value() - before.value(it.key());
 }
 
 // Where a call's time goes: a thread that wakes more often or works longer on one side shows here.
@@ -110,7 +110,9 @@ int main(int argc, char **argv) {
   for (int round = 0; round < Rounds; ++round) {
     // Each side goes first in every other round: neither gets the machine's quieter moments by its place.
     const auto runOurs = [&] {
-      CountThreadCpu(oursCpu, [&] { ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000))); });
+      CountThreadCpu(oursCpu, [&] {
+        ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000)));
+      });
     };
     const auto runBare = [&] {
       CountThreadCpu(bareCpu, [&] { channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000))); });
@@ -136,7 +138,8 @@ int main(int argc, char **argv) {
   std::printf("bare web channel echo:     %.0f calls/s\n", channelMedian);
   std::printf("ratio (ours / bare):       %.2f\n", channelMedian > 0 ? oursMedian / channelMedian : 0.0);
   std::printf("median of round ratios:    %.2f\n", roundRatios.empty() ? 0.0 : Median(roundRatios));
-  // Each run's page load and warm-up calls count in too: the figures are a little above a call's own.
+  // Each run's page load and warm-up calls count in too: the figures run above a call's own, ours more (its page
+  // load does more).
   PrintThreadCpu(oursCpu, bareCpu, double(Rounds) * (Warmup + Calls));
   return 0;
 }

@@ -29,11 +29,4 @@ TThreadCpu ThreadCpuOf(const QList<qint64> &processes) {
   return cpu;
 }
 
-TThreadCpu ThreadCpuSpent(const TThreadCpu &before, const TThreadCpu &after) {
-  TThreadCpu spent;
-  for (auto it = after.cbegin(); it != after.cend(); ++it)
-    spent[it.key()] = it.value() - before.value(it.key());
-  return spent;
-}
-
 } // namespace vantorel::bench

@@ -11,7 +11,5 @@ namespace vantorel::bench {
 using TThreadCpu = QMap<QString, double>;
 
 TThreadCpu ThreadCpuOf(const QList<qint64> &processes);
-// What each thread spent between two readings.
-TThreadCpu ThreadCpuSpent(const TThreadCpu &before, const TThreadCpu &after);
 
 } // namespace vantorel::bench
