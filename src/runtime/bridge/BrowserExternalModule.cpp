@@ -289,7 +289,7 @@ void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
 }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {
-  SendSuccess(uuid, u'"' + TProduct::Version() + u'"');
+  SendSuccess(uuid, TStrUtils::StringToJsonString(TProduct::Version()));
 }
 
 void TBrowserExternalModule::IsRuntime(const QString &uuid, const QJsonObject &) {

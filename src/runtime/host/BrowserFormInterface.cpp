@@ -5,7 +5,7 @@
 namespace vantorel {
 
 void IBrowserForm::PostWebMessageAsJson(const QString &json) {
-  if (TJsonValue::Parse(json))
+  if (TJsonValue::IsValid(json))
     PostWebMessageAsJsonImpl(json);
 }
 

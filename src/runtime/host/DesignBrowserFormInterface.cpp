@@ -6,7 +6,7 @@
 namespace vantorel {
 
 void IDesignBrowserForm::PostWebMessageAsJson(const QString &json) {
-  if (TJsonValue::Parse(json))
+  if (TJsonValue::IsValid(json))
     PostWebMessageAsJsonImpl(json);
 }
 

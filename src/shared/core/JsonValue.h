@@ -13,6 +13,9 @@ public:
 
   // Nothing when the text is not exactly one valid JSON value.
   static std::optional<QJsonValue> Parse(const QString &json);
+  // Whether the text is exactly one JSON value as a page's JSON.parse reads it (the grammar alone: numbers of
+  // any size, any depth), checked without building the value.
+  static bool IsValid(QStringView json);
   // The value as JSON text: "12", "1.5", "true", "\"text\"".
   static QString Spelling(const QJsonValue &value);
 };

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QUrl>
 #include <QVariant>
 #include <algorithm>
@@ -76,6 +77,13 @@ bool IsWholeWordAt(const QString &text, qsizetype at, qsizetype length) {
 } // namespace
 
 QString TStrUtils::StringToJsonString(const QString &value) {
+  // Most texts (ids, names, plain words) need no escape and take one allocation.
+  const auto plain = [](QChar ch) {
+    const char16_t unit = ch.unicode();
+    return unit >= 0x20 && unit < 0x20AC && unit != u'"' && unit != u'\\' && unit != u'/';
+  };
+  if (std::all_of(value.cbegin(), value.cend(), plain))
+    return QLatin1Char('"') % value % QLatin1Char('"');
   QString result;
   result.reserve(value.size() + 2);
   result += QLatin1Char('"');

@@ -39,6 +39,60 @@ TEST(JsonValueTest, ParseTakesExactlyOneValue) {
     EXPECT_EQ(TJsonValue::Parse(json), expected) << json.toStdString();
 }
 
+// The texts Parse takes and refuses are valid and invalid by the grammar as well.
+TEST(JsonValueTest, IsValidAgreesWithParseOnItsCases) {
+  for (const auto &[json, expected] : ParseCases)
+    EXPECT_EQ(TJsonValue::IsValid(json), expected.has_value()) << json.toStdString();
+}
+
+struct TGrammarCase {
+  QString Json;
+  bool Valid;
+};
+
+// Where the grammar decides: what a page's JSON.parse reads and refuses.
+const TGrammarCase GrammarCases[] = {
+    {u"0"_qs, true},
+    {u"-0.5e+10"_qs, true},
+    {u"1E-2"_qs, true},
+    {u"1e400"_qs, true}, // any size: the page reads Infinity
+    {u"01"_qs, false},
+    {u"1."_qs, false},
+    {u".5"_qs, false},
+    {u"-"_qs, false},
+    {u"1e"_qs, false},
+    {u"+1"_qs, false},
+    {u"\"\\\"\\/\\b\\f\\n\\r\\t\\u00e9\\uABCD\""_qs, true},
+    {u"\"\\x\""_qs, false},
+    {u"\"\\u12G4\""_qs, false},
+    {u"\"\\u12\""_qs, false},
+    {u"\"tab\there\""_qs, false}, // a raw control character
+    {u"\"\\"_qs, false},
+    {u"\"\u00e9\u4e2d\""_qs, true},
+    {QStringLiteral("\"") + QChar(0xD800) + u"\""_qs, true}, // a lone surrogate is a string's code unit
+    {u" { \"a\" : [ 1 , { } , [ ] , \"b\" ] , \"c\" : null } "_qs, true},
+    {u"[1,]"_qs, false},
+    {u"[,1]"_qs, false},
+    {u"{\"a\":1,}"_qs, false},
+    {u"{1:2}"_qs, false},
+    {u"{\"a\" 1}"_qs, false},
+    {u"{\"a\"}"_qs, false},
+    {u"[1 2]"_qs, false},
+    {u"[[]"_qs, false},
+    {u"[]]"_qs, false},
+    {u"[}"_qs, false},
+    {u"tru"_qs, false},
+    {u"nulls"_qs, false},
+    {u"\f1"_qs, false}, // form feed is not JSON's white space
+    {QString(5000, u'[') + QString(5000, u']'), true}, // depth costs no stack
+    {QString(5000, u'['), false},
+};
+
+TEST(JsonValueTest, IsValidFollowsTheGrammar) {
+  for (const auto &[json, valid] : GrammarCases)
+    EXPECT_EQ(TJsonValue::IsValid(json), valid) << json.left(40).toStdString();
+}
+
 struct TSpellingCase {
   QJsonValue Value;
   QString Expected;
@@ -65,6 +119,7 @@ TEST(JsonValueTest, SpellingReadsBackAsTheSameValue) {
     const QString spelling = TJsonValue::Spelling(value);
     EXPECT_EQ(spelling, expected);
     EXPECT_EQ(TJsonValue::Parse(spelling), value) << spelling.toStdString();
+    EXPECT_TRUE(TJsonValue::IsValid(spelling)) << spelling.toStdString();
   }
 }
 
