@@ -8,6 +8,7 @@
 #include "shared/archive/ArchivePassword.h"
 #include "shared/project/AppIni.h"
 #include "shared/project/AppSettings.h"
+#include "shared/core/JsonValue.h"
 #include "shared/exe/ExeImage.h"
 #include "shared/exe/IconFile.h"
 
@@ -97,6 +98,20 @@ inline bool IconFile(const QByteArray &bytes) {
   (void)TIconFile::GroupImageIds(bytes);
   const auto icon = TIconFile::Parse(bytes);
   return !icon || TIconFile::GroupImageIds(icon->GroupBytes(0, 1, 100)).size() == icon->Images().size();
+}
+
+// JSON texts as the host checks them before posting: white space around a text leaves its verdict, a valid text
+// stays valid inside an array and as a member's value, and what Qt's parser reads, spelled again, is valid.
+inline bool JsonText(const QByteArray &bytes) {
+  const QString text = QString::fromUtf8(bytes);
+  const bool valid = TJsonValue::IsValid(text);
+  if (TJsonValue::IsValid(QStringLiteral(" \n") + text + QStringLiteral("\t\r")) != valid)
+    return false;
+  if (valid && !(TJsonValue::IsValid(u'[' + text + u',' + text + u']') &&
+                 TJsonValue::IsValid(QStringLiteral("{\"k\":") + text + u'}')))
+    return false;
+  const auto parsed = TJsonValue::Parse(text);
+  return !parsed || TJsonValue::IsValid(TJsonValue::Spelling(*parsed));
 }
 
 } // namespace vantorel::fuzz

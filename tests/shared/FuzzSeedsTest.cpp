@@ -15,6 +15,7 @@ TEST(FuzzSeeds, EveryKeptInputPassesItsTargetsChecks) {
       {"AppIni", vantorel::fuzz::AppIni},
       {"IconFile", vantorel::fuzz::IconFile},
       {"AppArchive", vantorel::fuzz::AppArchive},
+      {"JsonText", vantorel::fuzz::JsonText},
   };
   for (const auto &[name, check] : targets) {
     const QDir seeds(FixturesDir() + QStringLiteral("../fuzz/seeds/") + QLatin1String(name));

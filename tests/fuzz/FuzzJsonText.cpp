@@ -1,0 +1,10 @@
+#include "FuzzTargets.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (!vantorel::fuzz::JsonText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+    std::abort();
+  return 0;
+}
