@@ -58,22 +58,28 @@ inline bool AppIni(const QByteArray &bytes) {
 // The app archive as a compiled app opens it: the bytes after its image, opened with the archive password, its
 // settings read. Whatever opens lists members that it then finds, and each extracts or says why not; nothing
 // extracted is larger than deflate could make of the whole input.
-// A member read piece by piece gives what extracting it gives, and fails where extracting it fails.
-inline bool StreamsAsExtracted(const TAppArchiveReader &reader, const QString &name,
-                               const tl::expected<QByteArray, QString> &extracted) {
-  auto stream = reader.OpenStream(name);
-  if (!stream)
-    return !extracted;
+// A member read piece by piece gives what extracting it gives, and fails where extracting it fails; so does a
+// stored copy of it, where one is made.
+inline bool ReadsAsExtracted(TAppArchiveMemberStream &stream, const tl::expected<QByteArray, QString> &extracted) {
   QByteArray streamed;
   char piece[4099];
   for (;;) {
-    const auto got = (*stream)->Read(piece, sizeof piece);
+    const auto got = stream.Read(piece, sizeof piece);
     if (!got)
       return !extracted;
     if (*got == 0)
       return extracted && streamed == *extracted;
     streamed.append(piece, *got);
   }
+}
+
+inline bool StreamsAsExtracted(const TAppArchiveReader &reader, const QString &name,
+                               const tl::expected<QByteArray, QString> &extracted) {
+  const auto copy = reader.OpenStoredCopy(name);
+  if (copy && !ReadsAsExtracted(**copy, extracted))
+    return false;
+  const auto stream = reader.OpenStream(name);
+  return stream ? ReadsAsExtracted(**stream, extracted) : !extracted;
 }
 
 inline bool AppArchive(const QByteArray &bytes) {

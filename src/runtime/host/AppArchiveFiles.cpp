@@ -40,9 +40,11 @@ std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberNam
   if (found == FNames.constEnd())
     return nullptr;
   const auto stat = FReader.Stat(*found);
-  if (!stat || stat->Size < LargeAppFileSize)
+  if (!stat)
     return nullptr;
-  auto stream = FReader.OpenStream(*found);
+  // A large member is read on a handle of its own as the engine reads it; a small one is copied at once, which
+  // costs less than opening a handle, and decrypted off this thread all the same.
+  auto stream = stat->Size < LargeAppFileSize ? FReader.OpenStoredCopy(*found) : FReader.OpenStream(*found);
   if (!stream)
     return nullptr;
   return std::make_unique<TMemberReply>(std::move(*stream), FWorkers);

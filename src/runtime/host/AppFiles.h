@@ -9,7 +9,8 @@ class QIODevice;
 
 namespace vantorel {
 
-// Files from this size on are served piece by piece off the window's thread; smaller ones are faster read whole.
+// Files from this size on are read as the engine reads them, on a handle of their own; smaller ones are faster
+// read (or, in an archive, copied) whole.
 inline constexpr quint64 LargeAppFileSize = 256 * 1024;
 
 // The app's files as the browser host sees them: the bytes of a member, looked up by its name
@@ -20,8 +21,8 @@ public:
   virtual std::optional<QByteArray> ReadMember(const QString &memberName) const = 0;
   // Whether the member exists, without reading it.
   virtual bool HasMember(const QString &memberName) const = 0;
-  // A member of LargeAppFileSize or more, decrypted piece by piece off the calling thread as the device is read;
-  // nothing for a member that is missing or smaller (read whole with ReadMember).
+  // A member decrypted off the calling thread as the device is read, piece by piece when it is large; nothing for
+  // a member that is missing or that cannot be read so (read whole with ReadMember).
   virtual std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const = 0;
 };
 

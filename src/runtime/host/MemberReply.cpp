@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -129,8 +130,10 @@ void TMemberReply::StartWorkerIfRoom() {
 
 void TMemberReply::Decrypt(const std::shared_ptr<TState> &shared, const TReplyWorkers *workers) {
   TState &state = *shared;
+  quint64 decrypted = state.Decrypted; // only this worker changes it while it runs
   for (;;) {
-    QByteArray piece(PieceSize, Qt::Uninitialized);
+    // A small member takes a piece of its own size (at least a byte: the read that ends the member checks it).
+    QByteArray piece(qsizetype(std::clamp<quint64>(state.Size - decrypted, 1, PieceSize)), Qt::Uninitialized);
     const auto read = state.Stream->Read(piece.data(), piece.size());
     const QMutexLocker lock(&state.Mutex);
     if (!read) {
@@ -138,6 +141,7 @@ void TMemberReply::Decrypt(const std::shared_ptr<TState> &shared, const TReplyWo
     } else {
       const quint64 start = state.Decrypted;
       state.Decrypted += quint64(*read);
+      decrypted = state.Decrypted;
       state.Finished = *read == 0 || state.Decrypted == state.Size;
       // Bytes before a position the engine sought to are not kept.
       if (state.Decrypted > state.Position && !state.Cancelled) {

@@ -1,6 +1,7 @@
 #include "shared/archive/AppArchiveMemberStream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <zip.h>
 
 namespace vantorel {
@@ -26,7 +27,8 @@ TAppArchiveMemberStream::TAppArchiveMemberStream(zip *ownZip, zip_file *file, qu
     : FOwnZip(ownZip), FFile(file), FSize(size), FLeft(size), FCrc(crc), FCipher(std::move(cipher)) {}
 
 TAppArchiveMemberStream::~TAppArchiveMemberStream() {
-  zip_fclose(FFile);
+  if (FFile)
+    zip_fclose(FFile);
   if (FOwnZip)
     zip_discard(FOwnZip);
 }
@@ -50,16 +52,38 @@ tl::expected<qsizetype, QString> TAppArchiveMemberStream::Read(char *data, qsize
   return size;
 }
 
+std::optional<QString> TAppArchiveMemberStream::CopyStored() {
+  if (!FCipher || FHeaderRead || FLeft != FSize)
+    return QStringLiteral("only an unread member decrypted here can be copied");
+  FStored.resize(qsizetype(TTraditionalCipher::HeaderSize + FSize));
+  const bool whole = ReadExactly(FFile, FStored.data(), FStored.size());
+  zip_fclose(FFile);
+  FFile = nullptr;
+  if (!whole)
+    return QStringLiteral("the member is cut short");
+  return std::nullopt;
+}
+
+bool TAppArchiveMemberStream::ReadStored(char *data, qsizetype size) {
+  if (FFile)
+    return ReadExactly(FFile, data, size);
+  if (size > FStored.size() - FStoredAt)
+    return false;
+  std::memcpy(data, FStored.constData() + FStoredAt, size_t(size));
+  FStoredAt += size;
+  return true;
+}
+
 std::optional<QString> TAppArchiveMemberStream::ReadDecrypting(char *data, qsizetype size) {
   if (!FHeaderRead) {
     char header[TTraditionalCipher::HeaderSize];
-    if (!ReadExactly(FFile, header, sizeof header))
+    if (!ReadStored(header, sizeof header))
       return QStringLiteral("the member is cut short");
     FCipher->Decrypt(header, sizeof header);
     FCipher->StartPlainCrc();
     FHeaderRead = true;
   }
-  if (!ReadExactly(FFile, data, size))
+  if (!ReadStored(data, size))
     return QStringLiteral("the member is cut short");
   FCipher->Decrypt(data, size);
   return std::nullopt;

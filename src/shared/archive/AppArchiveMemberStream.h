@@ -2,6 +2,7 @@
 
 #include "shared/archive/TraditionalCipher.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <tl/expected.hpp>
@@ -34,6 +35,11 @@ private:
   TAppArchiveMemberStream(zip *ownZip, zip_file *file, quint64 size, quint32 crc,
                           std::optional<TTraditionalCipher> cipher);
 
+  // Reads the member's stored bytes into memory at once and lets go of its file, so that the stream may move to
+  // another thread even though its file came from a handle others use. Only for a member decrypted here.
+  std::optional<QString> CopyStored();
+  // Exactly size of the member's stored bytes, from its file or its copy; false when they end first.
+  bool ReadStored(char *data, qsizetype size);
   // Each reads exactly size bytes, or says why not.
   std::optional<QString> ReadDecrypting(char *data, qsizetype size);
   std::optional<QString> ReadThroughLibrary(char *data, qsizetype size);
@@ -43,7 +49,9 @@ private:
   QString FileError() const;
 
   zip *FOwnZip;
-  zip_file *FFile;
+  zip_file *FFile; // null once the stored bytes are copied
+  QByteArray FStored;
+  qsizetype FStoredAt = 0;
   quint64 FSize;
   quint64 FLeft;
   quint32 FCrc;

@@ -167,6 +167,18 @@ TAppArchiveReader::OpenStream(const QString &memberName) const {
   return OpenMember(*zip, memberName);
 }
 
+tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
+TAppArchiveReader::OpenStoredCopy(const QString &memberName) const {
+  if (!d->Zip)
+    return tl::make_unexpected(QStringLiteral("no archive is open"));
+  auto stream = OpenMember(d->Zip, memberName, kMaxMemberSize);
+  if (!stream)
+    return stream;
+  if (const auto failure = (*stream)->CopyStored())
+    return tl::make_unexpected(*failure);
+  return stream;
+}
+
 tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> TAppArchiveReader::OpenMember(zip_t *zip,
                                                                                             const QString &memberName,
                                                                                             quint64 maxSize) const {

@@ -41,6 +41,10 @@ public:
   // The member as a stream with an archive handle of its own, so it can be read on another thread while this reader
   // serves others. The region (or its file) must stay as it is while the stream lives.
   tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenStream(const QString &memberName) const;
+  // The member as a stream over a copy of its stored bytes, taken now on this reader's handle: it needs neither
+  // the reader nor the region afterwards and can be read on another thread. For small members, whose own handle
+  // would cost more than copying them; only members stored and encrypted as app archives hold them.
+  tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenStoredCopy(const QString &memberName) const;
   // A member's size and CRC-32 as the archive's directory records them (extracting checks the bytes against
   // them), without reading the member; nothing for a member that is not there.
   struct TMemberStat {

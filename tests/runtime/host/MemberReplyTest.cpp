@@ -1,5 +1,5 @@
-// Large archive members read the way the web engine reads them: piece by piece as a worker decrypts them, waiting
-// for readyRead when nothing is there yet.
+// Archive members read the way the web engine reads them: piece by piece as a worker decrypts them, waiting for
+// readyRead when nothing is there yet.
 #include "runtime/host/AppArchiveFiles.h"
 #include "runtime/host/MemberReply.h"
 #include "runtime/host/ReplyWorkers.h"
@@ -95,7 +95,7 @@ protected:
 
 } // namespace
 
-TEST_F(MemberReplyTest, ALargeMemberReadsWholeInAnyPieceSizeAndSmallOnesAreLeftToReadWhole) {
+TEST_F(MemberReplyTest, MembersLargeAndSmallReadWholeInAnyPieceSize) {
   for (const qint64 pieceSize : {qint64(1000), qint64(65536), qint64(TMemberReply::PieceSize + 3), qint64(BigSize * 2)}) {
     SCOPED_TRACE(pieceSize);
     auto reply = OpenBig();
@@ -105,7 +105,14 @@ TEST_F(MemberReplyTest, ALargeMemberReadsWholeInAnyPieceSizeAndSmallOnesAreLeftT
     EXPECT_FALSE(read.Failed);
     EXPECT_TRUE(read.Bytes == Big) << "got " << read.Bytes.size() << " bytes";
   }
-  EXPECT_EQ(Files->OpenMember("app/small.txt"), nullptr);
+  for (const qint64 pieceSize : {qint64(1), qint64(65536)}) {
+    auto small = Files->OpenMember("app/small.txt");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), 5);
+    const TRead read = ReadToEnd(*small, pieceSize);
+    EXPECT_FALSE(read.Failed);
+    EXPECT_EQ(read.Bytes, "small");
+  }
   EXPECT_EQ(Files->OpenMember("app/missing.bin"), nullptr);
   EXPECT_TRUE(WorkersEnded());
   EXPECT_EQ(Files->Workers().LiveReplies(), 0);
@@ -114,17 +121,27 @@ TEST_F(MemberReplyTest, ALargeMemberReadsWholeInAnyPieceSizeAndSmallOnesAreLeftT
 // A damaged byte anywhere fails the reply, and never after it has read as complete: the last piece is held back
 // until the checksum is known.
 TEST_F(MemberReplyTest, ADamagedMemberFailsTheReplyInsteadOfEndingIt) {
-  for (const qsizetype at : {qsizetype(0), BigSize / 2, BigSize - 1}) {
-    SCOPED_TRACE(at);
-    QByteArray damaged = Region;
-    damaged[BigData + at] = char(damaged[BigData + at] ^ 0x01);
-    Open(damaged);
-    auto reply = OpenBig();
-    ASSERT_TRUE(reply);
-    const TRead read = ReadToEnd(*reply, 65536);
-    EXPECT_TRUE(read.Failed);
-    EXPECT_FALSE(reply->atEnd());
-    EXPECT_LT(read.Bytes.size(), BigSize);
+  // The small member's stored bytes follow the large one's and the small one's own local header and encryption
+  // header.
+  const qsizetype smallData = Region.indexOf("app/small.txt") + qsizetype(qstrlen("app/small.txt")) + 12;
+  const struct {
+    const char *Name;
+    qsizetype Data;
+    qsizetype Size;
+  } members[] = {{"app/Big.bin", BigData, BigSize}, {"app/small.txt", smallData, 5}};
+  for (const auto &member : members) {
+    for (const qsizetype at : {qsizetype(0), member.Size / 2, member.Size - 1}) {
+      SCOPED_TRACE(std::string(member.Name) + " damaged at " + std::to_string(at));
+      QByteArray damaged = Region;
+      damaged[member.Data + at] = char(damaged[member.Data + at] ^ 0x01);
+      Open(damaged);
+      auto reply = Files->OpenMember(member.Name);
+      ASSERT_TRUE(reply);
+      const TRead read = ReadToEnd(*reply, 65536);
+      EXPECT_TRUE(read.Failed);
+      EXPECT_FALSE(reply->atEnd());
+      EXPECT_LT(read.Bytes.size(), member.Size);
+    }
   }
 }
 

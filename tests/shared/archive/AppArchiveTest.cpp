@@ -360,3 +360,45 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   EXPECT_FALSE((*stream)->Read(bytes.data() + allButLast, 1).has_value());
   EXPECT_FALSE((*stream)->Read(bytes.data(), 1).has_value()) << "a failed stream stays failed";
 }
+
+// A stored copy needs nothing of the reader once made: it reads on another thread after the reader has closed, and
+// a damaged byte fails it on the read that would end it.
+TEST_F(AppArchive, StoredCopiesReadWithoutTheReaderAndFailOnDamage) {
+  WriteArchive();
+  const QByteArray archive = ReadAll(ArchivePath);
+  for (const auto &[name, bytes] : Members) {
+    SCOPED_TRACE(name.toStdString());
+    for (const qsizetype damageAt : {qsizetype(-1), qsizetype(0), bytes.size() - 1}) {
+      if (bytes.isEmpty() && damageAt >= 0)
+        continue;
+      QByteArray region = archive;
+      if (damageAt >= 0) {
+        const qsizetype data = region.indexOf(name.toUtf8()) + name.toUtf8().size() + 12;
+        region[data + damageAt] = char(region[data + damageAt] ^ 0x01);
+      }
+      TAppArchiveReader reader;
+      ASSERT_TRUE(reader.Open(region, Password).has_value());
+      auto copy = reader.OpenStoredCopy(name);
+      ASSERT_TRUE(copy.has_value()) << copy.error().toStdString();
+      reader.Close();
+      region.fill('\0');
+      QByteArray read;
+      bool failed = false;
+      std::unique_ptr<QThread> thread(QThread::create([&] {
+        char piece[4097];
+        for (;;) {
+          const auto got = (*copy)->Read(piece, sizeof piece);
+          if (!got || *got == 0) {
+            failed = !got;
+            return;
+          }
+          read.append(piece, *got);
+        }
+      }));
+      thread->start();
+      thread->wait();
+      EXPECT_EQ(failed, damageAt >= 0) << "damaged at " << damageAt;
+      EXPECT_TRUE(damageAt >= 0 || read == bytes);
+    }
+  }
+}
