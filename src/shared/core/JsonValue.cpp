@@ -33,13 +33,11 @@ public:
       if (first == u'{' || first == u'[') {
         ++FAt;
         SkipSpace();
-        if (FAt != FEnd && *FAt == Closing(first))
-          ++FAt;
-        else {
+        if (!Take(Closing(first))) {
           FOpen.push_back(first);
           if (first == u'{' && !Key())
             return false;
-          continue;
+          continue; // on to the first value inside
         }
       } else if (!Scalar())
         return false;
