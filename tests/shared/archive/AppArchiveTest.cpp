@@ -19,6 +19,19 @@ using namespace vantorel::test;
 
 namespace {
 
+// A member stream read to its end in pieces of pieceSize, or why it failed.
+tl::expected<QByteArray, QString> ReadWhole(TAppArchiveMemberStream &stream, qsizetype pieceSize) {
+  QByteArray bytes, piece(pieceSize, Qt::Uninitialized);
+  for (;;) {
+    const auto got = stream.Read(piece.data(), pieceSize);
+    if (!got)
+      return tl::make_unexpected(got.error());
+    if (*got == 0)
+      return bytes;
+    bytes.append(piece.constData(), *got);
+  }
+}
+
 QByteArray RandomBytes(qsizetype size, quint32 seed) {
   QRandomGenerator random(seed);
   QByteArray bytes(size, Qt::Uninitialized);
@@ -290,17 +303,6 @@ TEST_F(AppArchive, AShrunkSourceFileFailsTheArchive) {
 TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   WriteArchive();
   const QByteArray archive = ReadAll(ArchivePath);
-  const auto readWhole = [](TAppArchiveMemberStream &stream, qsizetype pieceSize) {
-    QByteArray bytes, piece(pieceSize, Qt::Uninitialized);
-    for (;;) {
-      const auto got = stream.Read(piece.data(), pieceSize);
-      if (!got)
-        return tl::expected<QByteArray, QString>(tl::make_unexpected(got.error()));
-      if (*got == 0)
-        return tl::expected<QByteArray, QString>(bytes);
-      bytes.append(piece.constData(), *got);
-    }
-  };
   TAppArchiveReader reader;
   ASSERT_TRUE(reader.Open(archive, Password).has_value());
   for (const qsizetype pieceSize : {qsizetype(1), qsizetype(4097), qsizetype(8 * 1024 * 1024)}) {
@@ -312,7 +314,7 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
       ASSERT_TRUE(stream.has_value()) << stream.error().toStdString();
       EXPECT_EQ((*stream)->Size(), quint64(bytes.size()));
       tl::expected<QByteArray, QString> read;
-      std::unique_ptr<QThread> thread(QThread::create([&] { read = readWhole(**stream, pieceSize); }));
+      std::unique_ptr<QThread> thread(QThread::create([&] { read = ReadWhole(**stream, pieceSize); }));
       thread->start();
       EXPECT_TRUE(reader.Extract(QStringLiteral("myapp/index.html")).has_value());
       thread->wait();
@@ -333,7 +335,7 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   for (const auto &[name, bytes] : Members) {
     auto stream = onFile.OpenStream(name);
     ASSERT_TRUE(stream.has_value()) << stream.error().toStdString();
-    const auto read = readWhole(**stream, 65536);
+    const auto read = ReadWhole(**stream, 65536);
     EXPECT_EQ(read.has_value(), name != QStringLiteral("myapp/data/large.bin")) << name.toStdString();
     EXPECT_TRUE(!read || *read == bytes) << name.toStdString();
   }
@@ -343,7 +345,7 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   ASSERT_TRUE(onNoFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("none")), 0}));
   auto fromRegion = onNoFile.OpenStream(QStringLiteral("myapp/data/large.bin"));
   ASSERT_TRUE(fromRegion.has_value()) << fromRegion.error().toStdString();
-  EXPECT_TRUE(readWhole(**fromRegion, 65536).value_or(QByteArray()) == Members.at("myapp/data/large.bin"));
+  EXPECT_TRUE(ReadWhole(**fromRegion, 65536).value_or(QByteArray()) == Members.at("myapp/data/large.bin"));
 
   QByteArray damaged = archive;
   const qsizetype large = damaged.indexOf("myapp/data/large.bin");
@@ -382,23 +384,12 @@ TEST_F(AppArchive, StoredCopiesReadWithoutTheReaderAndFailOnDamage) {
       ASSERT_TRUE(copy.has_value()) << copy.error().toStdString();
       reader.Close();
       region.fill('\0');
-      QByteArray read;
-      bool failed = false;
-      std::unique_ptr<QThread> thread(QThread::create([&] {
-        char piece[4097];
-        for (;;) {
-          const auto got = (*copy)->Read(piece, sizeof piece);
-          if (!got || *got == 0) {
-            failed = !got;
-            return;
-          }
-          read.append(piece, *got);
-        }
-      }));
+      tl::expected<QByteArray, QString> read;
+      std::unique_ptr<QThread> thread(QThread::create([&] { read = ReadWhole(**copy, 4097); }));
       thread->start();
       thread->wait();
-      EXPECT_EQ(failed, damageAt >= 0) << "damaged at " << damageAt;
-      EXPECT_TRUE(damageAt >= 0 || read == bytes);
+      EXPECT_EQ(!read, damageAt >= 0) << "damaged at " << damageAt;
+      EXPECT_TRUE(damageAt >= 0 || (read && *read == bytes));
     }
   }
 }
