@@ -6,6 +6,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopShell.h"
 #include "platform/SessionControl.h"
+#include "runtime/bridge/BridgeCall.h"
 #include "runtime/bridge/BridgeMembers.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/FakeAppFiles.h"
@@ -27,10 +28,11 @@ namespace vantorel::fuzz {
 
 class TBridgeFuzzer {
 public:
-  // input: "<operation id> <data as JSON text>", "%TMP%" standing for the temporary folder; any other input is
-  // handed over as the whole message.
+  // input: "<operation id> <data as JSON text>", "%TMP%" standing for the temporary folder, sent as the page
+  // object spells a call; any other input is handed over as the whole message.
   // Holds when a call gets exactly one reply, valid JSON carrying its correlation id (the close request none,
-  // raising its event instead), anything else at most one.
+  // raising its event instead), anything else at most one; and when a whole message reads as the same call (or
+  // as none) whether or not it takes the page object's own spelling.
   bool Check(const QByteArray &input) {
     ClearFolder();
     const QString text = QString::fromUtf8(input).replace(QStringLiteral("%TMP%"), FDir.path());
@@ -39,13 +41,16 @@ public:
     const int id = space > 0 ? text.left(space).toInt(&isId) : 0;
     const QJsonDocument data = QJsonDocument::fromJson(text.mid(space + 1).toUtf8());
     if (!isId || !TBrowserExternalModule::FindOperation(id) || !data.isObject())
-      return Deliver(text).size() <= 1;
+      return TBridgeCall::Read(text) == TBridgeCall::ReadParsed(text) && Deliver(text).size() <= 1;
     if (!StaysInside(data.object()) || !StaysInside(QJsonObject{{"targetFile", AbsoluteTarget(data.object())}}))
       return true;
     const QString uuid = QStringLiteral("fuzz-%1").arg(++FCalls);
-    const QJsonObject message{{"id", id}, {"uuid", uuid}, {"data", data.object()}};
+    // What the page's JSON.stringify writes (Qt's writer would put "data" first).
+    const QString message = QStringLiteral("{\"id\":%1,\"uuid\":\"%2\",\"data\":%3}")
+                                .arg(id)
+                                .arg(uuid, QString::fromUtf8(data.toJson(QJsonDocument::Compact)));
     const int closesBefore = FCloses;
-    const QStringList replies = Deliver(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    const QStringList replies = Deliver(message);
     if (id == 50001)
       return replies.isEmpty() && FCloses == closesBefore + 1;
     if (replies.size() != 1)

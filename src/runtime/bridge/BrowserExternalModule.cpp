@@ -1,6 +1,5 @@
 #include "runtime/bridge/BrowserExternalModule.h"
-#include "runtime/bridge/BridgeMembers.h"
-#include "shared/core/JsonValue.h"
+#include "runtime/bridge/BridgeCall.h"
 #include "shared/core/Product.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/MessageDialog.h"
@@ -231,23 +230,14 @@ void TBrowserExternalModule::BrowserWebMessageReceived(const QString &messageJso
 }
 
 void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
-  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
-  if (!message)
-    return;
-  if (!ExeZip && message->isString() && message->toString() == QLatin1String(IBrowserForm::ClickMessage)) {
-    if (IBrowserForm *form = BrowserForm())
-      form->FocusBrowser();
+  const std::optional<TBridgeCall> call = TBridgeCall::Read(messageJson);
+  if (!call) {
+    if (!ExeZip && IBrowserForm::IsClickMessage(messageJson))
+      if (IBrowserForm *form = BrowserForm())
+        form->FocusBrowser();
     return;
   }
-  const QJsonObject object = message->toObject();
-  const std::optional<QString> idText = TBridgeMembers::Text(object, "id");
-  const std::optional<QString> uuid = TBridgeMembers::Text(object, "uuid");
-  const QJsonValue data = object.value(QLatin1String("data"));
-  if (!idText || !uuid || !data.isObject())
-    return;
-  bool isNumber = false;
-  const int id = idText->toInt(&isNumber);
-  const TOperation *operation = isNumber ? FindOperation(id) : nullptr;
+  const TOperation *operation = FindOperation(call->Id);
   if (!operation)
     return;
   if (operation->RuntimeOnly && !ExeZip) {
@@ -255,7 +245,7 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
       ShowMessage(QStringLiteral("Calls to %1() works only at runtime.").arg(QLatin1String(operation->Call)));
     return;
   }
-  (this->*operation->Method)(*uuid, data.toObject());
+  (this->*operation->Method)(call->Uuid, call->Data);
 }
 
 void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &result) { SendResult(uuid, result, true); }

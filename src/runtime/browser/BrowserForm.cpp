@@ -298,7 +298,7 @@ void TBrowserForm::BrowserProcessFailed() {
 void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   if (FProperties.IsRuntime)
     return;
-  if (TDocumentScripts::IsClickMessage(messageJson) && parentWidget())
+  if (IsClickMessage(messageJson) && parentWidget())
     parentWidget()->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
 #include "runtime/host/AppFileResolver.h"
+#include "runtime/host/BrowserFormInterface.h"
 
 #include <QProgressBar>
 #include <QWebChannel>
@@ -95,7 +96,7 @@ void TDesignBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
 // The form sits on a panel of the pane: the pane takes the focus.
 void TDesignBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   QWidget *panel = parentWidget();
-  if (TDocumentScripts::IsClickMessage(messageJson) && panel && panel->parentWidget())
+  if (IBrowserForm::IsClickMessage(messageJson) && panel && panel->parentWidget())
     panel->parentWidget()->setFocus();
 }
 

@@ -1,11 +1,9 @@
 #include "runtime/browser/DocumentScripts.h"
-#include "shared/core/JsonValue.h"
 #include "shared/core/StrUtils.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
 
 #include <QFile>
-#include <QJsonValue>
 #include <QWebEngineScript>
 
 namespace vantorel {
@@ -13,11 +11,6 @@ namespace vantorel {
 namespace {
 const QChar CR(13);
 } // namespace
-
-bool TDocumentScripts::IsClickMessage(const QString &messageJson) {
-  const std::optional<QJsonValue> message = TJsonValue::Parse(messageJson);
-  return message && message->toString() == QLatin1String(IBrowserForm::ClickMessage);
-}
 
 QString TDocumentScripts::Read(const QString &resource) {
   QFile file(resource);

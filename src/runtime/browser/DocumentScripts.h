@@ -11,9 +11,6 @@ class TDocumentScripts {
 public:
   TDocumentScripts() = delete;
 
-  // What a page posts on every click in the IDE, so that the pane around it takes the focus.
-  static bool IsClickMessage(const QString &messageJson);
-
   // The text of a script resource, without its byte-order mark.
   static QString Read(const QString &resource);
   // A script run in the main world of every document, frames included, before the page's own scripts.

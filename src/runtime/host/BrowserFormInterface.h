@@ -22,6 +22,7 @@ public:
 
   // What a page's document script posts on every click, so that the pane around the form takes the focus.
   static constexpr char ClickMessage[] = "vkr-webbrowser-clicked";
+  static bool IsClickMessage(const QString &messageJson);
 
   virtual ~IBrowserForm() = default;
 
