@@ -1,7 +1,9 @@
 // Sequential vkr.hello() round trips from a page served from an app archive, next to the same loop over a
 // bare web channel echo in the same run; prints calls per second of both and their ratio (medians of the
 // rounds), and the CPU time each thread of the program and the engine's processes spends per call on either side.
-// It prints figures only.
+// It prints figures only. Run under `taskset -c <one core>`, a round trip is the sum of every thread's work and the
+// ratio compares what the two sides do; left free, thread wake-ups make most of a round trip and the ratio swings
+// by several hundredths from run to run.
 #include "BarePage.h"
 #include "BenchBrowser.h"
 #include "ProcessMemory.h"
