@@ -30,7 +30,7 @@ qsizetype PlainStringEnd(QStringView text, qsizetype at) {
 std::optional<QJsonObject> ParseObject(QStringView json) {
   if (json == u"{}")
     return QJsonObject();
-  const std::optional<QJsonValue> value = TJsonValue::Parse(json.toString());
+  const std::optional<QJsonValue> value = TJsonValue::Parse(json);
   if (!value || !value->isObject())
     return std::nullopt;
   return value->toObject();

@@ -12,7 +12,7 @@ namespace vantorel {
 
 namespace {
 
-QChar FirstVisible(const QString &json) {
+QChar FirstVisible(QStringView json) {
   for (const QChar c : json)
     if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
       return c;
@@ -161,7 +161,7 @@ private:
 
 bool TJsonValue::IsValid(QStringView json) { return TJsonGrammar(json).Text(); }
 
-std::optional<QJsonValue> TJsonValue::Parse(const QString &json) {
+std::optional<QJsonValue> TJsonValue::Parse(QStringView json) {
   QJsonParseError error{};
   // Objects and arrays are documents already; wrapping them would copy every message of the page.
   const QChar first = FirstVisible(json);

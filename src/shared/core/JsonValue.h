@@ -12,7 +12,7 @@ public:
   TJsonValue() = delete;
 
   // Nothing when the text is not exactly one valid JSON value.
-  static std::optional<QJsonValue> Parse(const QString &json);
+  static std::optional<QJsonValue> Parse(QStringView json);
   // Whether the text is exactly one JSON value as a page's JSON.parse reads it (the grammar alone: numbers of
   // any size, any depth), checked without building the value.
   static bool IsValid(QStringView json);
