@@ -2,9 +2,33 @@
 
 #include "runtime/host/MemberReply.h"
 #include "runtime/host/ReplyWorkers.h"
+#include "platform/WholeFile.h"
+#include "shared/archive/AppArchiveMemberStream.h"
 #include "shared/archive/AppArchiveReader.h"
 
+#include <QCoreApplication>
+
 namespace vantorel {
+
+namespace {
+
+// Piece by piece, so that memory stays bounded, and no further once the archive closes.
+tl::expected<void, QString> CopyStream(TAppArchiveMemberStream &stream, const TReplyWorkers &workers, QIODevice &file) {
+  QByteArray piece(TMemberReply::PieceSize, Qt::Uninitialized);
+  for (;;) {
+    if (workers.IsClosed())
+      return tl::make_unexpected(QStringLiteral("The app's archive was closed."));
+    const auto read = stream.Read(piece.data(), piece.size());
+    if (!read)
+      return tl::make_unexpected(read.error());
+    if (*read == 0)
+      return {};
+    if (file.write(piece.constData(), *read) != *read)
+      return tl::make_unexpected(file.errorString());
+  }
+}
+
+} // namespace
 
 TAppArchiveFiles::TAppArchiveFiles(const TAppArchiveReader &reader)
     : FReader(reader), FWorkers(std::make_shared<TReplyWorkers>()) {
@@ -35,19 +59,44 @@ std::optional<QByteArray> TAppArchiveFiles::ReadMember(const QString &memberName
 
 bool TAppArchiveFiles::HasMember(const QString &memberName) const { return FNames.contains(FoldCase(memberName)); }
 
-std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberName) const {
+std::optional<TAppArchiveFiles::TStoredMember> TAppArchiveFiles::FindStored(const QString &memberName) const {
   const auto found = FNames.constFind(FoldCase(memberName));
   if (found == FNames.constEnd())
-    return nullptr;
+    return std::nullopt;
   const auto stat = FReader.Stat(*found);
-  if (!stat)
+  return stat ? std::optional<TStoredMember>({*found, stat->Size}) : std::nullopt;
+}
+
+std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberName) const {
+  const auto member = FindStored(memberName);
+  if (!member)
     return nullptr;
   // A large member is read on a handle of its own as the engine reads it; a small one is copied at once, which
   // costs less than opening a handle, and decrypted off this thread all the same.
-  auto stream = stat->Size < LargeAppFileSize ? FReader.OpenStoredCopy(*found) : FReader.OpenStream(*found);
+  auto stream =
+      member->Size < LargeAppFileSize ? FReader.OpenStoredCopy(member->Name) : FReader.OpenStream(member->Name);
   if (!stream)
     return nullptr;
   return std::make_unique<TMemberReply>(std::move(*stream), FWorkers);
+}
+
+bool TAppArchiveFiles::CopyMemberToFile(const QString &memberName, const QString &filePath, TOnCopied done) const {
+  const auto member = FindStored(memberName);
+  if (!member || member->Size < LargeAppFileSize)
+    return false;
+  auto stream = FReader.OpenStream(member->Name);
+  if (!stream)
+    return false;
+  // The workers outlive every job they run: closing them waits for the running ones.
+  const TReplyWorkers *workers = FWorkers.get();
+  return FWorkers->Start([stream = std::shared_ptr<TAppArchiveMemberStream>(std::move(*stream)), workers, filePath,
+                          done = std::move(done)] {
+    const auto written =
+        platform::TWholeFile::Write(filePath, [&](QIODevice &file) { return CopyStream(*stream, *workers, file); });
+    const std::optional<QString> error =
+        written ? std::nullopt : std::optional<QString>(written.error().Reason);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [done, error] { done(error); }, Qt::QueuedConnection);
+  });
 }
 
 } // namespace vantorel

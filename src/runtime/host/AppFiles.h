@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,16 @@ public:
   // A member decrypted off the calling thread as the device is read, piece by piece when it is large; nothing for
   // a member that is missing or that cannot be read so (read whole with ReadMember).
   virtual std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const = 0;
+
+  // What a copy gives: nothing when the file was written whole, else why it was not.
+  using TOnCopied = std::function<void(const std::optional<QString> &error)>;
+  // Copies a large member into a file, whole or not at all, off the calling thread; done runs later on the
+  // application's thread. False, starting nothing, for a member that is missing, small or not to be read so:
+  // copy it from ReadMember then.
+  virtual bool CopyMemberToFile(const QString & /*memberName*/, const QString & /*filePath*/,
+                                TOnCopied /*done*/) const {
+    return false;
+  }
 };
 
 } // namespace vantorel

@@ -7,8 +7,8 @@
 
 namespace vantorel {
 
-// The threads that decrypt archive members for the web engine's replies, off the window's thread. Close stops
-// them for good before the archive they read goes away.
+// The threads that decrypt archive members for the web engine's replies and for copies into files, off the window's
+// thread. Close stops them for good before the archive they read goes away.
 class TReplyWorkers {
 public:
   TReplyWorkers();

@@ -1,6 +1,10 @@
 // The bridge with all its operations, as the page reaches it: web messages in, replies and scripts out.
 #include "BridgeFakes.h"
 #include "runtime/bridge/BrowserExternalModule.h"
+#include "runtime/host/AppArchiveFiles.h"
+#include "runtime/host/ReplyWorkers.h"
+#include "shared/archive/AppArchiveReader.h"
+#include "shared/archive/AppArchiveWriter.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -82,6 +86,41 @@ TEST_F(BridgeModuleTest, CommandsDoNotHoldUpOtherCalls) {
   WaitForReplies(2);
   ASSERT_EQ(Host.Form->Posted.size(), 2);
   EXPECT_EQ(QJsonDocument::fromJson(Host.Form->Posted.last().toUtf8()).object().value("result"), "done\n");
+}
+
+// A large member goes to its file off the window's thread: calls made meanwhile are answered first, and a bridge
+// freed before the copy ends sends nothing.
+TEST_F(BridgeModuleTest, ExtractingALargeMemberDoesNotHoldUpOtherCalls) {
+  const QByteArray big(3 * 1024 * 1024, 'b');
+  const QString archivePath = Dir.path() + "/app.zip";
+  auto writer = TAppArchiveWriter::Create(archivePath, "secret");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE((*writer)->AddBytes(big, "app/big.bin"));
+  ASSERT_TRUE((*writer)->Close());
+  TAppArchiveReader reader;
+  ASSERT_TRUE(reader.Open(test::ReadAll(archivePath), "secret"));
+  const TAppArchiveFiles archive(reader);
+  Module->ExeZip = &archive;
+  Host.Settings.DirName = "app";
+  const QString target = Dir.path() + "/big.bin";
+
+  Call(30004, QJsonObject{{"sourceFile", "/big.bin"}, {"targetFile", target}}, "extract");
+  Call(10001, {}, "quick");
+  ASSERT_EQ(Host.Form->Posted.size(), 1);
+  EXPECT_TRUE(Host.Form->Posted.first().contains("\"quick\""));
+  WaitForReplies(2);
+  ASSERT_EQ(Host.Form->Posted.size(), 2);
+  const QJsonObject extracted = QJsonDocument::fromJson(Host.Form->Posted.last().toUtf8()).object();
+  EXPECT_EQ(extracted.value("uuid"), "extract");
+  EXPECT_EQ(extracted.value("result"), true);
+  EXPECT_TRUE(test::ReadAll(target) == big);
+
+  Host.Form->Posted.clear();
+  Call(30004, QJsonObject{{"sourceFile", "/big.bin"}, {"targetFile", target + ".2"}}, "freed");
+  delete Module.data();
+  EXPECT_TRUE(test::WaitUntil([&archive] { return archive.Workers().RunningJobs() == 0; }, 30000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Host.Form->Posted.isEmpty());
 }
 
 // The page may close the app while a dialog is open: the dialog's answer then goes nowhere.

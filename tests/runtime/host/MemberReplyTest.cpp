@@ -1,5 +1,5 @@
 // Archive members read the way the web engine reads them: piece by piece as a worker decrypts them, waiting for
-// readyRead when nothing is there yet.
+// readyRead when nothing is there yet; and large members copied into files by a worker.
 #include "runtime/host/AppArchiveFiles.h"
 #include "runtime/host/MemberReply.h"
 #include "runtime/host/ReplyWorkers.h"
@@ -79,6 +79,11 @@ protected:
     auto reply = Files->OpenMember("APP/big.bin");
     EXPECT_NE(reply, nullptr);
     return reply;
+  }
+
+  // Starts copying a member into target; copied receives what the copy gave once it ended.
+  bool StartCopy(const QString &member, const QString &target, std::optional<std::optional<QString>> &copied) {
+    return Files->CopyMemberToFile(member, target, [&copied](const std::optional<QString> &error) { copied = error; });
   }
 
   bool WorkersEnded() {
@@ -195,4 +200,47 @@ TEST_F(MemberReplyTest, ClosingOrDestroyingAReplyStopsItsWorker) {
   Files.reset();
   const TRead read = ReadToEnd(*reply, 65536);
   EXPECT_TRUE(read.Failed || read.Bytes == Big) << "a reply outliving its archive must fail or be whole";
+}
+
+TEST_F(MemberReplyTest, ALargeMemberIsCopiedIntoAFileOffThisThread) {
+  const QString target = Dir.path() + "/out.bin";
+  std::optional<std::optional<QString>> copied;
+  ASSERT_TRUE(StartCopy("APP/big.bin", target, copied));
+  EXPECT_FALSE(copied) << "the copy ends later, on this thread";
+  ASSERT_TRUE(test::WaitUntil([&copied] { return copied.has_value(); }, 30000));
+  EXPECT_EQ(*copied, std::nullopt);
+  EXPECT_TRUE(test::ReadAll(target) == Big);
+  // Small and missing members are for ReadMember.
+  EXPECT_FALSE(StartCopy("app/small.txt", target, copied));
+  EXPECT_FALSE(StartCopy("app/missing.bin", target, copied));
+  EXPECT_TRUE(WorkersEnded());
+}
+
+// A damaged member, a file that cannot be made, or the archive closing midway: the file stays as it was.
+TEST_F(MemberReplyTest, ACopyThatFailsLeavesTheFileAsItWas) {
+  const QString target = Dir.path() + "/out.bin";
+  test::WriteAll(target, "old");
+  std::optional<std::optional<QString>> copied;
+  ASSERT_TRUE(StartCopy("app/big.bin", Dir.path() + "/missing/out.bin", copied));
+  ASSERT_TRUE(test::WaitUntil([&copied] { return copied.has_value(); }, 30000));
+  EXPECT_TRUE(*copied && !(*copied)->isEmpty());
+
+  QByteArray damaged = Region;
+  damaged[BigData + BigSize / 2] = char(damaged[BigData + BigSize / 2] ^ 0x01);
+  Open(damaged);
+  copied.reset();
+  ASSERT_TRUE(StartCopy("app/big.bin", target, copied));
+  ASSERT_TRUE(test::WaitUntil([&copied] { return copied.has_value(); }, 30000));
+  EXPECT_TRUE(*copied && !(*copied)->isEmpty());
+  EXPECT_EQ(test::ReadAll(target), "old");
+
+  Open(Region);
+  copied.reset();
+  ASSERT_TRUE(StartCopy("app/big.bin", target, copied));
+  Files.reset(); // waits for the copy to stop
+  ASSERT_TRUE(test::WaitUntil([&copied] { return copied.has_value(); }, 30000));
+  if (*copied)
+    EXPECT_EQ(test::ReadAll(target), "old");
+  else
+    EXPECT_TRUE(test::ReadAll(target) == Big) << "a copy that ended first is whole";
 }

@@ -12,10 +12,6 @@
 
 namespace vantorel {
 
-namespace {
-
-} // namespace
-
 TBridgeReply TBridgeFilesOperations::FileExists(const QJsonObject &data) {
   const auto path = FHost.ResolvePathMember(data, QStringLiteral("filePath"));
   if (!path)
@@ -39,27 +35,40 @@ TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
   return WriteFileWhole(*path, TextFileBytes(TBridgeMembers::Read(data, "contents")), true);
 }
 
-TBridgeReply TBridgeFilesOperations::ExtractFile(const QJsonObject &data) {
+void TBridgeFilesOperations::ExtractFile(const QJsonObject &data, const TBridgeResponder &reply) {
+  const auto entry = ExtractedEntry(data);
+  if (!entry)
+    return reply(entry.error());
+  const QString targetFile = TBridgeMembers::Read(data, "targetFile");
+  const IAppFiles *archive = FHost.AppArchive();
+  // A large member is copied off the window's thread, which goes on serving the page meanwhile.
+  const auto copied = [reply](const std::optional<QString> &error) {
+    reply(error ? TBridgeReply::Failure(*error) : TBridgeReply::Boolean(true));
+  };
+  if (archive->CopyMemberToFile(*entry, targetFile, copied))
+    return;
+  const std::optional<QByteArray> bytes = archive->ReadMember(*entry);
+  // Relative targets are relative to the process's folder, as the page gave them.
+  reply(bytes ? WriteFileWhole(targetFile, *bytes, false) : TBridgeReply::Failure(QStringLiteral("File not found")));
+}
+
+tl::expected<QString, TBridgeReply> TBridgeFilesOperations::ExtractedEntry(const QJsonObject &data) const {
   const QString sourceFile = TBridgeMembers::Read(data, "sourceFile");
   if (sourceFile.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing sourceFile"));
+    return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("Missing sourceFile")));
   const QString targetFile = TBridgeMembers::Read(data, "targetFile");
   if (targetFile.isEmpty())
-    return TBridgeReply::Failure(QStringLiteral("Missing targetFile"));
+    return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("Missing targetFile")));
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("sourceFile"), sourceFile))
-    return *refused;
+    return tl::make_unexpected(*refused);
   if (auto refused = IBridgeHost::RefusePath(QStringLiteral("targetFile"), targetFile))
-    return *refused;
+    return tl::make_unexpected(*refused);
   const TAppSettings *settings = FHost.AppSettings();
   const QString dirName = settings ? settings->DirName : QString();
   const QString entry = dirName + sourceFile;
-  const IAppFiles *archive = FHost.AppArchive();
-  const std::optional<QByteArray> bytes =
-      archive && IsAppFileEntry(dirName, entry) ? archive->ReadMember(entry) : std::nullopt;
-  if (!bytes)
-    return TBridgeReply::Failure(QStringLiteral("File not found"));
-  // Relative targets are relative to the process's folder, as the page gave them.
-  return WriteFileWhole(targetFile, *bytes, false);
+  if (!FHost.AppArchive() || !IsAppFileEntry(dirName, entry))
+    return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("File not found")));
+  return entry;
 }
 
 QByteArray TBridgeFilesOperations::TextFileBytes(const QString &contents) {

@@ -4,6 +4,7 @@
 #include "runtime/bridge/BridgeReply.h"
 
 #include <QByteArray>
+#include <tl/expected.hpp>
 
 class QJsonObject;
 
@@ -17,7 +18,8 @@ public:
   TBridgeReply FileExists(const QJsonObject &data);
   TBridgeReply DeleteFile(const QJsonObject &data);
   TBridgeReply WriteTextFile(const QJsonObject &data);
-  TBridgeReply ExtractFile(const QJsonObject &data);
+  // Replies at once, or later for a large member, which is copied off the window's thread.
+  void ExtractFile(const QJsonObject &data, const TBridgeResponder &reply);
 
   // UTF-8 with a byte-order mark, every line (the last one too) ended by CR LF.
   static QByteArray TextFileBytes(const QString &contents);
@@ -28,6 +30,9 @@ public:
   static bool IsAppFileEntry(const QString &dirName, const QString &entry);
 
 private:
+  // The archive member that extractFile's data names, or the failure to reply.
+  tl::expected<QString, TBridgeReply> ExtractedEntry(const QJsonObject &data) const;
+
   const IBridgeHost &FHost;
 };
 

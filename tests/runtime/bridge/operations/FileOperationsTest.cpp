@@ -23,6 +23,14 @@ protected:
     Host.Form->Properties().AppDirPath = App;
   }
 
+  // The fake archive's members are small: the reply comes at once.
+  TBridgeReply Extract(const QJsonObject &data) {
+    std::optional<TBridgeReply> reply;
+    Files.ExtractFile(data, [&reply](const TBridgeReply &given) { reply = given; });
+    EXPECT_TRUE(reply) << "no reply at once";
+    return reply.value_or(TBridgeReply{});
+  }
+
   QTemporaryDir Dir;
   QString App;
   TFakeBridgeHost Host;
@@ -119,9 +127,9 @@ TEST_F(FileOperationsTest, PathsWithControlCharactersAreRefusedWhole) {
     EXPECT_EQ(Files.DeleteFile(QJsonObject{{"filePath", file}}), refused("filePath"));
     EXPECT_EQ(Files.WriteTextFile(QJsonObject{{"filePath", file}, {"contents", "new"}}), refused("filePath"));
     EXPECT_EQ(Base64.DecodeToFile(QJsonObject{{"filePath", file}, {"contents", "QUJD"}}), refused("filePath"));
-    EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "/index.html" + tail}, {"targetFile", App + "out"}}),
+    EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/index.html" + tail}, {"targetFile", App + "out"}}),
               refused("sourceFile"));
-    EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "/index.html"}, {"targetFile", App + file}}),
+    EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/index.html"}, {"targetFile", App + file}}),
               refused("targetFile"));
     EXPECT_EQ(Folders.DirExists(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
     EXPECT_EQ(Folders.CreateDir(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
@@ -233,7 +241,7 @@ TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {
   const QString target = Dir.path() + "/out.bin";
   WriteAll(target, "old");
   const auto extract = [&](const char *source) {
-    return Files.ExtractFile(QJsonObject{{"sourceFile", source}, {"targetFile", target}});
+    return Extract(QJsonObject{{"sourceFile", source}, {"targetFile", target}});
   };
   for (const char *source : {"/../vkr.ini", "/./index.html", "/missing.html", "index.html", "/..\\vkr.ini",
                              "//index.html", "/../other/x.txt"}) {
@@ -243,10 +251,10 @@ TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {
   EXPECT_EQ(extract("/index.html"), True);
   EXPECT_EQ(ReadAll(target), "<html>");
   Host.Settings.DirName.clear();
-  EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "vkr.ini"}, {"targetFile", target}}),
+  EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "vkr.ini"}, {"targetFile", target}}),
             TBridgeReply::Failure("File not found"));
-  EXPECT_EQ(Files.ExtractFile(QJsonObject{{"targetFile", target}}), TBridgeReply::Failure("Missing sourceFile"));
-  EXPECT_EQ(Files.ExtractFile(QJsonObject{{"sourceFile", "/a"}}), TBridgeReply::Failure("Missing targetFile"));
+  EXPECT_EQ(Extract(QJsonObject{{"targetFile", target}}), TBridgeReply::Failure("Missing sourceFile"));
+  EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/a"}}), TBridgeReply::Failure("Missing targetFile"));
 }
 
 TEST_F(FileOperationsTest, WriteFailuresReplyTheMessageAndLeaveNoPartialFile) {
