@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,12 +31,14 @@ protected:
     qunsetenv("XDG_DATA_HOME");
   }
 
-  QString WriteApp(const QString &appID, const QByteArray &indexHtml, bool allowInstances = false) {
+  QString WriteApp(const QString &appID, const QByteArray &indexHtml, bool allowInstances = false,
+                   const std::map<QString, QByteArray> &moreMembers = {}) {
     TCompiledApp app = TCompiledApp::Minimal(appID, ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
     app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
     app.Ini.WriteBool(QStringLiteral("AllowInstances"), allowInstances);
     app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
     app.Members[QStringLiteral("testapp/page2.html")] = "<!DOCTYPE html><title>Page 2</title>";
+    app.Members.insert(moreMembers.begin(), moreMembers.end());
     return app.Write(Dir.filePath(QStringLiteral("Test App_Win64.exe")));
   }
 
@@ -101,6 +105,31 @@ TEST_F(RuntimeProcessTest, ThePageObjectAnswersThePageInACompiledApp) {
   EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.isRuntime()")), QJsonValue(true)) << devTools.Error().toStdString();
   EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.hello()")), QJsonValue(QStringLiteral("2026.8"))) << devTools.Error().toStdString();
   EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href")), QJsonValue(QStringLiteral("file:///index.html")));
+}
+
+// A large member goes to its file while the page goes on calling, and arrives whole.
+TEST_F(RuntimeProcessTest, APageExtractsALargeMemberOfItsApp) {
+  QByteArray big(6 * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < big.size(); ++i)
+    big[i] = char(i * 7 + i / 4093);
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &app = Start(WriteApp(QStringLiteral("com.example.extract"), "<!DOCTYPE html><title>Index</title>", false,
+                                 {{QStringLiteral("testapp/media/big.bin"), big}}),
+                        {}, environment);
+  ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  const QString target = Dir.filePath(QStringLiteral("out/big.bin"));
+  QDir().mkpath(Dir.filePath(QStringLiteral("out")));
+  const QString script = QStringLiteral(R"(Promise.all([
+      vkr.files.extractFile({sourceFile: "/media/big.bin", targetFile: %1}), vkr.hello()]).then(function (answers) {
+    return answers[0] === true && answers[1] === "2026.8";
+  }))").arg(QString::fromUtf8(QJsonDocument(QJsonArray{target}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  EXPECT_EQ(devTools.Evaluate(*page, script), QJsonValue(true)) << devTools.Error().toStdString();
+  EXPECT_TRUE(ReadAll(target) == big);
 }
 
 // The engine's context dump (graphics, switches) is the user's to ask for, never printed at each start of an app.
