@@ -95,6 +95,10 @@ void TAppBrowser::CreateForm(const IAppFiles *files, const QString &appDirPath) 
   properties.HandleRequests = true;
   FBridge = new TBrowserExternalModule(FHost.get());
   FBridge->ExeZip = files;
+  if (files) {
+    FSettings.DirName = properties.AppDirName;
+    FBridge->ProjectINI = &FSettings;
+  }
   FBridge->SetBrowserForm(FForm);
   // The app's own host hands every message straight to the bridge: the bench adds only a prefix test, no
   // parse, to pick out its page's report ({results: ...} as the page's JSON.stringify spells it).

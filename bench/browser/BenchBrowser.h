@@ -4,6 +4,7 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/archive/AppArchiveReader.h"
+#include "shared/project/AppSettings.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -52,6 +53,7 @@ private:
   std::unique_ptr<QWidget> FHost;
   IBrowserForm *FForm = nullptr;
   TBrowserExternalModule *FBridge = nullptr;
+  TAppSettings FSettings; // the compiled app's "vkr.ini"
   QJsonObject FResults;
 };
 

@@ -2,12 +2,14 @@
 // same files from disk through the engine's own file:// loading in the same run; prints MB/s and requests/s of
 // both and their ratios (medians of the rounds), and the served 50 MB file against the cipher's own decrypting speed
 // on one core, the most any serving of a member can reach. Then, from the same archive: the longest bridge round
-// trip (vkr.hello) while the 50 MB file loads, the peak memory above the idle app while a 200 MB file is served,
-// and eight 20 MB files read at once against one of them alone. It prints figures only.
+// trip (vkr.hello) while the 50 MB file loads and while the page extracts it to disk, the peak memory above the idle
+// app while a 200 MB file is served, and eight 20 MB files read at once against one of them alone. It prints figures
+// only.
 #include "BarePage.h"
 #include "BenchBrowser.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/archive/TraditionalCipher.h"
+#include "shared/core/StrUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +75,21 @@ async function run(mode) {
       ++calls;
     }
     r.bytes = await load;
+    r.longestHelloMs = longest;
+    r.hellos = calls;
+  } else if (mode === 'extract') {
+    let extracting = true, longest = 0, calls = 0;
+    const extract = vkr.files.extractFile({sourceFile: '/big.bin', targetFile: %EXTRACT_TARGET%});
+    extract.then(function () { extracting = false; }, function () { extracting = false; });
+    while (extracting) {
+      const sent = performance.now();
+      await vkr.hello();
+      longest = Math.max(longest, performance.now() - sent);
+      ++calls;
+    }
+    if ((await extract) !== true)
+      throw new Error('extractFile did not answer true');
+    r.bytes = %BIG%;
     r.longestHelloMs = longest;
     r.hellos = calls;
   } else if (mode === 'huge') {
@@ -240,11 +257,15 @@ double ParallelDecryptMBps(int threads) {
 // The folder app serves the same 50 MB file from disk, undecrypted: the bridge's round trips while it loads there
 // are what the engine and the page cost without the archive.
 void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) {
-  std::vector<double> helloMBps, longestHello, longestAlone, longestFolder, hugeMBps, oneMBps, eightMBps;
+  std::vector<double> helloMBps, longestHello, longestAlone, longestFolder, extractMBps, longestExtract, hugeMBps,
+      oneMBps, eightMBps;
   for (int round = 0; round < Rounds; ++round) {
     const TServed hello = Serve(app, QStringLiteral("hello"));
     helloMBps.push_back(hello.MBps);
     longestHello.push_back(hello.LongestHelloMs);
+    const TServed extract = Serve(app, QStringLiteral("extract"));
+    extractMBps.push_back(extract.MBps);
+    longestExtract.push_back(extract.LongestHelloMs);
     longestAlone.push_back(Serve(app, QStringLiteral("hello-alone")).LongestHelloMs);
     const TServed fromFolder = Serve(folder, QStringLiteral("hello"));
     longestFolder.push_back(fromFolder.LongestHelloMs);
@@ -253,10 +274,11 @@ void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) 
     eightMBps.push_back(Serve(app, QStringLiteral("eight")).MBps);
     std::printf("round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms (%d calls alone: longest %.1f "
                 "ms; from the app folder %.0f MB/s with %d calls, longest %.1f ms); 200 MB file %.0f MB/s; one 20 MB "
-                "file %.0f MB/s, eight at once %.0f MB/s\n",
+                "file %.0f MB/s, eight at once %.0f MB/s; 50 MB file extracted at %.0f MB/s with %d hello calls, "
+                "longest %.1f ms\n",
                 round + 1, hello.MBps, hello.Hellos, hello.LongestHelloMs, AloneHellos, longestAlone.back(),
                 fromFolder.MBps, fromFolder.Hellos, fromFolder.LongestHelloMs, hugeMBps.back(), oneMBps.back(),
-                eightMBps.back());
+                eightMBps.back(), extract.MBps, extract.Hellos, extract.LongestHelloMs);
   }
   const double one = Median(oneMBps), eight = Median(eightMBps);
   const double oneLoop = ParallelDecryptMBps(1), eightLoops = ParallelDecryptMBps(SetFiles);
@@ -265,6 +287,9 @@ void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) 
               "ratio %.2f to the decrypt loop\n",
               Median(longestHello), AloneHellos, Median(longestAlone), Median(longestFolder), Median(helloMBps),
               Median(helloMBps) / decryptLimit);
+  std::printf("longest vkr.hello round trip while the page extracts the 50 MB file to disk: %.1f ms; extracted at "
+              "%.0f MB/s\n",
+              Median(longestExtract), Median(extractMBps));
   std::printf("200 MB file read piece by piece: %.0f MB/s, ratio %.2f to the decrypt loop\n", Median(hugeMBps),
               Median(hugeMBps) / decryptLimit);
   std::printf("20 MB files: one alone %.0f MB/s, eight at once %.0f MB/s together, ratio %.2f; the decrypt loop "
@@ -322,8 +347,13 @@ int main(int argc, char **argv) {
   files.insert(QStringLiteral("huge.bin"), RandomBytes(HugeBytes));
   for (int i = 0; i < SetFiles; ++i)
     files.insert(QStringLiteral("set/%1.bin").arg(i), RandomBytes(SetBytes));
+  QTemporaryDir extractDir;
+  const QString extractTarget = extractDir.filePath(QStringLiteral("big.bin"));
   const QByteArray servePage = QString::fromUtf8(ServePage)
                                   .replace(QLatin1String("%SET%"), QString::number(SetFiles))
+                                  .replace(QLatin1String("%BIG%"), QString::number(BigBytes))
+                                  .replace(QLatin1String("%EXTRACT_TARGET%"),
+                                           vantorel::TStrUtils::StringToJsonString(extractTarget))
                                   .replace(QLatin1String("%CALLS%"), QString::number(AloneHellos))
                                   .toUtf8();
   files.insert(QStringLiteral("serve.html"), servePage);
