@@ -71,30 +71,34 @@ std::unique_ptr<QIODevice> TAppArchiveFiles::OpenMember(const QString &memberNam
   const auto member = FindStored(memberName);
   if (!member)
     return nullptr;
-  // A large member is read on a handle of its own as the engine reads it; a small one is copied at once, which
-  // costs less than opening a handle, and decrypted off this thread all the same.
-  auto stream =
-      member->Size < LargeAppFileSize ? FReader.OpenStoredCopy(member->Name) : FReader.OpenStream(member->Name);
-  if (!stream)
-    return nullptr;
-  return std::make_unique<TMemberReply>(std::move(*stream), FWorkers);
+  // A small member is copied at once, which costs less than opening a handle, and decrypted off this thread all
+  // the same. A large one is read on a handle of its own as the engine reads it, which its worker opens.
+  if (member->Size < LargeAppFileSize) {
+    auto stream = FReader.OpenStoredCopy(member->Name);
+    return stream ? std::make_unique<TMemberReply>(std::move(*stream), FWorkers) : nullptr;
+  }
+  return std::make_unique<TMemberReply>(OpenerOf(member->Name), member->Size, FWorkers);
+}
+
+TMemberReply::TOpenStream TAppArchiveFiles::OpenerOf(const QString &storedName) const {
+  // The workers end before the reader goes: this object closes them first.
+  return [reader = &FReader, storedName] { return reader->OpenStream(storedName); };
 }
 
 bool TAppArchiveFiles::CopyMemberToFile(const QString &memberName, const QString &filePath, TOnCopied done) const {
   const auto member = FindStored(memberName);
   if (!member || member->Size < LargeAppFileSize)
     return false;
-  auto stream = FReader.OpenStream(member->Name);
-  if (!stream)
-    return false;
   // The workers outlive every job they run: closing them waits for the running ones.
   const TReplyWorkers *workers = FWorkers.get();
-  return FWorkers->Start([stream = std::shared_ptr<TAppArchiveMemberStream>(std::move(*stream)), workers, filePath,
-                          done = std::move(done)] {
-    const auto written =
-        platform::TWholeFile::Write(filePath, [&](QIODevice &file) { return CopyStream(*stream, *workers, file); });
-    const std::optional<QString> error =
-        written ? std::nullopt : std::optional<QString>(written.error().Reason);
+  return FWorkers->Start([openStream = OpenerOf(member->Name), workers, filePath, done = std::move(done)] {
+    std::optional<QString> error;
+    if (auto stream = openStream(); !stream)
+      error = stream.error();
+    else if (const auto written = platform::TWholeFile::Write(
+                 filePath, [&](QIODevice &file) { return CopyStream(**stream, *workers, file); });
+             !written)
+      error = written.error().Reason;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [done, error] { done(error); }, Qt::QueuedConnection);
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/host/AppFiles.h"
+#include "runtime/host/MemberReply.h"
 
 #include <QHash>
 #include <QString>
@@ -34,6 +35,8 @@ private:
   static QString FoldCase(const QString &name);
   // Nothing for a missing member.
   std::optional<TStoredMember> FindStored(const QString &memberName) const;
+  // Opens a member's stream on a handle of its own, on any thread.
+  TMemberReply::TOpenStream OpenerOf(const QString &storedName) const;
 
   const TAppArchiveReader &FReader;
   QHash<QString, QString> FNames; // folded name -> name as stored

@@ -23,7 +23,8 @@ public:
   // Whether the member exists, without reading it.
   virtual bool HasMember(const QString &memberName) const = 0;
   // A member decrypted off the calling thread as the device is read, piece by piece when it is large; nothing for
-  // a member that is missing or that cannot be read so (read whole with ReadMember).
+  // a member that is missing or that cannot be read so (read whole with ReadMember). A large member that turns out
+  // unreadable once its reading began fails the device's reads.
   virtual std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const = 0;
 
   // What a copy gives: nothing when the file was written whole, else why it was not.

@@ -15,6 +15,7 @@ namespace vantorel {
 struct TMemberReply::TState {
   QMutex Mutex;
   std::unique_ptr<TAppArchiveMemberStream> Stream;
+  TOpenStream OpenStream; // where Stream is still to be opened
   quint64 Size = 0;
   TMemberReply *Reply = nullptr; // cleared by the reply's destructor
   std::deque<QByteArray> Pieces; // the decrypted bytes from Position on
@@ -54,6 +55,18 @@ TMemberReply::TMemberReply(std::unique_ptr<TAppArchiveMemberStream> stream, std:
     : QIODevice(parent), FState(std::make_shared<TState>()), FWorkers(std::move(workers)) {
   FState->Size = stream->Size();
   FState->Stream = std::move(stream);
+  Start();
+}
+
+TMemberReply::TMemberReply(TOpenStream openStream, quint64 size, std::shared_ptr<TReplyWorkers> workers,
+                           QObject *parent)
+    : QIODevice(parent), FState(std::make_shared<TState>()), FWorkers(std::move(workers)) {
+  FState->Size = size;
+  FState->OpenStream = std::move(openStream);
+  Start();
+}
+
+void TMemberReply::Start() {
   FState->Reply = this;
   FWorkers->ReplyCreated();
   // Unbuffered: the engine's reads come straight to readData, with no second copy kept by the device.
@@ -128,13 +141,25 @@ void TMemberReply::StartWorkerIfRoom() {
     state.Failure = QStringLiteral("the archive is closed");
 }
 
+tl::expected<qsizetype, QString> TMemberReply::ReadPiece(TState &state, QByteArray &piece) {
+  if (!state.Stream) {
+    auto opened = state.OpenStream();
+    if (!opened)
+      return tl::make_unexpected(opened.error());
+    if ((*opened)->Size() != state.Size)
+      return tl::make_unexpected(QStringLiteral("the member's size is wrong"));
+    state.Stream = std::move(*opened);
+  }
+  return state.Stream->Read(piece.data(), piece.size());
+}
+
 void TMemberReply::Decrypt(const std::shared_ptr<TState> &shared, const TReplyWorkers *workers) {
   TState &state = *shared;
   quint64 decrypted = state.Decrypted; // only this worker changes it while it runs
   for (;;) {
     // A small member takes a piece of its own size (at least a byte: the read that ends the member checks it).
     QByteArray piece(qsizetype(std::clamp<quint64>(state.Size - decrypted, 1, PieceSize)), Qt::Uninitialized);
-    const auto read = state.Stream->Read(piece.data(), piece.size());
+    const auto read = ReadPiece(state, piece);
     const QMutexLocker lock(&state.Mutex);
     if (!read) {
       state.Failure = read.error();

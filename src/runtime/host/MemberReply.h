@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QIODevice>
+#include <QString>
+#include <functional>
 #include <memory>
+#include <tl/expected.hpp>
 
 namespace vantorel {
 
@@ -19,9 +22,14 @@ public:
   static constexpr qsizetype PieceSize = 256 * 1024;
   static constexpr int MaxWaitingPieces = 4;
 
+  using TOpenStream = std::function<tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>()>;
+
   // Open for reading, the worker started.
   TMemberReply(std::unique_ptr<TAppArchiveMemberStream> stream, std::shared_ptr<TReplyWorkers> workers,
                QObject *parent = nullptr);
+  // The same for a member of the given size whose stream the worker opens before its first piece: opening a
+  // member's own archive handle reads the archive's whole directory, which the calling thread need not wait for.
+  TMemberReply(TOpenStream openStream, quint64 size, std::shared_ptr<TReplyWorkers> workers, QObject *parent = nullptr);
   ~TMemberReply() override;
 
   // Not sequential: the engine may seek forward once before it reads (a range request), though only forward.
@@ -38,6 +46,9 @@ protected:
 
 private:
   struct TState;
+  void Start();
+  // Opens the stream first where it is still to be opened.
+  static tl::expected<qsizetype, QString> ReadPiece(TState &state, QByteArray &piece);
   static void Decrypt(const std::shared_ptr<TState> &state, const TReplyWorkers *workers);
   // With the lock held: starts the worker when it is not running and the waiting pieces leave room.
   void StartWorkerIfRoom();

@@ -39,7 +39,8 @@ public:
   bool Contains(const QString &memberName) const;
   tl::expected<QByteArray, QString> Extract(const QString &memberName) const;
   // The member as a stream with an archive handle of its own, so it can be read on another thread while this reader
-  // serves others. The region (or its file) must stay as it is while the stream lives.
+  // serves others. The region (or its file) must stay as it is while the stream lives. Any thread may open one
+  // while the reader stays open: opening reads the archive's directory anew, not the reader's handle.
   tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenStream(const QString &memberName) const;
   // The member as a stream over a copy of its stored bytes, taken now on this reader's handle: it needs neither
   // the reader nor the region afterwards and can be read on another thread. For small members, whose own handle

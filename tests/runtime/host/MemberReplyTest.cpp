@@ -244,3 +244,26 @@ TEST_F(MemberReplyTest, ACopyThatFailsLeavesTheFileAsItWas) {
   else
     EXPECT_TRUE(test::ReadAll(target) == Big) << "a copy that ended first is whole";
 }
+
+// A large member's own handle is opened by its worker, after the engine got the reply: a handle that cannot be
+// opened, or one that finds the member another size than the directory said, fails the reply without a byte.
+TEST_F(MemberReplyTest, AStreamItsWorkerCannotOpenFailsTheReply) {
+  const auto workers = std::make_shared<TReplyWorkers>();
+  const struct {
+    const char *Case;
+    TMemberReply::TOpenStream Open;
+  } cases[] = {
+      {"no handle", [] { return tl::make_unexpected(QStringLiteral("cannot open")); }},
+      {"another size", [this] { return Reader.OpenStream("app/small.txt"); }},
+  };
+  for (const auto &each : cases) {
+    SCOPED_TRACE(each.Case);
+    auto reply = std::make_unique<TMemberReply>(each.Open, quint64(BigSize), workers);
+    EXPECT_EQ(reply->size(), BigSize);
+    const TRead read = ReadToEnd(*reply, 65536);
+    EXPECT_TRUE(read.Failed);
+    EXPECT_TRUE(read.Bytes.isEmpty());
+    EXPECT_FALSE(reply->atEnd());
+  }
+  EXPECT_TRUE(test::WaitUntil([&workers] { return workers->RunningJobs() == 0; }, 30000));
+}
