@@ -36,23 +36,24 @@ TBridgeReply TBridgeFilesOperations::WriteTextFile(const QJsonObject &data) {
 }
 
 void TBridgeFilesOperations::ExtractFile(const QJsonObject &data, const TBridgeResponder &reply) {
-  const auto entry = ExtractedEntry(data);
-  if (!entry)
-    return reply(entry.error());
-  const QString targetFile = TBridgeMembers::Read(data, "targetFile");
+  const auto extraction = ReadExtraction(data);
+  if (!extraction)
+    return reply(extraction.error());
+  const auto &[entry, targetFile] = *extraction;
   const IAppFiles *archive = FHost.AppArchive();
   // A large member is copied off the window's thread, which goes on serving the page meanwhile.
   const auto copied = [reply](const std::optional<QString> &error) {
     reply(error ? TBridgeReply::Failure(*error) : TBridgeReply::Boolean(true));
   };
-  if (archive->CopyMemberToFile(*entry, targetFile, copied))
+  if (archive->CopyMemberToFile(entry, targetFile, copied))
     return;
-  const std::optional<QByteArray> bytes = archive->ReadMember(*entry);
+  const std::optional<QByteArray> bytes = archive->ReadMember(entry);
   // Relative targets are relative to the process's folder, as the page gave them.
   reply(bytes ? WriteFileWhole(targetFile, *bytes, false) : TBridgeReply::Failure(QStringLiteral("File not found")));
 }
 
-tl::expected<QString, TBridgeReply> TBridgeFilesOperations::ExtractedEntry(const QJsonObject &data) const {
+tl::expected<TBridgeFilesOperations::TExtraction, TBridgeReply>
+TBridgeFilesOperations::ReadExtraction(const QJsonObject &data) const {
   const QString sourceFile = TBridgeMembers::Read(data, "sourceFile");
   if (sourceFile.isEmpty())
     return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("Missing sourceFile")));
@@ -68,7 +69,7 @@ tl::expected<QString, TBridgeReply> TBridgeFilesOperations::ExtractedEntry(const
   const QString entry = dirName + sourceFile;
   if (!FHost.AppArchive() || !IsAppFileEntry(dirName, entry))
     return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("File not found")));
-  return entry;
+  return TExtraction{entry, targetFile};
 }
 
 QByteArray TBridgeFilesOperations::TextFileBytes(const QString &contents) {

@@ -30,8 +30,12 @@ public:
   static bool IsAppFileEntry(const QString &dirName, const QString &entry);
 
 private:
-  // The archive member that extractFile's data names, or the failure to reply.
-  tl::expected<QString, TBridgeReply> ExtractedEntry(const QJsonObject &data) const;
+  struct TExtraction {
+    QString Entry;      // the archive member
+    QString TargetFile; // as the page gave it
+  };
+  // What extractFile's data names, or the failure to reply.
+  tl::expected<TExtraction, TBridgeReply> ReadExtraction(const QJsonObject &data) const;
 
   const IBridgeHost &FHost;
 };
