@@ -44,7 +44,8 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const bool outside = LoadsADocument(info) && !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded));
   const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
                                                    fileUrl);
-  if (target != url)
+  // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.
+  if (target != url.adjusted(QUrl::RemoveFragment))
     info.redirect(target);
 }
 

@@ -42,7 +42,7 @@ const frameResult = fromFrame('frameResult'), foreignCalled = fromFrame('foreign
 <script type="module" src="js/main.mjs"></script>
 </head><body>
 <img id="logo" src="/img/logo.png">
-<iframe src="sub/frame%20page.html"></iframe>
+<iframe src="sub/frame%20page.html#f"></iframe>
 <iframe src="data:text/html,<script>var kind = typeof vkr; try { vkr.call(10001, {from: 'foreign'}); } catch (e) {} parent.postMessage({foreignCalled: kind}, '*');</script>"></iframe>
 <script>
 const logoLoaded = new Promise(function (resolve) {
