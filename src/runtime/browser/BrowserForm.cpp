@@ -61,6 +61,7 @@ void TBrowserForm::BrowserAfterCreated() {
     FInterceptor = new TAppRequestInterceptor(FSchemeKey, &FResolver, this);
     FBrowser->setUrlRequestInterceptor(FInterceptor);
     FBrowser->Resolver = &FResolver;
+    FBrowser->SchemeKey = FSchemeKey;
   }
   InstallDocumentScript();
   if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
@@ -181,12 +182,10 @@ void TBrowserForm::Navigate(const QString &address) {
   const QUrl url(address.startsWith(QLatin1Char('/')) ? TAppFileResolver::AddressOfPath(address) : address);
   // An app file goes straight in as content: a navigation begun and then turned away would start a renderer
   // process for nothing, which costs the start page time and memory.
-  if (const auto content = FBrowser ? FBrowser->AppFileContent(url) : std::nullopt)
-    FBrowser->setContent(content->first, content->second, url);
-  else if (FBrowser)
-    FBrowser->load(url);
-  else
+  if (!FBrowser)
     FProperties.StartPageURL = address;
+  else if (!FBrowser->OpenAppFile(url))
+    FBrowser->load(url);
 }
 
 bool TBrowserForm::BrowserVisible() const { return FBrowserWindow && FBrowserWindow->isVisible(); }

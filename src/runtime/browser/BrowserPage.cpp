@@ -1,5 +1,10 @@
 #include "runtime/browser/BrowserPage.h"
+#include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/host/AppFileResolver.h"
+#include "runtime/host/AppPageReader.h"
+
+#include <QBuffer>
+#include <QWebEngineLoadingInfo>
 
 namespace vantorel {
 
@@ -13,7 +18,16 @@ bool IsUnreserved(char c) {
 }
 } // namespace
 
-TBrowserPage::TBrowserPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+TBrowserPage::TBrowserPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {
+  // Some loads never ask acceptNavigationRequest ("about:blank"); any load of another address that starts while a
+  // page is being read wins over it all the same.
+  connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && info.url() != FReadingUrl)
+      FPageReader.reset();
+  });
+}
+
+TBrowserPage::~TBrowserPage() = default;
 
 QString TBrowserPage::ContentType(const QString &mimeType) { return mimeType + QStringLiteral(";charset=utf-8"); }
 
@@ -26,30 +40,52 @@ bool TBrowserPage::FitsAsContent(const QByteArray &bytes, const QString &content
   return length <= MaxContentAddressLength;
 }
 
-std::optional<std::pair<QByteArray, QString>> TBrowserPage::AppFileContent(const QUrl &url) const {
+bool TBrowserPage::OpenAppFile(const QUrl &url) {
   // Content keeps its "file:" address, the origin of the app's own pages: nothing else may have it.
-  if (!Resolver || !Resolver->IsAppDocument(url.toString(QUrl::FullyEncoded)))
-    return std::nullopt;
-  std::optional<TAppFileResponse> response = Resolver->Resolve(url.toString(QUrl::FullyEncoded));
+  const QString address = url.toString(QUrl::FullyEncoded);
+  if (!Resolver || !Resolver->IsAppDocument(address))
+    return false;
+  std::optional<TAppFileResponse> response = Resolver->Open(address);
   if (!response)
-    return std::nullopt;
-  QString contentType = ContentType(response->MimeType);
-  if (!FitsAsContent(response->Bytes, contentType))
-    return std::nullopt;
-  return std::pair{std::move(response->Bytes), std::move(contentType)};
+    return false;
+  std::unique_ptr<QIODevice> body = std::move(response->Body);
+  if (!body) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(response->Bytes);
+    buffer->open(QIODevice::ReadOnly);
+    body = std::move(buffer);
+  }
+  FReadingUrl = url;
+  FPageReader = std::make_unique<TAppPageReader>(
+      std::move(body), MaxContentAddressLength,
+      [this, url, contentType = ContentType(response->MimeType)](const std::optional<QByteArray> &bytes) {
+        ShowAppFile(url, contentType, bytes);
+      });
+  return true;
+}
+
+void TBrowserPage::ShowAppFile(const QUrl &url, const QString &contentType, const std::optional<QByteArray> &bytes) {
+  // The reader is still on its way out of this call.
+  FPageReader.release()->deleteLater();
+  if (bytes && FitsAsContent(*bytes, contentType)) {
+    setContent(*bytes, contentType, url);
+    return;
+  }
+  // Where the request interceptor would send the file's own address.
+  QUrl schemeUrl = TAppSchemeHandler::SchemeUrl(SchemeKey, url);
+  schemeUrl.setFragment(url.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
+  load(schemeUrl);
 }
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
+  if (!isMainFrame)
+    return true;
+  // The latest navigation wins over a page still being read.
+  FPageReader.reset();
   // History entries already hold their content; everything else but the app's files goes its own way.
-  if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
+  if (type == NavigationTypeBackForward || type == NavigationTypeReload)
     return true;
-  auto content = AppFileContent(url);
-  if (!content)
-    return true;
-  QMetaObject::invokeMethod(
-      this, [this, content = std::move(*content), url] { setContent(content.first, content.second, url); },
-      Qt::QueuedConnection);
-  return false;
+  return !OpenAppFile(url);
 }
 
 } // namespace vantorel

@@ -1,33 +1,43 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <memory>
 #include <optional>
-#include <utility>
 
 namespace vantorel {
 
 class TAppFileResolver;
+class TAppPageReader;
 
 // The browser's page. With a resolver it opens the app's own "file:///" pages in the main frame from their
 // bytes under their own "file:///" address, so that location, relative fetch() and storage behave as
-// for a file; pages too large for that, and files from outside the app, go to the app scheme instead.
+// for a file; pages too large for that, and files from outside the app, go to the app scheme instead. The bytes
+// are read off the window's thread and shown once they are all there, unless another navigation came first.
 class TBrowserPage : public QWebEnginePage {
   Q_OBJECT
 
 public:
   TBrowserPage(QWebEngineProfile *profile, QObject *parent);
+  ~TBrowserPage() override;
 
   const TAppFileResolver *Resolver = nullptr;
+  QString SchemeKey; // the resolver's key in the app scheme
 
   // Whether bytes of this MIME type fit the engine's limit for content given directly.
   static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);
   static QString ContentType(const QString &mimeType);
-  // An app file of the main frame as content and its type; nothing when the address is none of the app's own files
-  // or the file is too large to be given as content (the request interceptor then sends it to the app scheme).
-  std::optional<std::pair<QByteArray, QString>> AppFileContent(const QUrl &url) const;
+  // Starts opening one of the app's own files in the main frame; false, starting nothing, for any other address.
+  // A file too large to be given as content, or one that fails to read here, is loaded from the app scheme.
+  bool OpenAppFile(const QUrl &url);
 
 protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+  void ShowAppFile(const QUrl &url, const QString &contentType, const std::optional<QByteArray> &bytes);
+
+  std::unique_ptr<TAppPageReader> FPageReader; // the page being read, until it is shown or another one comes
+  QUrl FReadingUrl;                            // its address
 };
 
 } // namespace vantorel

@@ -95,14 +95,14 @@ vkr.call(10001, {from: 'frame'}).then(function (v) { parent.postMessage({frameRe
 </script></body></html>)HTML";
 
 // Takes the road of pages too large to be handed over as content.
-QByteArray BigPage() {
-  return QByteArray("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><!-- ") +
-         QByteArray(2200 * 1024, 'x') + R"HTML( --><script>
+// A page that reports where it was opened, with a comment of filler in it.
+QByteArray BigPage(const QByteArray &filler) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"></head><body><!-- " + filler + R"HTML( --><script>
 Promise.all([
   fetch('data/plain.txt').then(function (x) { return x.text(); }).catch(function (e) { return 'failed: ' + e; }),
   vkr.hello()
 ]).then(function (v) {
-  window.chrome.webview.postMessage({results: {protocol: location.protocol, fetch: v[0], hello: v[1]}});
+  window.chrome.webview.postMessage({results: {protocol: location.protocol, hash: location.hash, fetch: v[0], hello: v[1]}});
 });
 </script></body></html>)HTML";
 }
@@ -124,7 +124,11 @@ protected:
     Add("myapp/data/plain.txt", "plain");
     Add("myapp/img/logo.png", LogoPng);
     Add("myapp/sub/frame page.html", FramePage);
-    Add("myapp/big.html", BigPage());
+    Add("myapp/big.html", BigPage(QByteArray(2200 * 1024, 'x')));
+    // Short enough, but not once its blanks are escaped as content must be.
+    Add("myapp/escaped.html", BigPage(QByteArray(1000 * 1024, ' ')));
+    // Just fits as content: the longest page the window takes from the app's own bytes.
+    Add("myapp/fits.html", BigPage(QByteArray(2000 * 1024, 'x')));
     Add("myapp/nav/a.html", R"HTML(<!doctype html><html><body><script>
 const visits = Number(sessionStorage.getItem('visits') || 0) + 1;
 sessionStorage.setItem('visits', visits);
@@ -344,10 +348,42 @@ TEST_F(BrowserFormTest, LinksAndHistoryStayOnTheAppsFileAddresses) {
 }
 
 TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
-  ASSERT_TRUE(Open("file:///big.html")) << "the page never reported";
-  EXPECT_EQ(Results.value("protocol").toString(), "vkrapp:");
-  EXPECT_EQ(Results.value("fetch").toString(), "plain");
-  EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+  ASSERT_TRUE(Open("file:///index.html"));
+  const struct {
+    const char *Page;
+    const char *Protocol;
+  } cases[] = {{"file:///big.html#part", "vkrapp:"}, {"file:///escaped.html#part", "vkrapp:"},
+               {"file:///fits.html#part", "file:"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Page);
+    Results = {};
+    Form->Navigate(c.Page);
+    ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
+    EXPECT_EQ(Results.value("protocol").toString(), c.Protocol);
+    EXPECT_EQ(Results.value("hash").toString(), "#part");
+    EXPECT_EQ(Results.value("fetch").toString(), "plain");
+    EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+  }
+}
+
+// A page of the app is shown once its bytes are decrypted, off the window's thread: a navigation that comes
+// meanwhile, to the web or to another of the app's pages, is the one that stays.
+TEST_F(BrowserFormTest, ALaterNavigationWinsOverAPageStillBeingRead) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  const auto settle = [] { test::WaitUntil([] { return false; }, 1000); }; // the first page's reading, many times over
+  Results = {};
+  Form->Navigate("file:///fits.html");
+  Form->Navigate("about:blank");
+  ASSERT_TRUE(test::WaitUntil([this] { return Form->Address() == "about:blank"; }, 30000));
+  settle();
+  EXPECT_EQ(Form->Address(), "about:blank");
+  EXPECT_TRUE(Results.isEmpty()) << "the page read first was shown after all";
+
+  Form->Navigate("file:///fits.html");
+  Form->Navigate("file:///big.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the later page never reported";
+  settle();
+  EXPECT_EQ(Results.value("protocol").toString(), "vkrapp:") << "the page read first was shown after all";
 }
 
 // A request for a file the app does not have ends, whatever asked for it: the page's promise settles.
