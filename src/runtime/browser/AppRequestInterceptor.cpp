@@ -28,8 +28,14 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     info.block(true);
     return;
   }
+  // A local file named with a host ("file://127.0.0.1/...") would be read from disk in the origin of the app's
+  // own pages, which only the app's files may have.
+  if (url.scheme() == QLatin1String("file") && !url.host().isEmpty()) {
+    info.block(true);
+    return;
+  }
   QUrl fileUrl;
-  if (url.scheme() == QLatin1String("file") && url.host().isEmpty())
+  if (url.scheme() == QLatin1String("file"))
     fileUrl = url;
   else if (appScheme && url.host() == FSchemeKey)
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));

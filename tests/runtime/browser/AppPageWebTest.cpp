@@ -193,6 +193,16 @@ parent.postMessage({outside: saw}, '*');
   Form->Navigate(address);
   ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
   EXPECT_FALSE(PageObjectAnswer()) << "the outside page in the main frame";
+
+  // Named with a host, the engine would read the file from disk as a "file:" document: the app's own origin.
+  for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("[::1]")}) {
+    SCOPED_TRACE(host.toStdString());
+    loaded.reset();
+    Form->Navigate("file://" + host + QUrl::fromLocalFile(outsidePage).path(QUrl::FullyEncoded));
+    ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+    EXPECT_FALSE(*loaded);
+    EXPECT_FALSE(PageObjectAnswer());
+  }
 }
 
 // The server sends no CORS headers: the page's requests go through the host, with everything they carry.

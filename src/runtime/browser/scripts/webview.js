@@ -11,7 +11,8 @@ var frameOrigin = @FRAME_ORIGIN@; // the origin of the form's own files in frame
 var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
-if (appOrigin !== null && window.origin !== appOrigin && !(location.protocol === 'file:' && window.top === window)) {
+if (appOrigin !== null && window.origin !== appOrigin &&
+    !(location.protocol === 'file:' && location.host === '' && window.top === window)) {
   try {
     delete window.qt;
   } catch (e) {
