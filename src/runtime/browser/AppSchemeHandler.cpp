@@ -8,6 +8,22 @@
 
 namespace vantorel {
 
+namespace {
+// A body whose reads fail: the request ends as a network error. Failing the job instead would leave a fetch()
+// that was redirected here waiting for its body forever.
+class TUnreadableBody final : public QIODevice {
+public:
+  explicit TUnreadableBody(QObject *parent) : QIODevice(parent) { open(QIODevice::ReadOnly); }
+  // With nothing said to come, the engine would take the body as complete and empty, and never read.
+  qint64 size() const override { return 1; }
+  bool atEnd() const override { return false; }
+
+protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *, qint64) override { return -1; }
+};
+} // namespace
+
 QString TAppSchemeHandler::Register(const TAppFileResolver *resolver) {
   // The first form of a program (the runtime's only one) always gets "app", so its origin, and the
   // storage that belongs to it, stays the same from run to run.
@@ -34,7 +50,13 @@ QUrl TAppSchemeHandler::SchemeUrl(const QString &key, const QUrl &fileUrl) {
 }
 
 QString TAppSchemeHandler::FileAddress(const QUrl &schemeUrl) {
-  return QStringLiteral("file://") + schemeUrl.path(QUrl::FullyEncoded);
+  // The query and fragment stay: a page reads them, and the interceptor compares the whole address.
+  QString address = QStringLiteral("file://") + schemeUrl.path(QUrl::FullyEncoded);
+  if (schemeUrl.hasQuery())
+    address += QLatin1Char('?') + schemeUrl.query(QUrl::FullyEncoded);
+  if (schemeUrl.hasFragment())
+    address += QLatin1Char('#') + schemeUrl.fragment(QUrl::FullyEncoded);
+  return address;
 }
 
 void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
@@ -45,7 +67,8 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   }
   std::optional<TAppFileResponse> response = resolver->Open(FileAddress(job->requestUrl()));
   if (!response) {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    // The interceptor let the request through, so the file was there: it is unreadable, or went meanwhile.
+    job->reply(QByteArrayLiteral("application/octet-stream"), new TUnreadableBody(job));
     return;
   }
   // The job owns the body: the engine reads it on a thread of its own and lets the job go when it is done.

@@ -102,10 +102,32 @@ Promise.all([
   fetch('data/plain.txt').then(function (x) { return x.text(); }).catch(function (e) { return 'failed: ' + e; }),
   vkr.hello()
 ]).then(function (v) {
-  window.chrome.webview.postMessage({results: {protocol: location.protocol, hash: location.hash, fetch: v[0], hello: v[1]}});
+  window.chrome.webview.postMessage({results: {protocol: location.protocol, search: location.search, hash: location.hash,
+                                               fetch: v[0], hello: v[1]}});
 });
 </script></body></html>)HTML";
 }
+
+// The archive, but with one member that is listed and cannot be read (a damaged directory entry, say).
+class TArchiveWithUnreadableMember : public IAppFiles {
+public:
+  explicit TArchiveWithUnreadableMember(const TAppArchiveReader &reader) : FArchive(reader) {}
+
+  QString UnreadableMember;
+
+  std::optional<QByteArray> ReadMember(const QString &name) const override {
+    return IsUnreadable(name) ? std::nullopt : FArchive.ReadMember(name);
+  }
+  bool HasMember(const QString &name) const override { return IsUnreadable(name) || FArchive.HasMember(name); }
+  std::unique_ptr<QIODevice> OpenMember(const QString &name) const override {
+    return IsUnreadable(name) ? nullptr : FArchive.OpenMember(name);
+  }
+
+private:
+  bool IsUnreadable(const QString &name) const { return name.compare(UnreadableMember, Qt::CaseInsensitive) == 0; }
+
+  TAppArchiveFiles FArchive;
+};
 
 class BrowserFormTest : public ::testing::Test {
 protected:
@@ -144,7 +166,7 @@ history.back();
 
     ASSERT_TRUE((*Writer)->Close());
     ASSERT_TRUE(Reader.Open(test::ReadAll(ArchivePath), "password"));
-    Archive = std::make_unique<TAppArchiveFiles>(Reader);
+    Archive = std::make_unique<TArchiveWithUnreadableMember>(Reader);
 
     Host = std::make_unique<QWidget>();
     Form = test::CreateAppForm(Host.get(), Archive.get());
@@ -194,7 +216,7 @@ history.back();
   QString ArchivePath;
   tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> Writer;
   TAppArchiveReader Reader;
-  std::unique_ptr<TAppArchiveFiles> Archive;
+  std::unique_ptr<TArchiveWithUnreadableMember> Archive;
   std::unique_ptr<QWidget> Host;
   IBrowserForm *Form = nullptr;
   QPointer<TBrowserExternalModule> Bridge;
@@ -352,14 +374,15 @@ TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
   const struct {
     const char *Page;
     const char *Protocol;
-  } cases[] = {{"file:///big.html#part", "vkrapp:"}, {"file:///escaped.html#part", "vkrapp:"},
-               {"file:///fits.html#part", "file:"}};
+  } cases[] = {{"file:///big.html?q=1#part", "vkrapp:"}, {"file:///escaped.html?q=1#part", "vkrapp:"},
+               {"file:///fits.html?q=1#part", "file:"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Page);
     Results = {};
     Form->Navigate(c.Page);
     ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
     EXPECT_EQ(Results.value("protocol").toString(), c.Protocol);
+    EXPECT_EQ(Results.value("search").toString(), "?q=1");
     EXPECT_EQ(Results.value("hash").toString(), "#part");
     EXPECT_EQ(Results.value("fetch").toString(), "plain");
     EXPECT_EQ(Results.value("hello").toString(), "2026.8");
@@ -386,9 +409,11 @@ TEST_F(BrowserFormTest, ALaterNavigationWinsOverAPageStillBeingRead) {
   EXPECT_EQ(Results.value("protocol").toString(), "vkrapp:") << "the page read first was shown after all";
 }
 
-// A request for a file the app does not have ends, whatever asked for it: the page's promise settles.
+// A request for a file the app does not have, or has but cannot read, ends, whatever asked for it: the page's
+// promise settles.
 TEST_F(BrowserFormTest, MissingAppFilesEndTheirRequests) {
   ASSERT_TRUE(Open("file:///index.html"));
+  Archive->UnreadableMember = "myapp/unreadable.json";
   for (const char *page : {"file:///index.html", "file:///big.html"}) {
     SCOPED_TRACE(page);
     Results = {};
@@ -400,19 +425,21 @@ TEST_F(BrowserFormTest, MissingAppFilesEndTheirRequests) {
         try { return await promise; } catch (e) { return 'failed'; }
       }
       const r = {};
-      r.fetch = await settle(fetch('missing.json').then(function (x) { return x.text().then(function (t) { return x.status + ':' + t; }); }));
-      r.xhr = await new Promise(function (resolve) {
-        const x = new XMLHttpRequest();
-        x.open('GET', 'missing.json');
-        x.onload = function () { resolve(x.status + ':' + x.responseText); };
-        x.onerror = function () { resolve('failed'); };
-        x.send();
-      });
+      for (const name of ['missing.json', 'unreadable.json']) {
+        r['fetch ' + name] = await settle(fetch(name).then(function (x) { return x.text().then(function (t) { return x.status + ':' + t; }); }));
+        r['xhr ' + name] = await new Promise(function (resolve) {
+          const x = new XMLHttpRequest();
+          x.open('GET', name);
+          x.onload = function () { resolve(x.status + ':' + x.responseText); };
+          x.onerror = function () { resolve('failed'); };
+          x.send();
+        });
+      }
       window.chrome.webview.postMessage({results: r});
     })();)");
     ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 10000)) << "a request never ended";
-    EXPECT_EQ(Results.value("fetch").toString(), "failed");
-    EXPECT_EQ(Results.value("xhr").toString(), "failed");
+    for (const char *request : {"fetch missing.json", "xhr missing.json", "fetch unreadable.json", "xhr unreadable.json"})
+      EXPECT_EQ(Results.value(request).toString(), "failed") << request;
   }
 }
 
