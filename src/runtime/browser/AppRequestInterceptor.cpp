@@ -51,7 +51,7 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
                                                    fileUrl);
   // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.
-  if (target != url.adjusted(QUrl::RemoveFragment))
+  if (target.adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
     info.redirect(target);
 }
 

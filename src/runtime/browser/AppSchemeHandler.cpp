@@ -46,6 +46,8 @@ QUrl TAppSchemeHandler::SchemeUrl(const QString &key, const QUrl &fileUrl) {
                     fileUrl.path(QUrl::FullyEncoded);
   if (fileUrl.hasQuery())
     address += QLatin1Char('?') + fileUrl.query(QUrl::FullyEncoded);
+  if (fileUrl.hasFragment())
+    address += QLatin1Char('#') + fileUrl.fragment(QUrl::FullyEncoded);
   return QUrl(address);
 }
 

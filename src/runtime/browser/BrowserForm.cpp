@@ -323,6 +323,9 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   window->setPage(page);
   connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
   request.openIn(page);
+  // The new page has no request interceptor: the app's own files go to it by their address in the app scheme.
+  if (!FSchemeKey.isEmpty() && address.scheme() == QLatin1String("file") && IsAppDocument(address))
+    page->load(TAppSchemeHandler::SchemeUrl(FSchemeKey, address));
   window->resize(size());
   window->show();
 }

@@ -72,9 +72,7 @@ void TBrowserPage::ShowAppFile(const QUrl &url, const QString &contentType, cons
     return;
   }
   // Where the request interceptor would send the file's own address.
-  QUrl schemeUrl = TAppSchemeHandler::SchemeUrl(SchemeKey, url);
-  schemeUrl.setFragment(url.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
-  load(schemeUrl);
+  load(TAppSchemeHandler::SchemeUrl(SchemeKey, url));
 }
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {

@@ -303,7 +303,7 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnPagesOpenWindowsAndOnlyOnTheirFilesOrTheWeb
 window.open('file:///second.html');
 window.top === window ? window.open('/from-foreign.html') : parent.postMessage({foreignOpened: true}, '*');
 </script>)", 200, {}});
-  Archive.Add("myapp/second.html", "<p>second</p>");
+  Archive.Add("myapp/second.html", "<title>second</title><p>second</p>");
   AddIndex(QStringLiteral(R"(<iframe src="%1"></iframe>)").arg(Server.Url("/foreign.html")));
   Open("file:///index.html");
   ASSERT_TRUE(test::WaitUntil([this] { return Results.value("said").toArray().size() == 1; }, 30000));
@@ -325,18 +325,28 @@ window.top === window ? window.open('/from-foreign.html') : parent.postMessage({
     const char *Why;
     QString Address;
     int Windows;
+    QString Title; // the opened page's, where it has one
   };
   const Case cases[] = {
-      {"a local file outside the app", QUrl::fromLocalFile(outside.path() + "/outside.html").toString(), 0},
-      {"a data: address", "data:text/html,<p>data</p>", 0},
-      {"an empty window", "about:blank", 0},
-      {"the app's own file", "file:///second.html", 1},
-      {"the web", Server.Url("/opened.html"), 1},
+      {"a local file outside the app", QUrl::fromLocalFile(outside.path() + "/outside.html").toString(), 0, ""},
+      {"a data: address", "data:text/html,<p>data</p>", 0, ""},
+      {"an empty window", "about:blank", 0, ""},
+      {"the app's own file", "file:///second.html", 1, "second"},
+      {"the web", Server.Url("/opened.html"), 1, ""},
+  };
+  const auto windowShows = [](const QString &title) {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QWebEngineView") && widget->property("title").toString() == title)
+        return true;
+    return false;
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Why);
     Form->ExecuteScript(QStringLiteral("window.open(%1);").arg(TStrUtils::StringToJsonString(c.Address)));
     EXPECT_EQ(test::WaitUntil([&] { return windows() > 0; }, c.Windows ? 30000 : 1000), c.Windows > 0);
+    if (!c.Title.isEmpty()) {
+      EXPECT_TRUE(test::WaitUntil([&] { return windowShows(c.Title); }, 30000)) << "the window shows another file";
+    }
     for (QWidget *widget : QApplication::topLevelWidgets())
       if (widget->inherits("QWebEngineView"))
         widget->close();
