@@ -23,6 +23,9 @@ namespace {
 // "Values": [{"Name", "Type": "String"|"Integer"|"Binary", "Data"}]}; binary data is base64.
 const QString FormatName = QStringLiteral("Vantorel registry 1");
 constexpr int LockTimeoutMs = 10000;
+// Each level of keys nests the file two levels deeper, and the JSON reader takes 1,024 levels: a deeper key would
+// be saved into a store that no longer reads back.
+constexpr qsizetype MaxKeyDepth = 500;
 
 struct TNamedValue {
   QString Name;
@@ -177,8 +180,11 @@ std::optional<QString> TRegistryStore::ReadString(const QString &key, const QStr
 }
 
 bool TRegistryStore::WriteValue(const QString &key, const QString &name, const TRegistryValue &value) {
+  const QStringList path = KeyPath(key);
+  if (path.size() > MaxKeyDepth)
+    return false;
   return ChangeStore(FFilePath, [&](TKey &root) {
-    TKey *target = FindKey(root, KeyPath(key), true);
+    TKey *target = FindKey(root, path, true);
     const auto existing = FindByName(target->Values, name);
     if (existing != target->Values.end())
       existing->Value = value;

@@ -28,7 +28,7 @@ public:
   std::optional<QString> ReadString(const QString &key, const QString &name) const;
 
   // Creates the key and its missing parents, and replaces a value of any type. False when the store could
-  // not be written.
+  // not be written, or for a key more than 500 levels deep.
   bool WriteValue(const QString &key, const QString &name, const TRegistryValue &value);
   // False when there was nothing to delete or the store could not be written.
   bool DeleteValue(const QString &key, const QString &name);

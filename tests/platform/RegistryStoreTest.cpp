@@ -76,6 +76,21 @@ TEST_F(RegistryStoreTest, DeletingValuesAndWholeBranches) {
   EXPECT_TRUE(Store.KeyExists("Software"));
 }
 
+// Keys nest in the store's file: one too deep for it to read back is refused, and everything stored stays.
+TEST_F(RegistryStoreTest, KeysTooDeepToStoreAreRefusedAndLoseNothing) {
+  ASSERT_TRUE(Store.WriteValue("Software\\App", "Kept", QStringLiteral("yes")));
+  const QString deepest = QStringLiteral("k\\").repeated(500);
+  EXPECT_TRUE(Store.WriteValue(deepest, "Deep", QStringLiteral("ok")));
+  EXPECT_EQ(TRegistryStore(StorePath()).ReadString(deepest, "Deep"), QStringLiteral("ok"));
+  for (const QString &tooDeep : {deepest + "k", QStringLiteral("k\\").repeated(300000)}) {
+    EXPECT_FALSE(Store.WriteValue(tooDeep, "Deep", QStringLiteral("no")));
+    EXPECT_FALSE(Store.KeyExists(tooDeep));
+  }
+  EXPECT_EQ(TRegistryStore(StorePath()).ReadString("Software\\App", "Kept"), QStringLiteral("yes"));
+  EXPECT_TRUE(Store.WriteValue("Software\\App", "Next", QStringLiteral("written")));
+  EXPECT_EQ(Store.ReadString(deepest, "Deep"), QStringLiteral("ok")) << "the store was put aside";
+}
+
 TEST_F(RegistryStoreTest, TheStoreIsOwnerOnly) {
   ASSERT_TRUE(Store.WriteValue("Software", "Secret", QStringLiteral("s")));
   struct stat status {};
