@@ -32,6 +32,8 @@ public:
   virtual void ShowAndBringToFront() = 0;
   // Hidden; the app then lives in the tray.
   virtual void HideToTray() = 0;
+  // Whether the window is hidden in the tray.
+  virtual bool InTray() const = 0;
   virtual QString Title() const = 0;
   virtual void SetTitle(const QString &title) = 0;
   // Position of the frame, size of the client area, in pixels.

@@ -60,6 +60,7 @@ public:
   void SetState(TBridgeWindowState state) override { WindowState = state; }
   void ShowAndBringToFront() override { Shown = true; ++FrontCount; }
   void HideToTray() override { Shown = false; }
+  bool InTray() const override { return !Shown; }
   QString Title() const override { return Caption; }
   void SetTitle(const QString &title) override { Caption = title; }
   TBridgeWindowBounds Bounds() const override { return WindowBounds; }

@@ -51,7 +51,7 @@ TBridgeWindowState TBridgeMainWindow::State() const {
   if (!FForm)
     return TBridgeWindowState::Normal;
   // Known here, not asked of the window manager, which tells nothing certain about a window it no longer shows.
-  if (FInTray && !FForm->isVisible())
+  if (InTray())
     return TBridgeWindowState::Minimized;
   const Qt::WindowStates states = FForm->windowState();
   if (states.testFlag(Qt::WindowMinimized))
@@ -100,6 +100,8 @@ void TBridgeMainWindow::HideToTray() {
   FInTray = true;
   FForm->hide();
 }
+
+bool TBridgeMainWindow::InTray() const { return FForm && FInTray && !FForm->isVisible(); }
 
 QString TBridgeMainWindow::Title() const { return FForm ? FForm->windowTitle() : QString(); }
 

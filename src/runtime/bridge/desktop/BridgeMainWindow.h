@@ -19,6 +19,7 @@ public:
   void SetState(TBridgeWindowState state) override;
   void ShowAndBringToFront() override;
   void HideToTray() override;
+  bool InTray() const override;
   QString Title() const override;
   void SetTitle(const QString &title) override;
   TBridgeWindowBounds Bounds() const override;

@@ -54,7 +54,8 @@ TBridgeReply TBridgeWindowOperations::SetState(const QJsonObject &data) {
   // With the tray icon shown, a minimized app lives in the tray.
   if (state == QLatin1String("normal") || state == QLatin1String("maximized")) {
     FWindow.SetState(state == QLatin1String("normal") ? TBridgeWindowState::Normal : TBridgeWindowState::Maximized);
-    if (FTrayIcon.Visible())
+    // A window still in the tray comes back even when the icon has gone meanwhile: nothing else could bring it.
+    if (FTrayIcon.Visible() || FWindow.InTray())
       FWindow.ShowAndBringToFront();
   } else if (state == QLatin1String("minimized")) {
     // Hidden without minimizing first: a window manager reports a minimize late, and that late report would

@@ -111,6 +111,20 @@ TEST_F(WindowOperationsTest, WithTheTrayIconShownAMinimizedWindowLivesInTheTray)
   EXPECT_TRUE(Window.Shown);
 }
 
+// The icon hidden while the window is in the tray: the window still comes back, for either state that shows it.
+TEST_F(WindowOperationsTest, AWindowInTheTrayComesBackAfterTheIconHasGone) {
+  for (const char *state : {"normal", "maximized"}) {
+    SCOPED_TRACE(state);
+    Tray.IsVisible = true;
+    Operations.SetState(Data(R"({"state": "minimized"})"));
+    ASSERT_FALSE(Window.Shown);
+    Tray.IsVisible = false;
+    EXPECT_EQ(Operations.SetState(QJsonObject{{"state", state}}), True);
+    EXPECT_TRUE(Window.Shown);
+    EXPECT_NE(Operations.GetState({}), Success("\"minimized\""));
+  }
+}
+
 TEST_F(WindowOperationsTest, TitleComesBackWhole) {
   const QString title = QStringLiteral("A \"quoted\" \\ title\n</script>");
   EXPECT_EQ(Operations.SetTitle(QJsonObject{{"title", title}}), True);
