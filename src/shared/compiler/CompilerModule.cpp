@@ -409,14 +409,17 @@ TStep TCompilerModule::TBuild::CollectAppFiles() {
   // nothing outside the app folder comes in through them and a link loop cannot hang the build.
   const QString appDirName = QDir(FAppDir).dirName();
   FAppFiles.clear();
-  QDirIterator it(FAppDir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+  // Folders are listed too: one the build cannot enter would otherwise be passed over without a word.
+  QDirIterator it(FAppDir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QFileInfo info(it.next());
-    if (!info.isFile())
-      continue;
     const QString relative = QDir(FAppDir).relativeFilePath(info.filePath());
-    if (!IsOwnFile(relative) && !FMasks->Matches(appDirName + u'/' + relative))
+    const bool excluded = FMasks->Matches(appDirName + u'/' + relative);
+    // A link to a folder is passed over, and so is a folder the masks leave out.
+    if (info.isDir() && !info.isSymLink() && !excluded && !(info.isReadable() && info.isExecutable()))
+      return Error(QStringLiteral("The folder \"%1\" of the app cannot be read.").arg(relative));
+    if (info.isFile() && !excluded && !IsOwnFile(relative))
       FAppFiles.append(relative);
   }
   FAppFiles.sort();

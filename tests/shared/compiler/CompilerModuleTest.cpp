@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vantorel;
 using vantorel::test::DistDir;
 using vantorel::test::ReadAll;
@@ -245,6 +248,28 @@ TEST_F(CompilerModuleTest, ABuildThatWouldPackNoIndexPageFailsBeforeWriting) {
     EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
     EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
   }
+}
+
+// A folder the build cannot enter fails it, rather than an app built without its files; one the masks leave out
+// does not count.
+TEST_F(CompilerModuleTest, AFolderOfTheAppThatCannotBeReadFailsTheBuild) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "a folder's mode keeps no one but root out";
+  WriteProject("<Name>My App</Name><ExcludeMasks>*.skip</ExcludeMasks>");
+  for (const char *folder : {"locked", "sub/locked", "locked.skip"}) {
+    QDir().mkpath(App + folder);
+    WriteAll(App + folder + "/app.js", "");
+    ::chmod(QFile::encodeName(App + folder).constData(), 0);
+  }
+  Compiler.CompileFromFile(ProjectPath);
+  for (const char *folder : {"locked", "sub/locked", "locked.skip"})
+    ::chmod(QFile::encodeName(App + folder).constData(), 0755);
+  EXPECT_FALSE(Compiler.Success());
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0] == "The folder \"locked\" of the app cannot be read." ||
+              Errors[0] == "The folder \"sub/locked\" of the app cannot be read.")
+      << Errors[0].toStdString();
+  EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
 }
 
 TEST_F(CompilerModuleTest, UnreadableProjectIsAFault) {
