@@ -34,6 +34,9 @@ namespace {
 
 // A list longer than this is taken as a damaged Count, not as an order to allocate that many entries.
 constexpr int MaxListCount = 100000;
+// Configurations nest a few levels; a file nested deeper is damaged, and freeing a tree that deep would overflow
+// the stack.
+constexpr std::size_t MaxDepth = 256;
 
 // The index of an entry name as the writer spells it ("l0", "l1", ...); -1 for any other name.
 int EntryIndex(const QString &name) {
@@ -83,6 +86,10 @@ std::unique_ptr<TConfigXmlReader::TElement> TConfigXmlReader::Parse(const QByteA
   while (!xml.atEnd()) {
     switch (xml.readNext()) {
     case QXmlStreamReader::StartElement: {
+      if (open.size() == MaxDepth) {
+        error = QStringLiteral("Elements nested too deeply (line %1)").arg(xml.lineNumber());
+        return nullptr;
+      }
       auto element = std::make_unique<TElement>();
       element->Name = xml.name().toString();
       element->Attributes = xml.attributes();

@@ -242,16 +242,19 @@ TEST_F(ProgramConfigTest, ReaderRules) {
 }
 
 // The defaults are saved at exit, so the unreadable file must be kept aside first, and the program told.
+// A file cut short, or one nested far too deep to be a configuration (reading it whole overflowed the stack).
 TEST_F(ProgramConfigTest, AnUnparsableFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
-  const QByteArray damaged = Document("<GUI><Language>de-DE</Language></GUI>").left(60);
-  WriteAll(FilePath(), damaged);
-  {
-    TProgramConfig config(FilePath());
-    EXPECT_EQ(config.GUI.Language, "en-US");
-    EXPECT_TRUE(config.LoadWarning().contains("General.xml.bad")) << config.LoadWarning().toStdString();
+  for (const QByteArray &damaged : {Document("<GUI><Language>de-DE</Language></GUI>").left(60),
+                                    Document(QByteArray("<a>").repeated(1000000))}) {
+    WriteAll(FilePath(), damaged);
+    {
+      TProgramConfig config(FilePath());
+      EXPECT_EQ(config.GUI.Language, "en-US");
+      EXPECT_TRUE(config.LoadWarning().contains("General.xml.bad")) << config.LoadWarning().toStdString();
+    }
+    EXPECT_EQ(ReadAll(FilePath() + ".bad"), damaged);
+    EXPECT_EQ(ReadAll(FilePath()), ReadAll(FixturesDir() + "config/General-fresh.xml"));
   }
-  EXPECT_EQ(ReadAll(FilePath() + ".bad"), damaged);
-  EXPECT_EQ(ReadAll(FilePath()), ReadAll(FixturesDir() + "config/General-fresh.xml"));
 }
 
 TEST_F(ProgramConfigTest, RecentFiles) {
