@@ -77,10 +77,21 @@ tl::expected<void, QString> TAppModule::SaveToFile(const QString &filePath) {
       return stored;
   TAppProject saved = FProject;
   saved.FilePath = filePath;
+  saved.IcoPath = RebasedIcoPath(filePath);
   auto written = TProjectFile::SaveToFile(saved, filePath);
   if (written)
     FIsModified = false;
   return written;
+}
+
+QString TAppModule::RebasedIcoPath(const QString &newFilePath) const {
+  // The icon's path is relative to the project file's folder: a project saved into another folder takes it along,
+  // or its builds would find no icon there.
+  const QString &path = FProject.IcoPath;
+  if (path.isEmpty() || QDir::isAbsolutePath(path) || FProject.FilePath.isEmpty())
+    return path;
+  const QDir oldDir = QFileInfo(FProject.FilePath).absoluteDir(), newDir = QFileInfo(newFilePath).absoluteDir();
+  return oldDir == newDir ? path : newDir.relativeFilePath(oldDir.absoluteFilePath(path));
 }
 
 TAppModule::TSaveResult TAppModule::Save() {
@@ -106,6 +117,7 @@ TAppModule::TSaveResult TAppModule::SaveUnderNewPath(const QString &filePath, bo
   }
   if (replaceRecent)
     FApps.RecentFiles().RemoveRecent(FProject.FilePath);
+  FProject.IcoPath = RebasedIcoPath(filePath);
   FProject.FilePath = filePath;
   FApps.RecentFiles().AddToRecents(filePath);
   emit FApps.RecentFilesChanged();

@@ -68,6 +68,8 @@ public:
 
 private:
   TSaveResult SaveUnderNewPath(const QString &filePath, bool replaceRecent);
+  // IcoPath as it reads from a project file at newFilePath.
+  QString RebasedIcoPath(const QString &newFilePath) const;
   bool CloseQuery();
   QString DialogFolder() const;
   void ReportError(const QString &text) const;

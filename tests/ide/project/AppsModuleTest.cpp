@@ -135,18 +135,25 @@ TEST_F(AppsModuleTest, FailedSaveKeepsPathAndRecentFiles) {
   EXPECT_TRUE(app->IsModified());
 }
 
-TEST_F(AppsModuleTest, SaveAsMovesTheRecentEntryAndWritesIndexRelativeToTheNewFolder) {
+// The index page and the icon, both relative to the project file's folder, still name their files from the new one.
+TEST_F(AppsModuleTest, SaveAsMovesTheRecentEntryAndWritesPathsRelativeToTheNewFolder) {
   QDir(Dir.path()).mkpath("web");
   QDir(Dir.path()).mkpath("elsewhere");
   TAppModule *app = Apps.CreateApp(Dir.filePath("web/index.html"));
-  Dialogs.SavePaths = {Dir.filePath("first.vkr"), Dir.filePath("elsewhere/second.vkr")};
+  Dialogs.SavePaths = {Dir.filePath("first.vkr"), Dir.filePath("elsewhere/second.vkr"),
+                       Dir.filePath("elsewhere/third.vkr")};
   ASSERT_EQ(app->Save(), TAppModule::TSaveResult::Saved);
   EXPECT_EQ(Recent.RecentOpenedFiles, QStringList{Dir.filePath("first.vkr")});
+  app->Project().IcoPath = "web/app.ico";
   ASSERT_EQ(app->SaveAs(), TAppModule::TSaveResult::Saved);
   EXPECT_EQ(app->FilePath(), Dir.filePath("elsewhere/second.vkr"));
   EXPECT_EQ(Recent.RecentOpenedFiles, QStringList{Dir.filePath("elsewhere/second.vkr")});
-  EXPECT_TRUE(ReadAll(app->FilePath()).contains("..\\web\\index.html") ||
-              ReadAll(app->FilePath()).contains("../web/index.html"));
+  const QByteArray saved = ReadAll(app->FilePath());
+  EXPECT_TRUE(saved.contains("..\\web\\index.html") || saved.contains("../web/index.html"));
+  EXPECT_TRUE(saved.contains("<IcoPath>../web/app.ico</IcoPath>")) << saved.constData();
+  // Saved again within that folder, it stays as it is.
+  ASSERT_EQ(app->SaveAs(), TAppModule::TSaveResult::Saved);
+  EXPECT_TRUE(ReadAll(app->FilePath()).contains("<IcoPath>../web/app.ico</IcoPath>"));
 }
 
 // The close prompt of one project: what each answer does to the panel and the file.
