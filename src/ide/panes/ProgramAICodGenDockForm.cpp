@@ -109,13 +109,23 @@ void TProgramAICodGenDockForm::SetupCodeEditor() {
   SelectHighlighter(THighlighterLanguage::JavaScript);
 }
 
+// A second answer, of either tool, would interleave with the first in the editor: the press stops the running one
+// instead, whichever tool is chosen now.
+bool TProgramAICodGenDockForm::StopRunningAnswer() {
+  if (OllamaAITools().CodeRequest().IsRunning()) {
+    OllamaAITools().CodeRequest().Stop();
+    return true;
+  }
+  if (OpenAITools().CodeIsRunning()) {
+    OpenAITools().SetCancelCode(true);
+    OpenAITools().CodeRequest().Stop();
+    return true;
+  }
+  return false;
+}
+
 void TProgramAICodGenDockForm::RunOllama(const QString &prompt) {
   ai::TChatRequest &request = OllamaAITools().CodeRequest();
-  // A second answer would interleave with the first: the press stops the running one instead.
-  if (request.IsRunning()) {
-    request.Stop();
-    return;
-  }
   ShowRunning(true);
   SetEditorText({});
   SelectHighlighterByPrompt();
@@ -144,11 +154,6 @@ void TProgramAICodGenDockForm::OllamaEnded(const ai::TRequestEnd &end) {
 
 void TProgramAICodGenDockForm::RunOpenAI(const QString &prompt) {
   ai::openai::TOpenAI &request = OpenAITools().CodeRequest();
-  if (OpenAITools().CodeIsRunning()) {
-    OpenAITools().SetCancelCode(true);
-    request.Stop();
-    return;
-  }
   OpenAITools().SetCancelCode(false);
   OpenAITools().SetCodeIsRunning(true);
   ShowRunning(true);

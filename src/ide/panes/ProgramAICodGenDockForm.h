@@ -35,6 +35,7 @@ public:
 protected:
   void RunOllama(const QString &prompt) override;
   void RunOpenAI(const QString &prompt) override;
+  bool StopRunningAnswer() override;
 
 private:
   void SetupSampleLabel();

@@ -137,6 +137,21 @@ TEST_F(ProgramAICodGenDockFormTest, APressWhileAnAnswerStreamsStopsItAndKeepsWha
   EXPECT_FALSE(Editor().isReadOnly());
 }
 
+// The other tool chosen while an answer streams: the press still stops that answer, and no second one starts to mix
+// into the editor.
+TEST_F(ProgramAICodGenDockFormTest, APressAfterChoosingTheOtherToolStopsTheRunningAnswer) {
+  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("let a;")), TPeerStep::Delay(60000)});
+  Generate(QStringLiteral("an array"));
+  ASSERT_TRUE(WaitUntil([this] { return Editor().text() == QStringLiteral("let a;"); }, 30000));
+  Tools().setCurrentText(QStringLiteral("Open AI"));
+  ASSERT_EQ(Tools().currentText(), QStringLiteral("Open AI"));
+  Button().click();
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Peer.Requests().size(), 1);
+  EXPECT_EQ(Editor().text(), QStringLiteral("let a;"));
+  EXPECT_EQ(Button().text(), QStringLiteral("Generate"));
+}
+
 TEST_F(ProgramAICodGenDockFormTest, FaultsAreShownAndTheEditorKeepsWhatArrived) {
   struct TCase {
     const char *Name;
