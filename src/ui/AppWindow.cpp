@@ -17,16 +17,20 @@ void TAppWindow::Apply(QWidget &form, const TAppSettings &settings) {
   form.move(std::clamp(settings.Left, -farOffDesktop, farOffDesktop),
             std::clamp(settings.Top, -farOffDesktop, farOffDesktop));
   const QSize desktop = form.screen() ? form.screen()->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  form.resize(std::min(settings.Width, desktop.width()), std::min(settings.Height, desktop.height()));
+  // A size of 0 or less would give a window that never shows (and holds the app's single instance): the default
+  // size instead. The minimum limits enlarge the window, so they too stop at the desktop.
+  const TAppSettings defaults;
+  form.resize(std::min(settings.Width > 0 ? settings.Width : defaults.Width, desktop.width()),
+              std::min(settings.Height > 0 ? settings.Height : defaults.Height, desktop.height()));
   // 0 is no limit.
   if (settings.MaxWidth > 0)
     form.setMaximumWidth(settings.MaxWidth);
   if (settings.MaxHeight > 0)
     form.setMaximumHeight(settings.MaxHeight);
   if (settings.MinWidth > 0)
-    form.setMinimumWidth(settings.MinWidth);
+    form.setMinimumWidth(std::min(settings.MinWidth, desktop.width()));
   if (settings.MinHeight > 0)
-    form.setMinimumHeight(settings.MinHeight);
+    form.setMinimumHeight(std::min(settings.MinHeight, desktop.height()));
   ApplyPosition(form, settings);
 
   if (IsFullScreen(settings)) {

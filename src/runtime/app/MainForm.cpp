@@ -40,7 +40,8 @@ QString TMainForm::StartPageURL() const {
     if (TAppFileResolver(app).IsAppDocument(address) || TStrUtils::FilePathIsHttpUrl(address))
       return address;
   }
-  return QStringLiteral("file:///%1").arg(FLoader.LoaderIndexHtml());
+  // Escaped: "#", "?" or "%" in the page's name would otherwise read as the address's own syntax.
+  return TAppFileResolver::AddressOfPath(FLoader.LoaderIndexHtml());
 }
 
 void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {

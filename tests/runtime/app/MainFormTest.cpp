@@ -4,6 +4,7 @@
 #include "runtime/host/FakeBrowserForm.h"
 #include "runtime/app/ExeZipLoader.h"
 #include "runtime/app/MainForm.h"
+#include "runtime/host/AppFileResolver.h"
 #include "ui/FormBorder.h"
 #include "shared/archive/AppArchiveNames.h"
 #include "support/TestSupport.h"
@@ -109,6 +110,16 @@ TEST_F(MainFormTest, WindowSettingsOfTheApp) {
          EXPECT_LT(qint64(form.x()) + form.width(), qint64(INT_MAX));
          EXPECT_GT(form.y(), INT_MIN / 2);
        }},
+      {"tampered limits",
+       [](TCompiledApp &app) { Set(app, "MinWidth", 100000), Set(app, "MinHeight", 2000000000); },
+       [](TMainForm &form) {
+         const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+         EXPECT_LE(form.width(), desktop.width());
+         EXPECT_LE(form.height(), desktop.height());
+       }},
+      {"no size at all takes the default one",
+       [](TCompiledApp &app) { Set(app, "Width", 0), Set(app, "Height", -100); },
+       [](TMainForm &form) { EXPECT_EQ(form.size(), QSize(800, 600)); }},
       {"position chosen by the window manager",
        [](TCompiledApp &app) { Set(app, "WindowPosition", 1), Set(app, "Left", 7), Set(app, "Top", 9); },
        [](TMainForm &form) { EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)); }},
@@ -187,6 +198,11 @@ TEST_F(MainFormTest, StartPage) {
         },
         arguments);
     EXPECT_EQ(Browser->Properties().StartPageURL, page) << arguments.join(' ').toStdString();
+  }
+  // A name holding what an address reads as its own syntax still names the page.
+  for (const QString &name : {QStringLiteral("p#1.html"), QStringLiteral("a%41.html"), QStringLiteral("sub/who?.html")}) {
+    Open([&name](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("IndexHtml"), name); });
+    EXPECT_EQ(TAppFileResolver::PathOfAddress(Browser->Properties().StartPageURL), name);
   }
 }
 
