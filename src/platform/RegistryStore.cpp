@@ -114,16 +114,18 @@ TKey KeyFromJson(const QJsonObject &object) {
   return key;
 }
 
-// The whole store; an empty root when there is no file yet, nothing when the file cannot be read as one.
-std::optional<TKey> LoadStore(const QString &filePath) {
+enum class TLoadFailure { CannotOpen, Unparsable };
+
+// The whole store; an empty root when there is no file yet.
+tl::expected<TKey, TLoadFailure> LoadStore(const QString &filePath) {
   QFile file(filePath);
   if (!file.exists())
     return TKey{};
   if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
+    return tl::unexpected(TLoadFailure::CannotOpen);
   const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
   if (!document.isObject() || document.object().value(QStringLiteral("Format")).toString() != FormatName)
-    return std::nullopt;
+    return tl::unexpected(TLoadFailure::Unparsable);
   return KeyFromJson(document.object().value(QStringLiteral("Root")).toObject());
 }
 
@@ -134,13 +136,16 @@ bool SaveStore(const QString &filePath, const TKey &root) {
 }
 
 // One change under the lock: load, change, save when the change says it changed something. A store file
-// that cannot be read is kept aside rather than replaced by a store holding only this change.
+// that does not read as one is kept aside rather than replaced by a store holding only this change; one that
+// cannot be opened now (too many open files, say) fails the change and stays as it is.
 bool ChangeStore(const QString &filePath, const std::function<bool(TKey &)> &change) {
   QDir().mkpath(QFileInfo(filePath).absolutePath());
   QLockFile lock(filePath + QStringLiteral(".lock"));
   if (!lock.tryLock(LockTimeoutMs))
     return false;
-  std::optional<TKey> root = LoadStore(filePath);
+  tl::expected<TKey, TLoadFailure> root = LoadStore(filePath);
+  if (!root && root.error() == TLoadFailure::CannotOpen)
+    return false;
   if (!root) {
     const QString keptPath = filePath + QStringLiteral(".bad");
     QFile::remove(keptPath);
@@ -156,7 +161,7 @@ bool ChangeStore(const QString &filePath, const std::function<bool(TKey &)> &cha
 TRegistryStore::TRegistryStore(QString filePath) : FFilePath(std::move(filePath)) {}
 
 bool TRegistryStore::KeyExists(const QString &key) const {
-  std::optional<TKey> root = LoadStore(FFilePath);
+  tl::expected<TKey, TLoadFailure> root = LoadStore(FFilePath);
   return root && FindKey(*root, KeyPath(key));
 }
 
@@ -165,7 +170,7 @@ bool TRegistryStore::ValueExists(const QString &key, const QString &name) const 
 }
 
 std::optional<TRegistryValue> TRegistryStore::ReadValue(const QString &key, const QString &name) const {
-  std::optional<TKey> root = LoadStore(FFilePath);
+  tl::expected<TKey, TLoadFailure> root = LoadStore(FFilePath);
   TKey *found = root ? FindKey(*root, KeyPath(key)) : nullptr;
   if (!found)
     return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,6 +107,14 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreIsKeptAsideBeforeTheNextWrite) {
   ASSERT_TRUE(Store.WriteValue("Software", "v", QStringLiteral("new")));
   EXPECT_EQ(ReadAll(StorePath() + ".bad"), "{\"Format\": \"Vantorel registry 1\", \"Root\": {");
   EXPECT_EQ(Store.ReadString("Software", "v"), QStringLiteral("new"));
+}
+
+// A store that exists but cannot be opened now is not put aside: the write fails and the file stays.
+TEST_F(RegistryStoreTest, AStoreThatCannotBeOpenedFailsTheWriteAndStays) {
+  ASSERT_TRUE(QDir().mkpath(StorePath())); // opens for no one, root included
+  EXPECT_FALSE(Store.WriteValue("Software", "v", QStringLiteral("new")));
+  EXPECT_TRUE(QFileInfo(StorePath()).isDir());
+  EXPECT_FALSE(QFileInfo::exists(StorePath() + ".bad"));
 }
 
 TEST_F(RegistryStoreTest, SeveralProcessesWritingAtOnceLoseNothing) {
