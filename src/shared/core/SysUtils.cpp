@@ -256,15 +256,20 @@ bool TSysUtils::ShellExec(const QString &FilePath, const QStringList &Arguments)
 }
 
 bool TSysUtils::ShellOpen(const QString &FilePath) {
-  if (FilePath.isEmpty() || (!IsUrl(FilePath) && !QFileInfo::exists(FilePath)))
+  if (FilePath.isEmpty())
     return false;
-  return platform::TDesktopShell::Current().Open(FilePath);
+  if (IsUrl(FilePath))
+    return platform::TDesktopShell::Current().Open(FilePath);
+  // Absolute: a relative name that begins with "-" would read as an option of the opener.
+  const QFileInfo file(FilePath);
+  return file.exists() && platform::TDesktopShell::Current().Open(file.absoluteFilePath());
 }
 
 bool TSysUtils::ShellExplore(const QString &FilePath) {
   if (FilePath.isEmpty() || !QFileInfo::exists(FilePath))
     return false;
-  return platform::TDesktopShell::Current().ShowItem(AbsoluteCanonicalForm(FilePath));
+  // Resolved by the file system: "link/.." is the link target's parent, not the folder holding the link.
+  return platform::TDesktopShell::Current().ShowItem(QFileInfo(FilePath).canonicalFilePath());
 }
 
 bool TSysUtils::EditWithMSPaint(const QString &FilePath) {
@@ -285,7 +290,13 @@ bool TSysUtils::DeleteDirectory(const QString &DirPath) {
   const QFileInfo info(path);
   if (info.isSymLink())
     return QFile::remove(path);
-  return info.isDir() && QDir(path).removeRecursively();
+  if (!info.isDir())
+    return false;
+  // Links inside go, never followed. The toolkit's own recursive removal makes writable what it fails to remove,
+  // through a link too, which would change a file outside the folder.
+  std::error_code error;
+  std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+  return !error;
 }
 
 bool TSysUtils::CopyDirectory(const QString &FromDirPath, const QString &ToDirPath) {

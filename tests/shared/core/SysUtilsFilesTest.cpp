@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include <unistd.h>
 #include <filesystem>
 
 using vantorel::TSysUtils;
@@ -69,6 +71,21 @@ TEST_F(SysUtilsFiles, DeleteDirectoryRemovesOnlyALink) {
   EXPECT_TRUE(TSysUtils::DeleteDirectory(Path(u"holder"_qs)));
   EXPECT_EQ(ReadAll(Path(u"target/top.txt"_qs)), "top");
   EXPECT_TRUE(QFileInfo::exists(Path(u"target/sub/deeper/leaf.bin"_qs)));
+}
+
+// A link inside a folder that cannot be written to: the removal fails, and the file the link points to keeps its
+// permissions (a removal that makes what it cannot remove writable would change that file).
+TEST_F(SysUtilsFiles, DeleteDirectoryChangesNothingOutsideTheFolder) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "a folder's mode keeps no one but root out";
+  WriteAll(Path(u"outside.txt"_qs), "keep");
+  QFile::setPermissions(Path(u"outside.txt"_qs), QFile::ReadOwner);
+  QDir(Dir.path()).mkpath(u"gone/locked"_qs);
+  ASSERT_TRUE(QFile::link(Path(u"outside.txt"_qs), Path(u"gone/locked/link"_qs)));
+  QFile::setPermissions(Path(u"gone/locked"_qs), QFile::ReadOwner | QFile::ExeOwner);
+  EXPECT_FALSE(TSysUtils::DeleteDirectory(Path(u"gone"_qs)));
+  QFile::setPermissions(Path(u"gone/locked"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(QFile::permissions(Path(u"outside.txt"_qs)) & QFile::WriteOwner, 0);
 }
 
 TEST_F(SysUtilsFiles, CopyDirectoryCopiesEverything) {

@@ -107,6 +107,14 @@ TEST_F(SysUtilsShell, ShellExecAndOpenHandDocumentsToTheDesktop) {
   EXPECT_FALSE(TSysUtils::ShellExec(Dir.filePath(u"missing.html"_qs), {}));
   EXPECT_FALSE(TSysUtils::ShellOpen(QString()));
   EXPECT_EQ(Desktop.Opened.size(), 3);
+
+  // A relative name that would read as an option goes as its absolute path.
+  vantorel::test::WriteAll(Dir.filePath(u"-notes.txt"_qs), "");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_qs));
+  QDir::setCurrent(previous);
+  EXPECT_EQ(Desktop.Opened.last(), Dir.filePath(u"-notes.txt"_qs));
 }
 
 TEST_F(SysUtilsShell, ShellExploreShowsExistingFilesOnly) {
@@ -114,7 +122,12 @@ TEST_F(SysUtilsShell, ShellExploreShowsExistingFilesOnly) {
   vantorel::test::WriteAll(file, "");
   EXPECT_TRUE(TSysUtils::ShellExplore(Dir.path() + u"/./setup.sh"_qs));
   EXPECT_FALSE(TSysUtils::ShellExplore(Dir.filePath(u"missing"_qs)));
-  EXPECT_EQ(Desktop.Shown, QStringList({file}));
+  // Through a link, ".." is the parent of the link's target.
+  QDir(Dir.path()).mkpath(u"a/b"_qs);
+  vantorel::test::WriteAll(Dir.filePath(u"a/found.txt"_qs), "");
+  ASSERT_TRUE(QFile::link(Dir.filePath(u"a/b"_qs), Dir.filePath(u"link"_qs)));
+  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.filePath(u"link/../found.txt"_qs)));
+  EXPECT_EQ(Desktop.Shown, QStringList({file, QFileInfo(Dir.filePath(u"a/found.txt"_qs)).canonicalFilePath()}));
 }
 
 TEST(SysUtilsSystem, FormatMacAddressLine) {
