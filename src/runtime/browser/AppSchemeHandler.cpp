@@ -2,7 +2,6 @@
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 
-#include <QBuffer>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 
@@ -74,15 +73,8 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     return;
   }
   // The job owns the body: the engine reads it on a thread of its own and lets the job go when it is done.
-  QIODevice *body = response->Body.release();
-  if (body) {
-    body->setParent(job);
-  } else {
-    auto *buffer = new QBuffer(job);
-    buffer->setData(std::move(response->Bytes));
-    buffer->open(QIODevice::ReadOnly);
-    body = buffer;
-  }
+  QIODevice *body = response->TakeBody().release();
+  body->setParent(job);
   job->reply((response->MimeType + QStringLiteral("; charset=utf-8")).toUtf8(), body);
 }
 

@@ -3,7 +3,6 @@
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/AppPageReader.h"
 
-#include <QBuffer>
 #include <QWebEngineLoadingInfo>
 
 namespace vantorel {
@@ -48,16 +47,9 @@ bool TBrowserPage::OpenAppFile(const QUrl &url) {
   std::optional<TAppFileResponse> response = Resolver->Open(address);
   if (!response)
     return false;
-  std::unique_ptr<QIODevice> body = std::move(response->Body);
-  if (!body) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(response->Bytes);
-    buffer->open(QIODevice::ReadOnly);
-    body = std::move(buffer);
-  }
   FReadingUrl = url;
   FPageReader = std::make_unique<TAppPageReader>(
-      std::move(body), MaxContentAddressLength,
+      response->TakeBody(), MaxContentAddressLength,
       [this, url, contentType = ContentType(response->MimeType)](const std::optional<QByteArray> &bytes) {
         ShowAppFile(url, contentType, bytes);
       });

@@ -1,6 +1,7 @@
 #include "runtime/host/AppFileResolver.h"
 #include "shared/core/StrUtils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,15 @@
 #include <QUrl>
 
 namespace vantorel {
+
+std::unique_ptr<QIODevice> TAppFileResponse::TakeBody() {
+  if (Body)
+    return std::move(Body);
+  auto buffer = std::make_unique<QBuffer>();
+  buffer->setData(std::move(Bytes));
+  buffer->open(QIODevice::ReadOnly);
+  return buffer;
+}
 
 namespace {
 const QString FileAddressPrefix = QStringLiteral("file:///");

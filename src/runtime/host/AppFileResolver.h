@@ -16,6 +16,9 @@ struct TAppFileResponse {
   QString MimeType;
   // Set instead of Bytes for a large archive member: its bytes as they are decrypted.
   std::unique_ptr<QIODevice> Body;
+
+  // The answer as one device to read, open: Body, or Bytes in a buffer.
+  std::unique_ptr<QIODevice> TakeBody();
 };
 
 // Finds the file behind a "file:///" address: the app archive's member <AppDirName>/<path>, then
