@@ -3,8 +3,6 @@
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/AppPageReader.h"
 
-#include <QWebEngineLoadingInfo>
-
 namespace vantorel {
 
 namespace {
@@ -18,11 +16,9 @@ bool IsUnreserved(char c) {
 } // namespace
 
 TBrowserPage::TBrowserPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {
-  // Some loads never ask acceptNavigationRequest ("about:blank"); any load of another address that starts while a
-  // page is being read wins over it all the same.
-  connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && info.url() != FReadingUrl)
-      FPageReader.reset();
+  connect(this, &QWebEnginePage::loadFinished, this, [this] {
+    if (FWaitingPage && !isLoading())
+      ShowReadPage(*std::exchange(FWaitingPage, std::nullopt));
   });
 }
 
@@ -39,41 +35,66 @@ bool TBrowserPage::FitsAsContent(const QByteArray &bytes, const QString &content
   return length <= MaxContentAddressLength;
 }
 
+bool TBrowserPage::IsAppFile(const QUrl &url) const {
+  return Resolver && Resolver->IsAppDocument(url.toString(QUrl::FullyEncoded));
+}
+
+void TBrowserPage::DropReadPage() {
+  FPageReader.reset();
+  FWaitingPage.reset();
+}
+
 bool TBrowserPage::OpenAppFile(const QUrl &url) {
+  // Whatever the address, this is the latest navigation: a page read or being read for an earlier one gives way.
+  DropReadPage();
   // Content keeps its "file:" address, the origin of the app's own pages: nothing else may have it.
-  const QString address = url.toString(QUrl::FullyEncoded);
-  if (!Resolver || !Resolver->IsAppDocument(address))
+  if (!IsAppFile(url))
     return false;
-  std::optional<TAppFileResponse> response = Resolver->Open(address);
+  std::optional<TAppFileResponse> response = Resolver->Open(url.toString(QUrl::FullyEncoded));
   if (!response)
     return false;
-  FReadingUrl = url;
   FPageReader = std::make_unique<TAppPageReader>(
       response->TakeBody(), MaxContentAddressLength,
       [this, url, contentType = ContentType(response->MimeType)](const std::optional<QByteArray> &bytes) {
-        ShowAppFile(url, contentType, bytes);
+        ShowAppFile({url, contentType, bytes});
       });
   return true;
 }
 
-void TBrowserPage::ShowAppFile(const QUrl &url, const QString &contentType, const std::optional<QByteArray> &bytes) {
+void TBrowserPage::ShowAppFile(TReadPage page) {
   // The reader is still on its way out of this call.
   FPageReader.release()->deleteLater();
-  if (bytes && FitsAsContent(*bytes, contentType)) {
-    setContent(*bytes, contentType, url);
+  // A load begun before this page was asked for loses to it, but ends first: content given while another load
+  // commits is shown under its "data:" address, without the page object.
+  if (isLoading()) {
+    FWaitingPage = std::move(page);
+    triggerAction(Stop);
+    return;
+  }
+  ShowReadPage(page);
+}
+
+void TBrowserPage::ShowReadPage(const TReadPage &page) {
+  if (page.Bytes && FitsAsContent(*page.Bytes, page.ContentType)) {
+    setContent(*page.Bytes, page.ContentType, page.Url);
     return;
   }
   // Where the request interceptor would send the file's own address.
-  load(TAppSchemeHandler::SchemeUrl(SchemeKey, url));
+  load(TAppSchemeHandler::SchemeUrl(SchemeKey, page.Url));
 }
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
-  if (!isMainFrame)
+  // Typed loads are the host's own: Navigate, which opens the app's files itself, and a page shown from its bytes.
+  if (!isMainFrame || type == NavigationTypeTyped)
     return true;
-  // The latest navigation wins over a page still being read.
-  FPageReader.reset();
-  // History entries already hold their content; everything else but the app's files goes its own way.
-  if (type == NavigationTypeBackForward || type == NavigationTypeReload)
+  // History entries already hold their content.
+  if (type == NavigationTypeBackForward || type == NavigationTypeReload) {
+    DropReadPage();
+    return true;
+  }
+  // A redirect to anywhere but the app's files goes on with a navigation begun before (to the app scheme, say); one
+  // to them is the page's own, made while it loads.
+  if (type == NavigationTypeRedirect && !IsAppFile(url))
     return true;
   return !OpenAppFile(url);
 }

@@ -12,7 +12,8 @@ class TAppPageReader;
 // The browser's page. With a resolver it opens the app's own "file:///" pages in the main frame from their
 // bytes under their own "file:///" address, so that location, relative fetch() and storage behave as
 // for a file; pages too large for that, and files from outside the app, go to the app scheme instead. The bytes
-// are read off the window's thread and shown once they are all there, unless another navigation came first.
+// are read off the window's thread and shown once they are all there, unless another navigation began meanwhile
+// (but a page's own navigation to "about:blank" is never asked about here, and does not stop the reading).
 class TBrowserPage : public QWebEnginePage {
   Q_OBJECT
 
@@ -34,10 +35,22 @@ protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-  void ShowAppFile(const QUrl &url, const QString &contentType, const std::optional<QByteArray> &bytes);
+  // A page read whole, or nothing where it was too large or failed.
+  struct TReadPage {
+    QUrl Url;
+    QString ContentType;
+    std::optional<QByteArray> Bytes;
+  };
 
-  std::unique_ptr<TAppPageReader> FPageReader; // the page being read, until it is shown or another one comes
-  QUrl FReadingUrl;                            // its address
+  bool IsAppFile(const QUrl &url) const;
+  void DropReadPage();
+  void ShowAppFile(TReadPage page);
+  void ShowReadPage(const TReadPage &page);
+
+  // Until the page is shown or another navigation begins: the page being read, then the page read while a load
+  // begun before it still runs.
+  std::unique_ptr<TAppPageReader> FPageReader;
+  std::optional<TReadPage> FWaitingPage;
 };
 
 } // namespace vantorel

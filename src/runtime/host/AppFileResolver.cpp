@@ -59,7 +59,7 @@ bool TAppFileResolver::IsAppDocument(const QString &address) const {
   if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
     return false;
   if (HasArchive())
-    return FProperties.ExeZip->HasMember(MemberName(path));
+    return ListsMember(path);
   const QString &folderPath = FProperties.AppDirPath;
   if (folderPath.isEmpty())
     return false;
@@ -80,6 +80,10 @@ std::optional<QString> TAppFileResolver::FilePathOf(const QString &address) {
 
 bool TAppFileResolver::HasArchive() const { return FProperties.ExeZip && !FProperties.AppDirName.isEmpty(); }
 
+bool TAppFileResolver::ListsMember(const QString &path) const {
+  return HasArchive() && FProperties.ExeZip->HasMember(MemberName(path));
+}
+
 QString TAppFileResolver::MemberName(const QString &path) const {
   return FProperties.AppDirName + QLatin1Char('/') + path;
 }
@@ -90,7 +94,7 @@ bool TAppFileResolver::Holds(const QString &address) const {
     return false;
   const QString &path = *found;
   const QString &folder = FProperties.AppDirPath;
-  return (HasArchive() && FProperties.ExeZip->HasMember(MemberName(path))) || (!folder.isEmpty() && QFileInfo(folder + path).isFile()) ||
+  return ListsMember(path) || (!folder.isEmpty() && QFileInfo(folder + path).isFile()) ||
          QFileInfo(QLatin1Char('/') + path).isFile();
 }
 
@@ -100,12 +104,15 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
     return std::nullopt;
   const QString &path = *found;
   std::optional<QByteArray> bytes;
-  if (HasArchive())
+  // A member the archive lists is the app's own file, even where it cannot be read: never one from the disk.
+  if (ListsMember(path)) {
     bytes = FProperties.ExeZip->ReadMember(MemberName(path));
-  if (!bytes && !FProperties.AppDirPath.isEmpty())
-    bytes = ReadFile(FProperties.AppDirPath + path);
-  if (!bytes)
-    bytes = ReadFile(QLatin1Char('/') + path);
+  } else {
+    if (!FProperties.AppDirPath.isEmpty())
+      bytes = ReadFile(FProperties.AppDirPath + path);
+    if (!bytes)
+      bytes = ReadFile(QLatin1Char('/') + path);
+  }
   if (!bytes)
     return std::nullopt;
   return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};
@@ -116,11 +123,8 @@ std::optional<TAppFileResponse> TAppFileResolver::Open(const QString &address) c
   if (!found)
     return std::nullopt;
   const QString &path = *found;
-  std::unique_ptr<QIODevice> body;
-  if (HasArchive())
-    body = FProperties.ExeZip->OpenMember(MemberName(path));
-  if (!body && !(HasArchive() && FProperties.ExeZip->HasMember(MemberName(path))))
-    body = OpenLargeFile(path);
+  std::unique_ptr<QIODevice> body =
+      ListsMember(path) ? FProperties.ExeZip->OpenMember(MemberName(path)) : OpenLargeFile(path);
   if (body)
     return TAppFileResponse{QByteArray(), MimeTypeOf(path), std::move(body)};
   return Resolve(address);

@@ -22,7 +22,8 @@ struct TAppFileResponse {
 };
 
 // Finds the file behind a "file:///" address: the app archive's member <AppDirName>/<path>, then
-// <AppDirPath><path>, then the path itself as an absolute one. The archive and folders are those of the properties
+// <AppDirPath><path>, then the path itself as an absolute one. A member the archive lists is read from the archive
+// only: where it cannot be read, the file is not there. The archive and folders are those of the properties
 // at the time of each request, so a host that points its form at another folder is served from there at once.
 class TAppFileResolver {
 public:
@@ -54,6 +55,7 @@ public:
 
 private:
   bool HasArchive() const;
+  bool ListsMember(const QString &path) const;
   QString MemberName(const QString &path) const;
   // The large file of the folders for path, open; nothing when it is small or not there.
   std::unique_ptr<QIODevice> OpenLargeFile(const QString &path) const;

@@ -151,6 +151,7 @@ protected:
     Add("myapp/escaped.html", BigPage(QByteArray(1000 * 1024, ' ')));
     // Just fits as content: the longest page the window takes from the app's own bytes.
     Add("myapp/fits.html", BigPage(QByteArray(2000 * 1024, 'x')));
+    Add("myapp/small.html", BigPage("small"));
     Add("myapp/nav/a.html", R"HTML(<!doctype html><html><body><script>
 const visits = Number(sessionStorage.getItem('visits') || 0) + 1;
 sessionStorage.setItem('visits', visits);
@@ -389,31 +390,62 @@ TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
   }
 }
 
-// A page of the app is shown once its bytes are decrypted, off the window's thread: a navigation that comes
-// meanwhile, to the web or to another of the app's pages, is the one that stays.
-TEST_F(BrowserFormTest, ALaterNavigationWinsOverAPageStillBeingRead) {
+// A page of the app is shown once its bytes are decrypted, off the window's thread: whichever navigation
+// begins last stays, whether the host or the page begins it, and a page read after another navigation
+// began is shown all the same.
+TEST_F(BrowserFormTest, TheLatestNavigationWinsOverAPageStillBeingRead) {
+  struct TCase {
+    const char *First, *Second;
+    const char *ReportsFrom; // the protocol of the page that reports in the end; nullptr: none does
+  };
+  const TCase cases[] = {
+      {"file:///small.html", "about:blank", nullptr},
+      {"file:///fits.html", "about:blank", nullptr},
+      {"about:blank", "file:///small.html", "file:"},
+      {"about:blank", "file:///fits.html", "file:"},
+      {"http://127.0.0.1:9/", "file:///small.html", "file:"},
+      {"file:///fits.html", "file:///big.html", "vkrapp:"},
+  };
   ASSERT_TRUE(Open("file:///index.html"));
-  const auto settle = [] { test::WaitUntil([] { return false; }, 1000); }; // the first page's reading, many times over
+  const auto settle = [] { test::WaitUntil([] { return false; }, 1000); }; // a page's reading, many times over
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.First) + " then " + c.Second);
+    Results = {};
+    Form->Navigate(c.First);
+    Form->Navigate(c.Second);
+    if (c.ReportsFrom) {
+      EXPECT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the later page never reported";
+    }
+    settle();
+    if (c.ReportsFrom) {
+      EXPECT_EQ(Results.value("protocol").toString().toStdString(), c.ReportsFrom);
+      if (QString(c.ReportsFrom) == "file:") {
+        EXPECT_EQ(Form->Address().toStdString(), c.Second);
+      }
+    } else {
+      EXPECT_EQ(Form->Address().toStdString(), c.Second);
+      EXPECT_TRUE(Results.isEmpty()) << "the page read first was shown after all";
+    }
+  }
+  // The page's own navigations, from a page shown from its bytes.
   Results = {};
-  Form->Navigate("file:///fits.html");
-  Form->Navigate("about:blank");
-  ASSERT_TRUE(test::WaitUntil([this] { return Form->Address() == "about:blank"; }, 30000));
-  settle();
-  EXPECT_EQ(Form->Address(), "about:blank");
-  EXPECT_TRUE(Results.isEmpty()) << "the page read first was shown after all";
-
-  Form->Navigate("file:///fits.html");
-  Form->Navigate("file:///big.html");
+  Form->Navigate("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
+  Results = {};
+  Form->ExecuteScript("location.href = 'fits.html'; setTimeout(function () { location.href = 'small.html'; }, 0);");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the later page never reported";
   settle();
-  EXPECT_EQ(Results.value("protocol").toString(), "vkrapp:") << "the page read first was shown after all";
+  EXPECT_EQ(Form->Address().toStdString(), "file:///small.html");
+  EXPECT_EQ(Results.value("protocol").toString().toStdString(), "file:");
 }
 
 // A request for a file the app does not have, or has but cannot read, ends, whatever asked for it: the page's
-// promise settles.
+// promise settles. A file of that name beside the program is none of the app's.
 TEST_F(BrowserFormTest, MissingAppFilesEndTheirRequests) {
   ASSERT_TRUE(Open("file:///index.html"));
   Archive->UnreadableMember = "myapp/unreadable.json";
+  Form->Properties().AppDirPath = Dir.path() + "/";
+  test::WriteAll(Dir.path() + "/unreadable.json", "from the disk");
   for (const char *page : {"file:///index.html", "file:///big.html"}) {
     SCOPED_TRACE(page);
     Results = {};

@@ -73,6 +73,17 @@ TEST_F(AppFileResolverTest, LeavesUnknownFilesAndOtherAddressesToTheBrowser) {
   }
 }
 
+// A file on disk under the name of an unreadable member is not the app's: it would be shown as the app's own page.
+TEST_F(AppFileResolverTest, AMemberThatCannotBeReadIsNeverTakenFromTheDisk) {
+  const QString absolute = QUrl::fromLocalFile(OtherDir.path() + "/abs file é.txt").toString(QUrl::FullyEncoded);
+  for (const QString &address : {QString("file:///css/site.css"), absolute}) {
+    Archive.AddUnreadable("myapp/" + TAppFileResolver::PathOfAddress(address));
+    EXPECT_TRUE(Resolver.IsAppDocument(address)) << address.toStdString();
+    EXPECT_FALSE(Resolver.Resolve(address)) << address.toStdString();
+    EXPECT_FALSE(Resolver.Open(address)) << address.toStdString();
+  }
+}
+
 TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
   App.ExeZip = nullptr;
   const auto response = Resolver.Resolve("file:///both.txt");

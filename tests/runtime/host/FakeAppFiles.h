@@ -11,18 +11,18 @@ namespace vantorel::test {
 class TFakeAppFiles : public IAppFiles {
 public:
   void Add(const QString &name, const QByteArray &bytes) { FMembers.insert(name.toLower(), bytes); }
+  // A member that is listed and cannot be read (a damaged entry, say).
+  void AddUnreadable(const QString &name) { FMembers.insert(name.toLower(), std::nullopt); }
+
   std::optional<QByteArray> ReadMember(const QString &memberName) const override {
-    const auto found = FMembers.constFind(memberName.toLower());
-    if (found == FMembers.constEnd())
-      return std::nullopt;
-    return *found;
+    return FMembers.value(memberName.toLower());
   }
 
   bool HasMember(const QString &memberName) const override { return FMembers.contains(memberName.toLower()); }
   std::unique_ptr<QIODevice> OpenMember(const QString &) const override { return nullptr; }
 
 private:
-  QMap<QString, QByteArray> FMembers;
+  QMap<QString, std::optional<QByteArray>> FMembers;
 };
 
 } // namespace vantorel::test
