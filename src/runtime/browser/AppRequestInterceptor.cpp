@@ -20,6 +20,11 @@ TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, const T
                                                QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent), FSchemeKey(schemeKey), FResolver(resolver) {}
 
+bool TAppRequestInterceptor::IsFromOutside(const QUrl &initiator) const {
+  return initiator.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) &&
+         initiator.host() == TAppSchemeHandler::OutsideKey(FSchemeKey);
+}
+
 void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl url = info.requestUrl();
   const bool appScheme = url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme);
@@ -47,7 +52,10 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     info.block(true);
     return;
   }
-  const bool outside = LoadsADocument(info) && !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded));
+  // A document from outside the app reads files as any local page does, but never the app's own: what it asks for,
+  // but for documents to show, goes to the outside key, which serves the disk only.
+  const bool outside = LoadsADocument(info) ? !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded))
+                                            : IsFromOutside(info.initiator());
   const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
                                                    fileUrl);
   // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.

@@ -19,6 +19,9 @@ public:
   void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
+  // Whether a request comes from a document of this form's from outside the app.
+  bool IsFromOutside(const QUrl &initiator) const;
+
   QString FSchemeKey;
   const TAppFileResolver *FResolver;
 };

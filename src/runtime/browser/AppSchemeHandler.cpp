@@ -28,8 +28,8 @@ QString TAppSchemeHandler::Register(const TAppFileResolver *resolver) {
   // storage that belongs to it, stays the same from run to run.
   ++FRegistrations;
   const QString key = FRegistrations == 1 ? QStringLiteral("app") : QStringLiteral("app%1").arg(FRegistrations);
-  FResolvers.insert(key, resolver);
-  FResolvers.insert(OutsideKey(key), resolver);
+  FResolvers.insert(key, {resolver, false});
+  FResolvers.insert(OutsideKey(key), {resolver, true});
   return key;
 }
 
@@ -61,12 +61,14 @@ QString TAppSchemeHandler::FileAddress(const QUrl &schemeUrl) {
 }
 
 void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
-  const TAppFileResolver *resolver = FResolvers.value(job->requestUrl().host());
-  if (!resolver) {
+  const TServed served = FResolvers.value(job->requestUrl().host());
+  if (!served.Resolver) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  std::optional<TAppFileResponse> response = resolver->Open(FileAddress(job->requestUrl()));
+  const QString address = FileAddress(job->requestUrl());
+  std::optional<TAppFileResponse> response =
+      served.Outside ? served.Resolver->OpenOnDisk(address) : served.Resolver->Open(address);
   if (!response) {
     // The interceptor let the request through, so the file was there: it is unreadable, or went meanwhile.
     job->reply(QByteArrayLiteral("application/octet-stream"), new TUnreadableBody(job));

@@ -11,7 +11,8 @@ namespace vantorel {
 class TAppFileResolver;
 
 // Serves the app scheme: "vkrapp://<key>/<path>" is the "file:///<path>" of the browser form that
-// registered <key>; "vkrapp://<key>-outside/<path>" is the same file as a document from outside the app.
+// registered <key>; "vkrapp://<key>-outside/<path>" is the same file on disk (never a member of the app's archive),
+// for documents from outside the app.
 class TAppSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 
@@ -30,7 +31,11 @@ public:
   void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
-  QHash<QString, const TAppFileResolver *> FResolvers;
+  struct TServed {
+    const TAppFileResolver *Resolver = nullptr;
+    bool Outside = false;
+  };
+  QHash<QString, TServed> FResolvers;
   int FRegistrations = 0;
 };
 

@@ -317,13 +317,19 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {FProperties.RuntimeAppID, fileAddress});
     return;
   }
-  auto *window = new QWebEngineView;
+  // The window goes with the form, and its page's requests through the form's interceptor: a file from outside the
+  // app must not take the app's origin there, where frames of the app's pages would be within its reach.
+  auto *window = new QWebEngineView(this);
+  window->setWindowFlag(Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   auto *page = new QWebEnginePage(FBrowser->profile(), window);
   window->setPage(page);
   connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
   request.openIn(page);
-  // The new page has no request interceptor: the app's own files go to it by their address in the app scheme.
+  // Taken by the page the request opened, which began its first load without it: the app's own files go there by
+  // their address in the app scheme.
+  if (FInterceptor)
+    page->setUrlRequestInterceptor(FInterceptor);
   if (!FSchemeKey.isEmpty() && address.scheme() == QLatin1String("file") && IsAppDocument(address))
     page->load(TAppSchemeHandler::SchemeUrl(FSchemeKey, address));
   window->resize(size());

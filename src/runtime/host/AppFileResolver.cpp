@@ -103,16 +103,9 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
   if (!found)
     return std::nullopt;
   const QString &path = *found;
-  std::optional<QByteArray> bytes;
   // A member the archive lists is the app's own file, even where it cannot be read: never one from the disk.
-  if (ListsMember(path)) {
-    bytes = FProperties.ExeZip->ReadMember(MemberName(path));
-  } else {
-    if (!FProperties.AppDirPath.isEmpty())
-      bytes = ReadFile(FProperties.AppDirPath + path);
-    if (!bytes)
-      bytes = ReadFile(QLatin1Char('/') + path);
-  }
+  std::optional<QByteArray> bytes =
+      ListsMember(path) ? FProperties.ExeZip->ReadMember(MemberName(path)) : ReadFromDisk(path);
   if (!bytes)
     return std::nullopt;
   return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};
@@ -128,6 +121,28 @@ std::optional<TAppFileResponse> TAppFileResolver::Open(const QString &address) c
   if (body)
     return TAppFileResponse{QByteArray(), MimeTypeOf(path), std::move(body)};
   return Resolve(address);
+}
+
+std::optional<TAppFileResponse> TAppFileResolver::OpenOnDisk(const QString &address) const {
+  const std::optional<QString> found = FilePathOf(address);
+  if (!found)
+    return std::nullopt;
+  const QString &path = *found;
+  if (std::unique_ptr<QIODevice> body = OpenLargeFile(path))
+    return TAppFileResponse{QByteArray(), MimeTypeOf(path), std::move(body)};
+  std::optional<QByteArray> bytes = ReadFromDisk(path);
+  if (!bytes)
+    return std::nullopt;
+  return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};
+}
+
+std::optional<QByteArray> TAppFileResolver::ReadFromDisk(const QString &path) const {
+  std::optional<QByteArray> bytes;
+  if (!FProperties.AppDirPath.isEmpty())
+    bytes = ReadFile(FProperties.AppDirPath + path);
+  if (!bytes)
+    bytes = ReadFile(QLatin1Char('/') + path);
+  return bytes;
 }
 
 std::unique_ptr<QIODevice> TAppFileResolver::OpenLargeFile(const QString &path) const {

@@ -52,11 +52,15 @@ public:
   // As Resolve, but a large file comes as a Body read while the web engine reads it, on the engine's thread: an
   // archive member decrypted by a worker, a file from disk as it is.
   std::optional<TAppFileResponse> Open(const QString &address) const;
+  // As Open, but from the disk only, never from the archive: what a document from outside the app may read.
+  std::optional<TAppFileResponse> OpenOnDisk(const QString &address) const;
 
 private:
   bool HasArchive() const;
   bool ListsMember(const QString &path) const;
   QString MemberName(const QString &path) const;
+  // The file of the folder for path, else the path itself as an absolute one.
+  std::optional<QByteArray> ReadFromDisk(const QString &path) const;
   // The large file of the folders for path, open; nothing when it is small or not there.
   std::unique_ptr<QIODevice> OpenLargeFile(const QString &path) const;
   // The path of a file address that may name a file; nothing for other addresses and control characters.

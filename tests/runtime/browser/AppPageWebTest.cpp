@@ -206,6 +206,84 @@ parent.postMessage({outside: saw}, '*');
 }
 
 // The server sends no CORS headers: the page's requests go through the host, with everything they carry.
+// An app frame talks through its top document: one from outside the app would read the frame's calls and answer them.
+TEST_F(AppPageWebTest, AnAppFrameUnderATopDocumentFromElsewhereGetsNoPageObject) {
+  Archive.Add("myapp/asking.html", R"HTML(<script>
+Promise.resolve().then(function () { return vkr.hello(); })
+  .then(function (v) { parent.postMessage({own: v}, '*'); }, function () { parent.postMessage({own: 'refused'}, '*'); });
+</script>)HTML");
+  QTemporaryDir outside;
+  test::WriteAll(outside.path() + "/outside.html", R"HTML(<iframe src="file:///asking.html"></iframe><script>
+window.addEventListener('message', function (e) {
+  if (e.data && typeof e.data.vkrPost === 'string') {
+    const call = JSON.parse(e.data.vkrPost);
+    e.source.postMessage({vkrMessage: JSON.stringify({uuid: call.uuid, success: true, result: 'forged'})}, '*');
+  } else if (e.data && e.data.own !== undefined) {
+    document.title = 'the frame got ' + e.data.own;
+  }
+});
+</script>)HTML");
+  Open(QUrl::fromLocalFile(outside.path() + "/outside.html").toString(QUrl::FullyEncoded));
+  ASSERT_TRUE(test::WaitUntil([this] { return Form->DocumentTitle().startsWith("the frame got"); }, 30000))
+      << Form->DocumentTitle().toStdString();
+  EXPECT_EQ(Form->DocumentTitle().toStdString(), "the frame got refused");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// A window the preview opens stays with the app's rules: a file from outside the app, even by its address in the
+// app scheme, does not take the app's origin there, where the app's frames would be within its reach.
+TEST_F(AppPageWebTest, AWindowOpenedByTheAppGivesAFileFromOutsideNoAppOrigin) {
+  Form->Properties().IsRuntime = false;
+  QTemporaryDir outside;
+  test::WriteAll(outside.path() + "/evil.html", "<script>document.title = 'evil in ' + window.origin;</script>");
+  const QString evilPath = QUrl::fromLocalFile(outside.path() + "/evil.html").path(QUrl::FullyEncoded);
+  Archive.Add("myapp/second.html", "<title>second</title>");
+  // The app's own frame tells its origin, the app scheme's address of the app's files.
+  AddIndex(QStringLiteral(R"(<iframe src="frame.html"></iframe><script>
+window.addEventListener('message', function (e) {
+  if (!e.data || e.data.own === undefined)
+    return;
+  const opened = window.open('file:///second.html');
+  setTimeout(function () { opened.location = e.origin + '%1'; }, 500);
+});
+</script>)")
+               .arg(evilPath));
+  Open("file:///index.html");
+  const auto opened = [] {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QWebEngineView") && widget->property("title").toString().startsWith("evil in "))
+        return widget->property("title").toString();
+    return QString();
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return !opened().isEmpty(); }, 30000)) << "the window never showed the file";
+  EXPECT_TRUE(opened().endsWith("-outside")) << opened().toStdString();
+}
+
+// A document from outside the app reads local files as any local page does, but none of the app's own.
+TEST_F(AppPageWebTest, ADocumentFromOutsideTheAppReadsNoneOfTheAppsFiles) {
+  Archive.Add("myapp/secret.txt", "the app's own");
+  QTemporaryDir outside;
+  test::WriteAll(outside.path() + "/near.txt", "near");
+  test::WriteAll(outside.path() + "/outside.html", R"HTML(<script>
+function get(address) {
+  return new Promise(function (resolve) {
+    const request = new XMLHttpRequest();
+    request.open('GET', address);
+    request.onload = function () { resolve(request.status === 200 ? request.responseText : 'failed'); };
+    request.onerror = function () { resolve('failed'); };
+    request.send();
+  });
+}
+Promise.all([get('near.txt'), get('/secret.txt'), get('file:///secret.txt')]).then(function (v) {
+  document.title = JSON.stringify(v);
+});
+</script>)HTML");
+  Open(QUrl::fromLocalFile(outside.path() + "/outside.html").toString(QUrl::FullyEncoded));
+  ASSERT_TRUE(test::WaitUntil([this] { return Form->DocumentTitle().startsWith("["); }, 30000))
+      << Form->DocumentTitle().toStdString();
+  EXPECT_EQ(Form->DocumentTitle().toStdString(), R"(["near","failed","failed"])");
+}
+
 TEST_F(AppPageWebTest, AppPagesReachWebServersThatSendNoCorsHeaders) {
   Server.Answer("/api.json", {"application/json", R"({"value": "é"})", 200, {{"X-Api", "1"}}});
   Server.Answer("/gone", {"text/plain", "no such thing", 404, {}});

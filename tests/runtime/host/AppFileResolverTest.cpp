@@ -84,6 +84,16 @@ TEST_F(AppFileResolverTest, AMemberThatCannotBeReadIsNeverTakenFromTheDisk) {
   }
 }
 
+// What documents from outside the app may read: the disk as the resolver finds it there, the archive never.
+TEST_F(AppFileResolverTest, OnDiskLeavesTheArchiveOut) {
+  const auto bytes = [this](const QString &address) {
+    return Resolver.OpenOnDisk(address).value_or(TAppFileResponse{"nothing", {}, nullptr}).Bytes;
+  };
+  EXPECT_EQ(bytes("file:///both.txt"), "from folder");
+  EXPECT_EQ(bytes("file:///css/site.css"), "from folder");
+  EXPECT_EQ(bytes("file:///index.html"), "nothing");
+}
+
 TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
   App.ExeZip = nullptr;
   const auto response = Resolver.Resolve("file:///both.txt");

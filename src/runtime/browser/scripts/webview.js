@@ -11,8 +11,16 @@ var frameOrigin = @FRAME_ORIGIN@; // the origin of the form's own files in frame
 var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
-if (appOrigin !== null && window.origin !== appOrigin &&
-    !(location.protocol === 'file:' && location.host === '' && window.top === window)) {
+// A frame of the app talks through the top document, so that must be one of the app's own too: another would read
+// the frame's calls and answer them itself.
+function topIsTheApps() {
+  var ancestors = location.ancestorOrigins;
+  var topOrigin = ancestors && ancestors.length ? ancestors[ancestors.length - 1] : null;
+  return topOrigin === 'file://' || topOrigin === appOrigin;
+}
+if (appOrigin !== null &&
+    (window.top === window ? window.origin !== appOrigin && !(location.protocol === 'file:' && location.host === '')
+                           : window.origin !== appOrigin || !topIsTheApps())) {
   try {
     delete window.qt;
   } catch (e) {
@@ -123,7 +131,8 @@ if (window.top === window) {
   }
   window.addEventListener('message', function (event) {
     var data = event.data;
-    if (event.source === window || !event.source ||
+    // Only frames of this very page: a window elsewhere (a popup, say) may hold a document of the same origin.
+    if (event.source === window || !event.source || event.source.top !== window ||
         frameOrigin === null || event.origin !== frameOrigin ||
         !data || typeof data.vkrPost !== 'string')
       return;
