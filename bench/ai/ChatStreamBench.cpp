@@ -1,7 +1,8 @@
 // Streams a 1 MB answer in 10,000 pieces from a loopback peer into the chat pane and its real chat page (offscreen)
 // and, as the baseline, through the same client into the same page the naive way: one call of the page per piece,
-// with the same escaping. Prints, for both, the time until the page holds the whole answer, the time per piece and
-// the longest stall of the window's thread while the answer streams.
+// with the same escaping. After one warm-up stream of each, alternating rounds, each on a fresh page; prints, for
+// both, the time until the page holds the whole answer, the time per piece, the longest stall of the window's thread
+// while the answer streams and that thread's time on the CPU, each round's and the medians.
 #include "ai/clients/OllamaAITools.h"
 #include "ai/clients/OpenAITools.h"
 #include "ai/clients/TestPeer.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -104,33 +106,44 @@ int main(int argc, char **argv) {
         30000);
   };
 
-  if (!loadPage())
-    return 1;
-  pane->findChild<QPlainTextEdit *>(QStringLiteral("ChatConversationPromptMemo"))->setPlainText(QStringLiteral("go"));
-  const bench::TStreamFigures ours = bench::MeasureStream(
-      [&] { pane->findChild<QPushButton *>(QStringLiteral("ChatConversationButton"))->click(); },
-      PageHoldsTheAnswer(*form, [&] { return ollama.IsRunning(); }));
-  const int oursLength = PageTextLength(*form);
+  // Each stream on a fresh page; the length of the answer in the page is kept for the check at the end.
+  const auto measureOnPage = [&](const std::function<void()> &start, const std::function<bool()> &running,
+                                 int &answerLength) -> std::optional<bench::TStreamFigures> {
+    if (!loadPage())
+      return std::nullopt;
+    const bench::TStreamFigures figures = bench::MeasureStream(start, PageHoldsTheAnswer(*form, running));
+    answerLength = PageTextLength(*form);
+    return figures;
+  };
+  int oursLength = -1, baselineLength = -1;
 
-  if (!loadPage())
-    return 1;
+  auto *prompt = pane->findChild<QPlainTextEdit *>(QStringLiteral("ChatConversationPromptMemo"));
+  auto *send = pane->findChild<QPushButton *>(QStringLiteral("ChatConversationButton"));
+  const auto measurePane = [&] {
+    prompt->setPlainText(QStringLiteral("go")); // the pane empties it once an answer is whole
+    return measureOnPage([&] { send->click(); }, [&] { return ollama.IsRunning(); }, oursLength);
+  };
+
   ai::TChatRequest &request = ollama.ChatRequest();
-  const bench::TStreamFigures baseline = bench::MeasureStream(
-      [&] {
-        form->ExecuteScript(ide::TChatPage::StartAIContent());
-        request.Run([](ai::TChatParams &params) { params.Stream = true; },
-                    [&](const ai::TChatResponseResult &result, bool &) {
-                      if (!result.Done)
-                        form->ExecuteScript(ide::TChatPage::AddAIContent(result.Message.Content));
-                    },
-                    {}, [&](const ai::TRequestEnd &) { form->ExecuteScript(ide::TChatPage::EndAIContent()); });
-      },
-      PageHoldsTheAnswer(*form, [&] { return request.IsRunning(); }));
+  const auto callPagePerPiece = [&] {
+    form->ExecuteScript(ide::TChatPage::StartAIContent());
+    request.Run([](ai::TChatParams &params) { params.Stream = true; },
+                [&](const ai::TChatResponseResult &result, bool &) {
+                  if (!result.Done)
+                    form->ExecuteScript(ide::TChatPage::AddAIContent(result.Message.Content));
+                },
+                {}, [&](const ai::TRequestEnd &) { form->ExecuteScript(ide::TChatPage::EndAIContent()); });
+  };
+  const auto measureCalls = [&] {
+    return measureOnPage(
+        callPagePerPiece, [&] { return request.IsRunning(); }, baselineLength);
+  };
 
   std::printf("1 MB answer in %d pieces of %d characters into the chat page\n", StreamPieceCount, StreamPieceSize);
-  bench::PrintStreamFigures("chat pane", ours);
-  bench::PrintStreamFigures("baseline: one page call per piece", baseline);
-  std::printf("answer text in the page: pane %d, baseline %d characters\n", oursLength, PageTextLength(*form));
+  const bool compared =
+      bench::CompareStreams({"chat pane", measurePane}, {"baseline: one page call per piece", measureCalls});
+  if (compared)
+    std::printf("answer text in the page: pane %d, baseline %d characters\n", oursLength, baselineLength);
   pane.reset(); // before the way into its form
-  return 0;
+  return compared ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Streams a 1 MB answer in 10,000 pieces from a loopback peer into the code generation pane (offscreen) and, as the
 // baseline, through the same client into a bare editor with the same highlighter and wrapping, appending each piece.
-// Prints, for both, the time per piece and the longest stall of the event loop while the answer streams.
+// The peer sends the pieces in small groups with a pause between them, as a model server streams. After one warm-up
+// stream of each, alternating rounds; prints, for both, the time per piece, the longest stall of the event loop while
+// the answer streams and the main thread's time on the CPU, each round's and the medians.
 #include "ai/clients/OllamaAITools.h"
 #include "ai/clients/OpenAITools.h"
 #include "ai/clients/TestPeer.h"
@@ -25,16 +27,20 @@ using bench::NdjsonLine;
 using bench::StreamPieceCount;
 using bench::StreamPieceSize;
 
-// Lines of code with a fence, written in small groups so the client reads many small blocks.
+constexpr int PiecesPerGroup = 20;
+constexpr int GroupPauseMs = 1;
+
+// Lines of code with a fence, written in small groups with a pause after each: the client reads many small blocks
+// over many turns of the event loop instead of the whole answer at once.
 TPeerScenario LargeAnswer() {
   TPeerScenario scenario{
       TPeerStep::Write(HttpHead(200, "OK", "application/x-ndjson") + NdjsonLine("```javascript\n", false))};
   const QString piece = QString(StreamPieceSize - 1, QLatin1Char('x')) + QLatin1Char('\n');
   QByteArray group;
-  for (int i = 0; i < StreamPieceCount; ++i) {
+  for (int i = 1; i <= StreamPieceCount; ++i) {
     group += NdjsonLine(piece, false);
-    if (group.size() > 16384) {
-      scenario.append(TPeerStep::Write(group));
+    if (i % PiecesPerGroup == 0) {
+      scenario.append({TPeerStep::Write(group), TPeerStep::Delay(GroupPauseMs)});
       group.clear();
     }
   }
@@ -59,10 +65,11 @@ int main(int argc, char **argv) {
   ide::TProgramAICodGenDockForm pane(config, ollama, openAI, highlighters, images);
   pane.show();
   pane.findChild<QPlainTextEdit *>(QStringLiteral("CodeGenerationPromptMemo"))->setPlainText(QStringLiteral("code"));
-  const bench::TStreamFigures ours = bench::MeasureStream(
-      [&] { pane.findChild<QPushButton *>(QStringLiteral("GenerateCodeButton"))->click(); },
-      [&] { return !ollama.IsRunning(); });
+  auto *generate = pane.findChild<QPushButton *>(QStringLiteral("GenerateCodeButton"));
   const auto *paneEditor = pane.findChild<QsciScintilla *>(QStringLiteral("Editor"));
+  const auto measurePane = [&] {
+    return bench::MeasureStream([&] { generate->click(); }, [&] { return !ollama.IsRunning(); });
+  };
 
   QsciScintilla bare;
   bare.setLexer(highlighters.Highlighter(ide::THighlighterLanguage::JavaScript, false));
@@ -70,20 +77,22 @@ int main(int argc, char **argv) {
   bare.resize(pane.size());
   bare.show();
   ai::TChatRequest &request = ollama.CodeRequest();
-  const bench::TStreamFigures baseline = bench::MeasureStream(
-      [&] {
-        request.Run([](ai::TChatParams &params) { params.Stream = true; },
-                    [&](const ai::TChatResponseResult &result, bool &) {
-                      if (!result.Done)
-                        bare.append(result.Message.Content);
-                    },
-                    {}, {});
-      },
-      [&] { return !request.IsRunning(); });
+  const auto appendPerPiece = [&] {
+    bare.clear(); // as the pane empties its editor when an answer starts
+    request.Run([](ai::TChatParams &params) { params.Stream = true; },
+                [&](const ai::TChatResponseResult &result, bool &) {
+                  if (!result.Done)
+                    bare.append(result.Message.Content);
+                },
+                {}, {});
+  };
+  const auto measureBare = [&] { return bench::MeasureStream(appendPerPiece, [&] { return !request.IsRunning(); }); };
 
-  std::printf("1 MB answer in %d pieces of %d characters\n", StreamPieceCount, StreamPieceSize);
-  bench::PrintStreamFigures("code generation pane", ours);
-  bench::PrintStreamFigures("baseline: client into a bare editor", baseline);
+  std::printf("1 MB answer in %d pieces of %d characters, sent %d pieces at a time, %d ms apart\n", StreamPieceCount,
+              StreamPieceSize, PiecesPerGroup, GroupPauseMs);
+  if (!bench::CompareStreams({"code generation pane", measurePane},
+                             {"baseline: client into a bare editor", measureBare}))
+    return 1;
   std::printf("text lengths: pane %lld, baseline %lld\n", static_cast<long long>(paneEditor->text().size()),
               static_cast<long long>(bare.text().size()));
   return 0;

@@ -38,11 +38,6 @@ bool PrepareBrowserModule() {
 
 const TBrowserModule &BrowserModule() { return Module(); }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
   // The thread sleeps in its event loop as an app's does: a loop of processEvents() never waits and keeps
   // a core busy, which slows the engine's threads that post to this one and makes the figures wander.

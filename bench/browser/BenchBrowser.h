@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Median.h"
 #include "runtime/host/AppArchiveFiles.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/BrowserModule.h"
@@ -21,9 +22,6 @@ namespace vantorel::bench {
 bool PrepareBrowserModule();
 // The module PrepareBrowserModule prepared.
 const TBrowserModule &BrowserModule();
-
-// The middle value of a run's rounds (the upper one of an even count); values must not be empty.
-double Median(std::vector<double> values);
 
 // Processes events until the condition holds; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);

@@ -2,9 +2,9 @@
 // same files from disk through the engine's own file:// loading in the same run; prints MB/s and requests/s of
 // both and their ratios (medians of the rounds), and the served 50 MB file against the cipher's own decrypting speed
 // on one core, the most any serving of a member can reach. Then, from the same archive: the longest bridge round
-// trip (vkr.hello) while the 50 MB file loads and while the page extracts it to disk, the peak memory above the idle
-// app while a 200 MB file is served, and eight 20 MB files read at once against one of them alone. It prints figures
-// only.
+// trip (vkr.hello) and the 99th percentile of them while the 50 MB file loads (next to as many calls with nothing
+// loading) and while the page extracts it to disk, the peak memory above the idle app while a 200 MB file is served,
+// and eight 20 MB files read at once against one of them alone. It prints figures only.
 #include "BarePage.h"
 #include "BenchBrowser.h"
 #include "shared/archive/ArchivePassword.h"
@@ -21,8 +21,10 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <memory>
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace vantorel::bench;
@@ -36,8 +38,6 @@ constexpr int Rounds = 3;
 constexpr qsizetype HugeBytes = 200 * 1024 * 1024;
 constexpr qsizetype SetBytes = 20 * 1024 * 1024;
 constexpr int SetFiles = 8;
-// Bridge calls made with nothing loading, about as many as the page makes while the 50 MB file loads.
-constexpr int AloneHellos = 1000;
 
 // One page for the serving figures, its mode in its query. Files are read to their end and let go piece by piece,
 // so the page itself holds none of them.
@@ -51,47 +51,41 @@ async function drain(url) {
     bytes += next.value.byteLength;
   }
 }
-async function run(mode) {
+// vkr.hello() round trips one after another while more(calls made) holds: how many, the longest and the 99th
+// percentile (the longest alone grows with the number of calls).
+async function hellos(more) {
+  const times = [];
+  while (more(times.length)) {
+    const sent = performance.now();
+    await vkr.hello();
+    times.push(performance.now() - sent);
+  }
+  times.sort(function (a, b) { return a - b; });
+  return {hellos: times.length, longestHelloMs: times[times.length - 1] || 0,
+          p99HelloMs: times[Math.ceil(times.length * 0.99) - 1] || 0};
+}
+async function run(query) {
+  const mode = query.get('mode');
   const r = {};
   const start = performance.now();
   if (mode === 'idle') {
   } else if (mode === 'hello-alone') {
-    let longest = 0;
-    for (let calls = 0; calls < %CALLS%; ++calls) {
-      const sent = performance.now();
-      await vkr.hello();
-      longest = Math.max(longest, performance.now() - sent);
-    }
+    const count = Number(query.get('calls'));
+    Object.assign(r, await hellos(function (calls) { return calls < count; }));
     r.bytes = 0;
-    r.longestHelloMs = longest;
-    r.hellos = %CALLS%;
   } else if (mode === 'hello') {
-    let loading = true, longest = 0, calls = 0;
+    let loading = true;
     const load = drain('big.bin').then(function (bytes) { loading = false; return bytes; });
-    while (loading) {
-      const sent = performance.now();
-      await vkr.hello();
-      longest = Math.max(longest, performance.now() - sent);
-      ++calls;
-    }
+    Object.assign(r, await hellos(function () { return loading; }));
     r.bytes = await load;
-    r.longestHelloMs = longest;
-    r.hellos = calls;
   } else if (mode === 'extract') {
-    let extracting = true, longest = 0, calls = 0;
+    let extracting = true;
     const extract = vkr.files.extractFile({sourceFile: '/big.bin', targetFile: %EXTRACT_TARGET%});
     extract.then(function () { extracting = false; }, function () { extracting = false; });
-    while (extracting) {
-      const sent = performance.now();
-      await vkr.hello();
-      longest = Math.max(longest, performance.now() - sent);
-      ++calls;
-    }
+    Object.assign(r, await hellos(function () { return extracting; }));
     if ((await extract) !== true)
       throw new Error('extractFile did not answer true');
     r.bytes = %BIG%;
-    r.longestHelloMs = longest;
-    r.hellos = calls;
   } else if (mode === 'huge') {
     r.bytes = await drain('huge.bin');
   } else {
@@ -104,7 +98,7 @@ async function run(mode) {
   return r;
 }
 window.addEventListener('load', function () {
-  run(new URLSearchParams(location.search).get('mode')).catch(function (e) { return {error: String(e)}; })
+  run(new URLSearchParams(location.search)).catch(function (e) { return {error: String(e)}; })
     .then(function (r) { window.chrome.webview.postMessage({results: r}); });
 });
 </script></body></html>)HTML";
@@ -195,13 +189,15 @@ double DecryptLoopMBps() {
   return Median(rates);
 }
 
-// A run of the serving page: MB/s, and the longest bridge round trip when the mode measures it.
+// A run of the serving page: MB/s, and the bridge's round trips when the mode measures them.
 struct TServed {
   double MBps = 0;
   double LongestHelloMs = 0;
+  double P99HelloMs = 0;
   int Hellos = 0;
 };
 
+// mode: the page's mode, with any further parameters of its query.
 TServed Serve(TAppBrowser &app, const QString &mode) {
   const QJsonObject r = app.Run(QStringLiteral("file:///serve.html?mode=") + mode, 300000);
   if (r.isEmpty() || r.contains(QLatin1String("error"))) {
@@ -210,7 +206,16 @@ TServed Serve(TAppBrowser &app, const QString &mode) {
     return {};
   }
   return {r.value(QLatin1String("bytes")).toDouble() / (1024 * 1024) / (r.value(QLatin1String("ms")).toDouble() / 1000),
-          r.value(QLatin1String("longestHelloMs")).toDouble(), r.value(QLatin1String("hellos")).toInt()};
+          r.value(QLatin1String("longestHelloMs")).toDouble(), r.value(QLatin1String("p99HelloMs")).toDouble(),
+          r.value(QLatin1String("hellos")).toInt()};
+}
+
+// One figure of a mode's runs, the median of its rounds.
+double MedianOf(const std::vector<TServed> &runs, double TServed::*figure) {
+  std::vector<double> values;
+  for (const TServed &run : runs)
+    values.push_back(run.*figure);
+  return Median(values);
 }
 
 // A figure of this process's memory in KiB from its status: "VmRSS:" now, "VmHWM:" the peak since ResetPeakMemory.
@@ -257,44 +262,48 @@ double ParallelDecryptMBps(int threads) {
 // The folder app serves the same 50 MB file from disk, undecrypted: the bridge's round trips while it loads there
 // are what the engine and the page cost without the archive.
 void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) {
-  std::vector<double> helloMBps, longestHello, longestAlone, longestFolder, extractMBps, longestExtract, hugeMBps,
-      oneMBps, eightMBps;
+  std::vector<TServed> loading, alone, fromFolder, extracting, huge, one, eight;
   for (int round = 0; round < Rounds; ++round) {
-    const TServed hello = Serve(app, QStringLiteral("hello"));
-    helloMBps.push_back(hello.MBps);
-    longestHello.push_back(hello.LongestHelloMs);
-    const TServed extract = Serve(app, QStringLiteral("extract"));
-    extractMBps.push_back(extract.MBps);
-    longestExtract.push_back(extract.LongestHelloMs);
-    longestAlone.push_back(Serve(app, QStringLiteral("hello-alone")).LongestHelloMs);
-    const TServed fromFolder = Serve(folder, QStringLiteral("hello"));
-    longestFolder.push_back(fromFolder.LongestHelloMs);
-    hugeMBps.push_back(Serve(app, QStringLiteral("huge")).MBps);
-    oneMBps.push_back(Serve(app, QStringLiteral("one")).MBps);
-    eightMBps.push_back(Serve(app, QStringLiteral("eight")).MBps);
-    std::printf("round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms (%d calls alone: longest %.1f "
-                "ms; from the app folder %.0f MB/s with %d calls, longest %.1f ms); 200 MB file %.0f MB/s; one 20 MB "
-                "file %.0f MB/s, eight at once %.0f MB/s; 50 MB file extracted at %.0f MB/s with %d hello calls, "
-                "longest %.1f ms\n",
-                round + 1, hello.MBps, hello.Hellos, hello.LongestHelloMs, AloneHellos, longestAlone.back(),
-                fromFolder.MBps, fromFolder.Hellos, fromFolder.LongestHelloMs, hugeMBps.back(), oneMBps.back(),
-                eightMBps.back(), extract.MBps, extract.Hellos, extract.LongestHelloMs);
+    loading.push_back(Serve(app, QStringLiteral("hello")));
+    extracting.push_back(Serve(app, QStringLiteral("extract")));
+    // As many calls as while the file loaded: the longest of more calls is longer by chance alone.
+    alone.push_back(Serve(app, QStringLiteral("hello-alone&calls=%1").arg(loading.back().Hellos)));
+    fromFolder.push_back(Serve(folder, QStringLiteral("hello")));
+    huge.push_back(Serve(app, QStringLiteral("huge")));
+    one.push_back(Serve(app, QStringLiteral("one")));
+    eight.push_back(Serve(app, QStringLiteral("eight")));
+    std::printf(
+        "round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms, p99 %.1f ms (as many calls "
+        "alone: longest %.1f ms, p99 %.1f ms; from the app folder %.0f MB/s with %d calls, longest %.1f ms, p99 "
+        "%.1f ms); 200 MB file %.0f MB/s; one 20 MB file %.0f MB/s, eight at once %.0f MB/s; 50 MB file "
+        "extracted at %.0f MB/s with %d hello calls, longest %.1f ms, p99 %.1f ms\n",
+        round + 1, loading.back().MBps, loading.back().Hellos, loading.back().LongestHelloMs, loading.back().P99HelloMs,
+        alone.back().LongestHelloMs, alone.back().P99HelloMs, fromFolder.back().MBps, fromFolder.back().Hellos,
+        fromFolder.back().LongestHelloMs, fromFolder.back().P99HelloMs, huge.back().MBps, one.back().MBps,
+        eight.back().MBps, extracting.back().MBps, extracting.back().Hellos, extracting.back().LongestHelloMs,
+        extracting.back().P99HelloMs);
   }
-  const double one = Median(oneMBps), eight = Median(eightMBps);
+  const double oneMBps = MedianOf(one, &TServed::MBps), eightMBps = MedianOf(eight, &TServed::MBps);
   const double oneLoop = ParallelDecryptMBps(1), eightLoops = ParallelDecryptMBps(SetFiles);
-  std::printf("longest vkr.hello round trip while the 50 MB file loads: %.1f ms (%d calls with nothing loading: "
-              "%.1f ms; while the same file loads undecrypted from the app folder: %.1f ms); the file at %.0f MB/s, "
-              "ratio %.2f to the decrypt loop\n",
-              Median(longestHello), AloneHellos, Median(longestAlone), Median(longestFolder), Median(helloMBps),
-              Median(helloMBps) / decryptLimit);
-  std::printf("longest vkr.hello round trip while the page extracts the 50 MB file to disk: %.1f ms; extracted at "
-              "%.0f MB/s\n",
-              Median(longestExtract), Median(extractMBps));
-  std::printf("200 MB file read piece by piece: %.0f MB/s, ratio %.2f to the decrypt loop\n", Median(hugeMBps),
-              Median(hugeMBps) / decryptLimit);
+  // The load rate here shares the core with the calls: the decrypt loop's limit is for the rate of a load alone.
+  std::printf("vkr.hello round trips while the 50 MB file loads: longest %.1f ms, p99 %.1f ms (as many calls with "
+              "nothing loading: longest %.1f ms, p99 %.1f ms; while the same file loads undecrypted from the app "
+              "folder, fewer calls as it loads sooner: longest %.1f ms, p99 %.1f ms); the file loaded at %.0f MB/s "
+              "under those calls\n",
+              MedianOf(loading, &TServed::LongestHelloMs), MedianOf(loading, &TServed::P99HelloMs),
+              MedianOf(alone, &TServed::LongestHelloMs), MedianOf(alone, &TServed::P99HelloMs),
+              MedianOf(fromFolder, &TServed::LongestHelloMs), MedianOf(fromFolder, &TServed::P99HelloMs),
+              MedianOf(loading, &TServed::MBps));
+  std::printf("vkr.hello round trips while the page extracts the 50 MB file to disk: longest %.1f ms, p99 %.1f ms; "
+              "extracted at %.0f MB/s\n",
+              MedianOf(extracting, &TServed::LongestHelloMs), MedianOf(extracting, &TServed::P99HelloMs),
+              MedianOf(extracting, &TServed::MBps));
+  const double hugeMBps = MedianOf(huge, &TServed::MBps);
+  std::printf("200 MB file read piece by piece: %.0f MB/s, ratio %.2f to the decrypt loop\n", hugeMBps,
+              hugeMBps / decryptLimit);
   std::printf("20 MB files: one alone %.0f MB/s, eight at once %.0f MB/s together, ratio %.2f; the decrypt loop "
               "alone: one %.0f MB/s, eight at once %.0f MB/s, ratio %.2f\n",
-              one, eight, one > 0 ? eight / one : 0.0, oneLoop, eightLoops, eightLoops / oneLoop);
+              oneMBps, eightMBps, oneMBps > 0 ? eightMBps / oneMBps : 0.0, oneLoop, eightLoops, eightLoops / oneLoop);
 }
 
 // The peak of this process's memory above the idle app (its page loaded) while the 200 MB file is served: the
@@ -311,6 +320,8 @@ void PeakMemoryFigure(TAppBrowser &app) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // A line at a time, so that a run's progress shows when its output goes to a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!PrepareBrowserModule())
@@ -354,7 +365,6 @@ int main(int argc, char **argv) {
                                   .replace(QLatin1String("%BIG%"), QString::number(BigBytes))
                                   .replace(QLatin1String("%EXTRACT_TARGET%"),
                                            vantorel::TStrUtils::StringToJsonString(extractTarget))
-                                  .replace(QLatin1String("%CALLS%"), QString::number(AloneHellos))
                                   .toUtf8();
   files.insert(QStringLiteral("serve.html"), servePage);
   QFile folderServePage(disk.filePath(QStringLiteral("serve.html")));
@@ -374,11 +384,16 @@ int main(int argc, char **argv) {
   TBarePage bare;
   std::vector<double> oursMBps, oursRps, folderMBps, folderRps, diskMBps, diskRps;
   for (int round = 0; round < Rounds; ++round) {
-    const TFigures ours = FiguresOf(app.Run(QStringLiteral("file:///index.html"), 300000));
-    const TFigures viaFolder = FiguresOf(folder.Run(QStringLiteral("file:///app.html"), 300000));
+    TFigures ours, viaFolder, own;
+    const std::array<std::function<void()>, 3> ways = {
+        [&] { ours = FiguresOf(app.Run(QStringLiteral("file:///index.html"), 300000)); },
+        [&] { viaFolder = FiguresOf(folder.Run(QStringLiteral("file:///app.html"), 300000)); },
+        [&] { own = FiguresOf(bare.Run(QUrl::fromLocalFile(disk.filePath(QStringLiteral("index.html"))), 300000)); }};
+    // The ways take turns going first, so that none gets the machine's quieter moments by its place.
+    for (size_t turn = 0; turn < ways.size(); ++turn)
+      ways[(size_t(round) + turn) % ways.size()]();
     folderMBps.push_back(viaFolder.MBps);
     folderRps.push_back(viaFolder.RequestsPerSecond);
-    const TFigures own = FiguresOf(bare.Run(QUrl::fromLocalFile(disk.filePath(QStringLiteral("index.html"))), 300000));
     oursMBps.push_back(ours.MBps);
     oursRps.push_back(ours.RequestsPerSecond);
     diskMBps.push_back(own.MBps);

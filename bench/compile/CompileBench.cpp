@@ -1,9 +1,13 @@
 // Times the command-line compiler on a generated app folder (x64 only) against the same work done by a copy of the
-// runtime stub, Info-ZIP ("zip -q -r -D -0 -e -P") on exactly the files the compiler packs (the app folder without the
-// project file and the compiled app, the browser-host module, the settings and the page script) and the archive
-// appended to the copy, once as it is and once synced to disk as our output is; runs alternate. It checks that both
-// outputs hold the same members, then prints the medians, the ratios and the compiler's peak memory. It prints
+// runtime stub, Info-ZIP ("zip -q -r -D -X -0 -e -P") on exactly the files the compiler packs (the app folder without
+// the project file and the compiled app, the browser-host module, and the settings and page script as the compiler
+// wrote them) and the archive appended to the copy and removed, once as it is and once synced to disk as our output
+// is. Every timed run starts after a sync, and the three take turns going first. It checks that both outputs hold
+// the same members of the same sizes, then prints the medians, the ratios and the compiler's peak memory. It prints
 // figures only; nothing passes or fails on time.
+#include "Median.h"
+#include "shared/archive/ArchivePassword.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,13 +15,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using vantorel::bench::Median;
 
 namespace {
 
@@ -43,6 +51,8 @@ TSample RunMeasured(const QStringList &command, const QString &home) {
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   const QByteArray homeVariable = QFile::encodeName(home);
+  // What the runs before left to write goes to disk first: no run pays for another's output.
+  sync();
   QElapsedTimer timer;
   timer.start();
   std::fflush(stdout); // the child must not write this program's buffered lines again
@@ -85,27 +95,78 @@ bool GenerateApp(const QString &appDir, const TOptions &options) {
                                          "</IndexHtml><OutputWin32>0</OutputWin32></App></Vantorel>");
 }
 
-// The same members the compiler adds beside the app folder's files, as files of the baseline's folder: the
-// module through a link, the settings and the page script of the sizes the compiler writes for this project.
-bool StageFixedMembers(const QString &base, const QString &dist) {
-  return QFile::link(dist + "Binaries/Win64/WebView2Loader.dll", base + "WebView2LoaderWin64.dll") &&
-         WriteFile(base + "vkr.ini", QByteArray(1222, 'i')) && WriteFile(base + "vkr-webviewjs", QByteArray());
+// A member of the compiled app as the compiler wrote it, decrypted by Info-ZIP's unzip; nothing when it cannot be read.
+std::optional<QByteArray> CompiledMember(const QString &compiledApp, const QString &member) {
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"),
+              {QStringLiteral("-p"), QStringLiteral("-P"), vantorel::TArchivePassword::Get(), compiledApp, member});
+  // Exit code 1 is the warning about the program before the archive.
+  if (!unzip.waitForFinished(60000) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() > 1)
+    return std::nullopt;
+  return unzip.readAllStandardOutput();
 }
 
-// Member names of an archive, or of the one appended to a program, sorted.
-QStringList MemberNames(const QString &path) {
+// The same members the compiler adds beside the app folder's files, as files of the baseline's folder: the module
+// through a link, the settings and the page script with the bytes the compiler wrote into compiledApp.
+bool StageFixedMembers(const QString &base, const QString &dist, const QString &compiledApp) {
+  if (!QFile::link(dist + "Binaries/Win64/WebView2Loader.dll", base + "WebView2LoaderWin64.dll"))
+    return false;
+  for (const char *member : {"vkr.ini", "vkr-webviewjs"}) {
+    const std::optional<QByteArray> bytes = CompiledMember(compiledApp, member);
+    if (!bytes || !WriteFile(base + member, *bytes))
+      return false;
+  }
+  return true;
+}
+
+// The members of an archive, or of the one appended to a program, each as "name size stored-size", sorted.
+QStringList Members(const QString &path) {
   QProcess zipinfo;
-  zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), path});
+  zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-l"), path});
   zipinfo.waitForFinished(60000);
-  QStringList names = QString::fromUtf8(zipinfo.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  names.sort();
-  return names;
+  // Permissions, version, system, size, type, stored size, method, date, time, name; the header and totals lines
+  // have no numbers in those places.
+  static const QRegularExpression member(
+      QStringLiteral(R"(^\S+\s+\S+\s+\S+\s+(\d+)\s+\S+\s+(\d+)\s+\S+\s+\S+\s+\S+\s(.+)$)"));
+  QStringList members;
+  for (const QString &line : QString::fromUtf8(zipinfo.readAllStandardOutput()).split(u'\n'))
+    if (const QRegularExpressionMatch match = member.match(line); match.hasMatch())
+      members.append(match.captured(3) + u' ' + match.captured(1) + u' ' + match.captured(2));
+  members.sort();
+  return members;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// One of the timed commands, with its figures over the runs.
+struct TSide {
+  const char *Name;
+  QStringList Command;
+  QString Output; // each run writes it anew
+  std::vector<double> Seconds;
+  long PeakKiB = 0;
+};
+
+// False, with the exit code printed, when the command failed.
+bool RunSide(TSide &side, const QString &home) {
+  QFile::remove(side.Output);
+  const TSample sample = RunMeasured(side.Command, home);
+  if (sample.ExitCode != 0) {
+    std::printf("%s failed with exit code %d\n", side.Name, sample.ExitCode);
+    return false;
+  }
+  side.Seconds.push_back(sample.Seconds);
+  side.PeakKiB = std::max(side.PeakKiB, sample.PeakKiB);
+  return true;
+}
+
+bool SameMembers(const QString &compiledApp, const QString &baselineOutput) {
+  const QStringList ours = Members(compiledApp), baseline = Members(baselineOutput);
+  const bool same = ours == baseline && !ours.isEmpty();
+  std::printf("members: %lld in the compiled app, %lld in the baseline's output, %s; outputs %lld and %lld bytes\n",
+              qint64(ours.size()), qint64(baseline.size()), same ? "the same names and sizes" : "NOT the same",
+              QFileInfo(compiledApp).size(), QFileInfo(baselineOutput).size());
+  if (!same)
+    std::printf("The baseline does not pack the files the compiler packs: no ratio\n");
+  return same;
 }
 
 TOptions ParseOptions(const QStringList &arguments) {
@@ -139,63 +200,50 @@ int main(int argc, char **argv) {
   if (!GenerateApp(appDir, options))
     return 1;
 
-  if (!StageFixedMembers(base, dist))
+  const QString compiledApp = appDir + "Bench_Win64.exe";
+  const QStringList ours = {cli, appDir + "Bench.vkr"};
+  // An untimed build first: it writes the settings and the page script the baseline packs.
+  if (const TSample prepared = RunMeasured(ours, home.path()); prepared.ExitCode != 0) {
+    std::printf("VantorelCLI failed with exit code %d (is the installation folder %s complete?)\n", prepared.ExitCode,
+                qUtf8Printable(dist));
+    return 1;
+  }
+  if (!StageFixedMembers(base, dist, compiledApp))
     return 1;
 
-  const QStringList ours = {cli, appDir + "Bench.vkr"};
   const QString zipCommand =
-      QStringLiteral("cp '%1' '%2out.exe' && cd '%2' && zip -q -r -D -0 -e -P 'BenchPassword' out.zip app "
+      QStringLiteral("cp '%1' '%2out.exe' && cd '%2' && zip -q -r -D -X -0 -e -P 'BenchPassword' out.zip app "
                      "WebView2LoaderWin64.dll vkr.ini vkr-webviewjs -x app/Bench.vkr app/Bench_Win64.exe && "
                      "cat out.zip >> out.exe")
           .arg(stub, base);
   // Our output is written whole and synced to disk before it replaces the old one; the second baseline does that too.
-  const QStringList baseline = {"/bin/sh", "-c", zipCommand};
-  const QStringList syncedBaseline = {"/bin/sh", "-c", zipCommand + QStringLiteral(" && sync out.exe")};
-  std::vector<double> oursSeconds, zipSeconds, syncedSeconds;
-  long peakKiB = 0;
+  // The compiler removes its archive before it ends, and so do both baselines.
+  TSide sides[] = {
+      {"VantorelCLI", ours, compiledApp, {}, 0},
+      {"cp + zip + append", {"/bin/sh", "-c", zipCommand + QStringLiteral(" && rm out.zip")}, base + "out.exe", {}, 0},
+      {"cp + zip + append + sync",
+       {"/bin/sh", "-c", zipCommand + QStringLiteral(" && sync out.exe && rm out.zip")},
+       base + "out.exe",
+       {},
+       0}};
+  const int sideCount = int(std::size(sides));
   for (int run = 0; run < options.Runs; ++run) {
-    QFile::remove(appDir + "Bench_Win64.exe");
-    const TSample our = RunMeasured(ours, home.path());
-    if (our.ExitCode != 0) {
-      std::printf("VantorelCLI failed with exit code %d (is the installation folder %s complete?)\n", our.ExitCode,
-                  qUtf8Printable(dist));
+    // Each side goes first in turn: none gets the machine's quieter moments by its place.
+    for (int turn = 0; turn < sideCount; ++turn)
+      if (!RunSide(sides[(run + turn) % sideCount], home.path()))
+        return 1;
+    if (run == 0 && !SameMembers(compiledApp, base + "out.exe"))
       return 1;
-    }
-    TSample zips[2];
-    for (int synced = 0; synced < 2; ++synced) {
-      QFile::remove(base + "out.exe");
-      QFile::remove(base + "out.zip");
-      zips[synced] = RunMeasured(synced ? syncedBaseline : baseline, home.path());
-      if (zips[synced].ExitCode != 0) {
-        std::printf("The Info-ZIP baseline failed with exit code %d\n", zips[synced].ExitCode);
-        return 1;
-      }
-    }
-    if (run == 0) {
-      const QStringList ourMembers = MemberNames(appDir + "Bench_Win64.exe");
-      const QStringList zipMembers = MemberNames(base + "out.exe");
-      std::printf("members: %lld in the compiled app, %lld in the baseline's output, %s; outputs %lld and %lld bytes\n",
-                  qint64(ourMembers.size()), qint64(zipMembers.size()),
-                  ourMembers == zipMembers ? "the same names" : "NOT the same names",
-                  QFileInfo(appDir + "Bench_Win64.exe").size(), QFileInfo(base + "out.exe").size());
-      if (ourMembers != zipMembers || ourMembers.isEmpty()) {
-        std::printf("The baseline does not pack the files the compiler packs: no ratio\n");
-        return 1;
-      }
-    }
-    oursSeconds.push_back(our.Seconds);
-    zipSeconds.push_back(zips[0].Seconds);
-    syncedSeconds.push_back(zips[1].Seconds);
-    peakKiB = std::max(peakKiB, our.PeakKiB);
-    std::printf("run %d: VantorelCLI %.3f s (peak %ld KiB), cp + zip + append %.3f s, the same and sync %.3f s\n",
-                run + 1, our.Seconds, our.PeakKiB, zips[0].Seconds, zips[1].Seconds);
+    std::printf("run %d (%s first): VantorelCLI %.3f s, cp + zip + append %.3f s, the same and sync %.3f s\n", run + 1,
+                sides[run % sideCount].Name, sides[0].Seconds.back(), sides[1].Seconds.back(), sides[2].Seconds.back());
     std::fflush(stdout);
   }
-  const double oursMedian = Median(oursSeconds), zipMedian = Median(zipSeconds), syncedMedian = Median(syncedSeconds);
+  const double oursMedian = Median(sides[0].Seconds), zipMedian = Median(sides[1].Seconds),
+               syncedMedian = Median(sides[2].Seconds);
   std::printf("app: %d files, %.1f MiB\n", options.Files, options.Files * double(options.KiB) / 1024);
   std::printf("median VantorelCLI: %.3f s\n", oursMedian);
   std::printf("median cp + zip + append: %.3f s, ratio %.2f\n", zipMedian, oursMedian / zipMedian);
   std::printf("median cp + zip + append + sync: %.3f s, ratio %.2f\n", syncedMedian, oursMedian / syncedMedian);
-  std::printf("VantorelCLI peak memory: %.1f MiB\n", peakKiB / 1024.0);
+  std::printf("VantorelCLI peak memory: %.1f MiB\n", sides[0].PeakKiB / 1024.0);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The baseline of the previews' memory benchmark: bare web views of one persistent profile in the tabs of a main
-// window, each page on a site of its own (so in a renderer of its own, as each preview is), the same page inline and
-// a stand-in page object that answers at once; opened and closed in the same rounds.
+// window, each page at a file address in a folder of its own and in a renderer of its own, as each preview's page is;
+// the same page inline and a stand-in page object that answers at once; opened and closed in the same rounds.
 #include "PreviewMemory.h"
 
 #include <QApplication>
@@ -18,10 +18,11 @@ using namespace vantorel::bench;
 
 namespace {
 
-// Bare web views in tabs, each page on a site of its own with a page object that answers at once.
+// Bare web views in tabs, each page at a file address of its own with a page object that answers at once.
 class TBareViews final : public TSubject {
 public:
-  TBareViews(QTabWidget &tabs, const QString &storage) : FTabs(tabs), FProfile(QStringLiteral("bare")) {
+  TBareViews(QTabWidget &tabs, const QString &storage, const QString &projectsDir)
+      : FTabs(tabs), FProfile(QStringLiteral("bare")), FProjectsDir(projectsDir) {
     FProfile.setPersistentStoragePath(storage);
     QWebEngineScript pageObject;
     pageObject.setSourceCode(QStringLiteral("window.vkr = { hello: function () { return Promise.resolve('2026.8'); } };"));
@@ -33,8 +34,10 @@ public:
   void Add(int index) override {
     auto *view = new QWebEngineView(&FProfile);
     FTabs.addTab(view, QString::number(index));
+    // The address the preview gives its page: a local file, so that nothing (its icon included) is looked up on the
+    // network.
     view->setHtml(QString::fromUtf8(PageHtml("<style>" + PageStyle + "</style><script>" + PageScript + "</script>")),
-                  QUrl(QStringLiteral("https://project%1.example/").arg(index)));
+                  QUrl::fromLocalFile(FProjectsDir + QStringLiteral("/project%1/index.html").arg(index)));
     FViews << view;
   }
 
@@ -50,6 +53,7 @@ public:
 private:
   QTabWidget &FTabs;
   QWebEngineProfile FProfile;
+  QString FProjectsDir;
   QList<QWebEngineView *> FViews;
 };
 } // namespace
@@ -67,6 +71,6 @@ int main(int argc, char **argv) {
   auto *tabs = new QTabWidget;
   window.setCentralWidget(tabs);
   window.show();
-  TBareViews views(*tabs, work.filePath(QStringLiteral("profile")));
+  TBareViews views(*tabs, work.filePath(QStringLiteral("profile")), work.filePath(QStringLiteral("projects")));
   return Measure(views, pages, cycles);
 }

@@ -22,9 +22,9 @@ bool Open(TSubject &subject, int count) {
 }
 
 // Closes every page and waits until the engine has ended the processes it no longer needs.
-void CloseAll(TSubject &subject, qsizetype processesBefore) {
+void CloseAll(TSubject &subject, qsizetype processesLeft) {
   subject.CloseAll();
-  WaitUntil([&] { return AllProcesses().Processes <= processesBefore; }, 30000);
+  WaitUntil([&] { return AllProcesses().Processes <= processesLeft; }, 30000);
   Settle(2000);
 }
 
@@ -67,14 +67,15 @@ bool Shown(const QString &title) { return title.startsWith(QLatin1String("ready"
 
 // One subject from start to end, in this process; 1 when a page never showed.
 int Measure(TSubject &subject, int pages, int cycles) {
-  // The engine's own processes start with the first web view; they stay for the program's lifetime.
-  const qsizetype idle = AllProcesses().Processes;
-  std::printf("processes before any page: %lld\n", static_cast<long long>(idle));
+  // The engine's processes start with its first profile (the IDE's with the first preview, the baseline's before any
+  // page) and stay for the program's lifetime: after the first close both wait for the one page's renderer to end.
+  std::printf("processes before any page: %lld\n", static_cast<long long>(AllProcesses().Processes));
   if (!Open(subject, 1))
     return 1;
   Settle(1000);
-  Print("one page, all processes:", AllProcesses());
-  CloseAll(subject, idle);
+  const TMemory onePage = AllProcesses();
+  Print("one page, all processes:", onePage);
+  CloseAll(subject, onePage.Processes - 1);
   const TMemory engineRunning = AllProcesses();
   Print("no page, engine started, all processes:", engineRunning);
   const TMemory before = ProgramProcess();

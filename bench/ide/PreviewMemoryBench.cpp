@@ -3,12 +3,12 @@
 // and prepared as the IDE does: the IDE's list of open projects opens one project and then ten (each its own folder
 // with the same index page, waiting until every page has run its script and answered through the page object),
 // and closes them all again, several times over; the baseline does the same with bare web views of one persistent
-// profile, each on its own site (so in a renderer of its own, as each preview is), the same page inline and a
-// stand-in page object that answers at once. It prints the memory of every process of the engine with one and with
-// ten pages (proportional set size: pages shared between processes count once, split between them; and private
-// memory), what each further page costs, the engine's processes left after closing, and the program's own memory
-// after each close against before the first ten and against after the first round (the first round leaves the
-// engine's caches and the heap the allocator keeps; a leak would grow round after round). Figures only: nothing
+// profile, each at the file address of a project folder of its own (in a renderer of its own, as each preview is),
+// the same page inline and a stand-in page object that answers at once. It prints the memory of every process of the
+// engine with one and with ten pages (proportional set size: pages shared between processes count once, split between
+// them; and private memory), what each further page costs, the engine's processes left after closing, and the program's
+// own memory after each close against before the first ten and against after the first round (the first round leaves
+// the engine's caches and the heap the allocator keeps; a leak would grow round after round). Figures only: nothing
 // passes or fails.
 //   vantorel_bench_ide_previews [--projects N] [--cycles C]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.

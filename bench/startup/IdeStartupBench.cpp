@@ -2,6 +2,8 @@
 // alternating with a bare main window that loads the same browser-host module first, and prints the medians and
 // their ratio beside the 2 s the IDE should start within. Each run has a HOME of its own, so every start is a first
 // start of its own single instance. It prints figures only; nothing passes or fails on time.
+#include "Median.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using vantorel::bench::Median;
 
 const QByteArray kWindowShown = "vantorel-startup window-shown ";
 
@@ -41,11 +45,6 @@ double TimeStart(const QString &program, const QStringList &arguments) {
   process.kill();
   process.waitForFinished();
   return seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // (pages shared between processes count once, split between them; other programs that share the libraries at the
 // same time lower it) and private memory (no shared page at all, steady whatever else runs). Two apps: a minimal
 // one, and a real-sized one whose page loads a 5 MB script bundle and 200 small files. Then an app that carries a
-// large file, to show what its archive costs in memory. It prints figures only; nothing passes or fails on time.
+// large file, measured the same way, to show what its archive costs in memory against the minimal app. It prints
+// figures only; nothing passes or fails on time.
+#include "Median.h"
 #include "ProcessMemory.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,7 @@ struct TOptions {
 constexpr qsizetype kBundleBytes = 5 * 1024 * 1024;
 constexpr int kSmallFiles = 200;
 
+using vantorel::bench::Median;
 using vantorel::bench::ProcessTree;
 using vantorel::bench::TreeMemory;
 using TMemory = vantorel::bench::TProcessMemory;
@@ -102,12 +105,6 @@ TSample Measure(const QString &program, const QStringList &arguments, const QStr
   }
   KillTree(process);
   return sample;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // An app folder with its project file; the large app carries one file of random bytes besides its page.
@@ -298,11 +295,14 @@ int main(int argc, char **argv) {
       return 1;
     }
     QFile::remove(largeDir + "data/large.bin");
-    const TSample large = Measure(largeDir + "Startup_Win64.exe", {}, home.path());
-    std::printf("app carrying %d MiB: start to load-finished %.3f s, peak memory %.1f MiB PSS (%+.1f MiB against the "
-                "minimal app), %.1f MiB private (%+.1f MiB)\n",
-                options.LargeMiB, large.Seconds, large.Peak.PssMiB, large.Peak.PssMiB - minimal->PssMiB,
-                large.Peak.PrivateMiB, large.Peak.PrivateMiB - minimal->PrivateMiB);
+    const QByteArray label = QStringLiteral("app carrying %1 MiB").arg(options.LargeMiB).toUtf8();
+    const std::optional<TMemory> large =
+        CompareWithBareView(label.constData(), largeDir + "Startup_Win64.exe", largeDir + "index.html", work.path(),
+                            home.path(), options.Runs);
+    if (!large)
+      return 1;
+    std::printf("%s, median peak memory against the minimal app's: %+.1f MiB PSS, %+.1f MiB private\n",
+                label.constData(), large->PssMiB - minimal->PssMiB, large->PrivateMiB - minimal->PrivateMiB);
   }
   return 0;
 }
