@@ -206,27 +206,42 @@ parent.postMessage({outside: saw}, '*');
 }
 
 // The server sends no CORS headers: the page's requests go through the host, with everything they carry.
-// An app frame talks through its top document: one from outside the app would read the frame's calls and answer them.
-TEST_F(AppPageWebTest, AnAppFrameUnderATopDocumentFromElsewhereGetsNoPageObject) {
+// An app frame talks through its top document, and to its parent: a document from outside the app above it would
+// read its calls and answers, or answer them itself.
+TEST_F(AppPageWebTest, AnAppFrameBelowADocumentFromElsewhereGetsNoPageObject) {
   Archive.Add("myapp/asking.html", R"HTML(<script>
 Promise.resolve().then(function () { return vkr.hello(); })
   .then(function (v) { parent.postMessage({own: v}, '*'); }, function () { parent.postMessage({own: 'refused'}, '*'); });
 </script>)HTML");
-  QTemporaryDir outside;
-  test::WriteAll(outside.path() + "/outside.html", R"HTML(<iframe src="file:///asking.html"></iframe><script>
+  // Frames the app's own frame, answers its calls where it can, and tells its own parent what the frame got.
+  const QByteArray outsidePage = R"HTML(<iframe src="file:///asking.html"></iframe><script>
 window.addEventListener('message', function (e) {
   if (e.data && typeof e.data.vkrPost === 'string') {
     const call = JSON.parse(e.data.vkrPost);
     e.source.postMessage({vkrMessage: JSON.stringify({uuid: call.uuid, success: true, result: 'forged'})}, '*');
   } else if (e.data && e.data.own !== undefined) {
     document.title = 'the frame got ' + e.data.own;
+    if (parent !== window)
+      parent.postMessage({outsideFrameGot: e.data.own}, '*');
   }
 });
-</script>)HTML");
-  Open(QUrl::fromLocalFile(outside.path() + "/outside.html").toString(QUrl::FullyEncoded));
+</script>)HTML";
+  QTemporaryDir outside;
+  test::WriteAll(outside.path() + "/outside.html", outsidePage);
+  const QString outsideAddress = QUrl::fromLocalFile(outside.path() + "/outside.html").toString(QUrl::FullyEncoded);
+
+  // The top document from outside the app.
+  Open(outsideAddress);
   ASSERT_TRUE(test::WaitUntil([this] { return Form->DocumentTitle().startsWith("the frame got"); }, 30000))
       << Form->DocumentTitle().toStdString();
   EXPECT_EQ(Form->DocumentTitle().toStdString(), "the frame got refused");
+
+  // A frame from outside the app inside the app's own page.
+  AddIndex(QStringLiteral(R"(<iframe src="%1"></iframe>)").arg(outsideAddress));
+  Form->Navigate("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.value("said").toArray().isEmpty(); }, 30000));
+  EXPECT_EQ(Results.value("said").toArray().first().toObject().value("outsideFrameGot").toString().toStdString(),
+            "refused");
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 

@@ -11,16 +11,22 @@ var frameOrigin = @FRAME_ORIGIN@; // the origin of the form's own files in frame
 var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
-// A frame of the app talks through the top document, so that must be one of the app's own too: another would read
-// the frame's calls and answer them itself.
-function topIsTheApps() {
+// A frame of the app talks through the top document, and what it says to its parent goes there too: every document
+// above it must be one of the app's own, or another would read its calls and answers, or answer them itself.
+function ancestorsAreTheApps() {
   var ancestors = location.ancestorOrigins;
-  var topOrigin = ancestors && ancestors.length ? ancestors[ancestors.length - 1] : null;
+  if (!ancestors || !ancestors.length)
+    return false;
+  for (var i = 0; i < ancestors.length - 1; ++i) {
+    if (ancestors[i] !== appOrigin)
+      return false;
+  }
+  var topOrigin = ancestors[ancestors.length - 1];
   return topOrigin === 'file://' || topOrigin === appOrigin;
 }
 if (appOrigin !== null &&
     (window.top === window ? window.origin !== appOrigin && !(location.protocol === 'file:' && location.host === '')
-                           : window.origin !== appOrigin || !topIsTheApps())) {
+                           : window.origin !== appOrigin || !ancestorsAreTheApps())) {
   try {
     delete window.qt;
   } catch (e) {
