@@ -43,8 +43,7 @@ QString TDocumentScripts::Webview(const QString &appOrigin, const QString &frame
   webview.replace(QLatin1String("@FRAME_ORIGIN@"), literal(frameOrigin));
   webview.replace(QLatin1String("@RELAY_WEB_REQUESTS@"),
                   relayWebRequests ? QStringLiteral("true") : QStringLiteral("false"));
-  return QStringLiteral("(function () {\n") + Read(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-         QStringLiteral("\n") + webview + QStringLiteral("\n})();");
+  return QStringLiteral("(function () {\n") + webview + QStringLiteral("\n})();");
 }
 
 QString TDocumentScripts::DragAndDropGuard() {

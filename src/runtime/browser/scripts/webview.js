@@ -1,6 +1,6 @@
-// Runs inside a function that also holds the web channel client (QWebChannel), before any script of the
-// document. It gives the document window.chrome.webview: postMessage(message) sends the message as JSON
-// to the host, and "message" listeners receive what the host posts, as {data: <parsed JSON>}.
+// Runs inside a function of its own, before any script of the document. It gives the document
+// window.chrome.webview: postMessage(message) sends the message as JSON to the host, and "message"
+// listeners receive what the host posts, as {data: <parsed JSON>}.
 // The top document talks to the host over the web channel; a frame of the app's own files talks
 // through the top document, which accepts it by its origin and hands its replies back to it alone.
 // Documents of any other origin, in any frame, get no bridge and no web channel.
@@ -95,6 +95,59 @@ function correlationId(data) {
   return data !== null && typeof data === 'object' && typeof data.uuid === 'string' ? data.uuid : null;
 }
 
+// A client of the host's web channel for its one object, vkrBridge: post(text) answers with what the host
+// sends back meanwhile, the signal message(text) brings the rest. It speaks the channel's messages itself
+// rather than through the general client, which builds a proxy of every object and wraps every call and answer.
+// The host's channel outlives documents: answers to calls of a document that is gone may still arrive. This
+// document numbers its calls apart from those and drops answers nobody waits for; the numbers stay below 2^30,
+// the engine's small integers (larger ones made each call about 5 % slower).
+function openChannel(transport, onMessage, onOpen) {
+  var Signal = 1, PropertyUpdate = 2, Init = 3, Idle = 4, InvokeMethod = 6, ConnectToSignal = 7, Response = 10;
+  var nextId = Math.floor(Math.random() * Math.pow(2, 29));
+  var answers = new Map(); // call id -> what takes its answer
+  var messageSignal = -1;
+  var send = function (message) { transport.send(JSON.stringify(message)); };
+  var exec = function (message, onAnswer) {
+    message.id = nextId++;
+    answers.set(message.id, onAnswer);
+    send(message);
+  };
+  transport.onmessage = function (event) {
+    var message = JSON.parse(event.data);
+    if (message.type === Response) {
+      var onAnswer = answers.get(message.id);
+      if (onAnswer !== undefined) {
+        answers.delete(message.id);
+        onAnswer(message.data);
+      }
+    } else if (message.type === Signal) {
+      if (message.object === 'vkrBridge' && message.signal === messageSignal && message.args)
+        onMessage(message.args[0]);
+    } else if (message.type === PropertyUpdate) {
+      send({type: Idle}); // the host holds further updates until the client says it is idle
+    }
+  };
+  var indexOf = function (pairs, name) {
+    for (var i = 0; pairs && i < pairs.length; ++i) {
+      if (pairs[i][0] === name)
+        return pairs[i][1];
+    }
+    return -1;
+  };
+  exec({type: Init}, function (objects) {
+    var bridge = objects && objects.vkrBridge;
+    var postMethod = bridge ? indexOf(bridge.methods, 'post') : -1;
+    if (postMethod < 0)
+      return;
+    messageSignal = indexOf(bridge.signals, 'message');
+    send({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
+    onOpen(function (text, onAnswer) {
+      exec({type: InvokeMethod, object: 'vkrBridge', method: postMethod, args: [text]}, onAnswer);
+    });
+    send({type: Idle});
+  });
+}
+
 if (window.top === window) {
   var queue = [];
   var callers = new Map(); // correlation id -> the own frame that made the call
@@ -112,9 +165,7 @@ if (window.top === window) {
   };
   send = function (text) { post(text); };
   if (typeof qt === 'object' && qt.webChannelTransport) {
-    var channel = new QWebChannel(qt.webChannelTransport, function () {
-      var bridge = channel.objects.vkrBridge;
-      bridge.message.connect(route);
+    openChannel(qt.webChannelTransport, route, function (postToHost) {
       // One answer comes as its text, several as a list.
       var answered = function (answers) {
         if (typeof answers === 'string')
@@ -122,18 +173,9 @@ if (window.top === window) {
         else
           answers.forEach(route);
       };
-      post = function (text) { bridge.post(text, answered); };
+      post = function (text) { postToHost(text, answered); };
       queue.splice(0).forEach(post);
     });
-    // The host's channel outlives documents: answers to calls of a document that is gone may still
-    // arrive. Number this document's calls apart from those and drop answers nobody waits for. The
-    // numbers stay below 2^30, the engine's small integers: larger ones made each call about 5 % slower.
-    channel.execId = Math.floor(Math.random() * Math.pow(2, 29));
-    var handleResponse = channel.handleResponse;
-    channel.handleResponse = function (message) {
-      if (channel.execCallbacks[message.id])
-        handleResponse(message);
-    };
   }
   window.addEventListener('message', function (event) {
     var data = event.data;
