@@ -25,6 +25,7 @@ public:
 
   // Called by the page with one message as JSON text; answers the messages sent back meanwhile:
   // the usual single answer as plain text (no list to build and unpack on each call), else a list.
+  // The page calls it by its index: it must have no overloads.
   Q_INVOKABLE QVariant post(const QString &messageJson);
 
 signals:

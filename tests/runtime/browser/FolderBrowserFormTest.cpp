@@ -92,6 +92,8 @@ TEST_F(FolderBrowserFormTest, HistoryAndAddressNoticesFollowEveryStep) {
 
   // The page changes its own address: no load, but the tool bar hears of it.
   ASSERT_TRUE(test::WaitUntil([&] { return Loads > loadsBefore; }, 30000));
+  // The steps back and forth may report their loads' ends after the address changed: let every one come in.
+  test::WaitUntil([] { return false; }, 1000);
   const int loads = Loads;
   Form->ExecuteScript("history.pushState(null, '', '#part');");
   ASSERT_TRUE(Shows("file:///b.html#part", true, false)) << State();

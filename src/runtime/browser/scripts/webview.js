@@ -141,8 +141,11 @@ function openChannel(transport, onMessage, onOpen) {
       return;
     messageSignal = indexOf(bridge.signals, 'message');
     send({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
+    var head = '{"type":' + InvokeMethod + ',"object":"vkrBridge","method":' + postMethod + ',"args":[';
     onOpen(function (text, onAnswer) {
-      exec({type: InvokeMethod, object: 'vkrBridge', method: postMethod, args: [text]}, onAnswer);
+      var id = nextId++;
+      answers.set(id, onAnswer);
+      transport.send(head + JSON.stringify(text) + '],"id":' + id + '}');
     });
     send({type: Idle});
   });
