@@ -107,10 +107,11 @@ function openChannel(transport, onMessage, onOpen) {
   var answers = new Map(); // call id -> what takes its answer
   var messageSignal = -1;
   var send = function (message) { transport.send(JSON.stringify(message)); };
-  var exec = function (message, onAnswer) {
-    message.id = nextId++;
-    answers.set(message.id, onAnswer);
-    send(message);
+  // The id of a message whose answer goes to onAnswer.
+  var awaitAnswer = function (onAnswer) {
+    var id = nextId++;
+    answers.set(id, onAnswer);
+    return id;
   };
   transport.onmessage = function (event) {
     var message = JSON.parse(event.data);
@@ -134,7 +135,7 @@ function openChannel(transport, onMessage, onOpen) {
     }
     return -1;
   };
-  exec({type: Init}, function (objects) {
+  send({type: Init, id: awaitAnswer(function (objects) {
     var bridge = objects && objects.vkrBridge;
     var postMethod = bridge ? indexOf(bridge.methods, 'post') : -1;
     if (postMethod < 0)
@@ -143,12 +144,10 @@ function openChannel(transport, onMessage, onOpen) {
     send({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
     var head = '{"type":' + InvokeMethod + ',"object":"vkrBridge","method":' + postMethod + ',"args":[';
     onOpen(function (text, onAnswer) {
-      var id = nextId++;
-      answers.set(id, onAnswer);
-      transport.send(head + JSON.stringify(text) + '],"id":' + id + '}');
+      transport.send(head + JSON.stringify(text) + '],"id":' + awaitAnswer(onAnswer) + '}');
     });
     send({type: Idle});
-  });
+  })});
 }
 
 if (window.top === window) {
