@@ -41,6 +41,11 @@ QByteArray Utf16LeWithBom(const QString &text) {
   return bytes;
 }
 
+TWorkingFolder::TWorkingFolder(const QString &folder)
+    : FPrevious(QDir::currentPath()), FEntered(QDir::setCurrent(folder)) {}
+
+TWorkingFolder::~TWorkingFolder() { QDir::setCurrent(FPrevious); }
+
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();

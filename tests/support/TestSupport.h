@@ -28,6 +28,20 @@ QByteArray Utf16LeWithBom(const QString &text);
 // expect this way, never for a fixed time.
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
 
+// Makes a folder the working one for its lifetime and gives the previous one back, whatever the test's outcome.
+class TWorkingFolder {
+public:
+  explicit TWorkingFolder(const QString &folder);
+  ~TWorkingFolder();
+  TWorkingFolder(const TWorkingFolder &) = delete;
+  TWorkingFolder &operator=(const TWorkingFolder &) = delete;
+  bool Entered() const { return FEntered; }
+
+private:
+  QString FPrevious;
+  bool FEntered;
+};
+
 // Runs a program to its end (at most a minute); standard output and error together.
 struct TProgramRun {
   int ExitCode; // -1 when it crashed or did not end

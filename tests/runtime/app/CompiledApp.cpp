@@ -32,10 +32,14 @@ QString TCompiledApp::Write(const QString &path) const {
   auto writer = TAppArchiveWriter::Create(zipPath, Password.isEmpty() ? TArchivePassword::Get() : Password);
   if (!writer)
     throw std::runtime_error(writer.error().toStdString());
+  const auto add = [&writer](const QByteArray &bytes, const QString &name) {
+    if (const auto added = (*writer)->AddBytes(bytes, name); !added)
+      throw std::runtime_error(added.error().toStdString());
+  };
   if (WithIni)
-    (void)(*writer)->AddBytes(Ini.ToBytes(), TAppArchiveNames::AppIni());
+    add(Ini.ToBytes(), TAppArchiveNames::AppIni());
   for (const auto &[name, bytes] : Members)
-    (void)(*writer)->AddBytes(bytes, name);
+    add(bytes, name);
   if (const auto closed = (*writer)->Close(); !closed)
     throw std::runtime_error(closed.error().toStdString());
   if (const auto appended = TExeUtils().AppendZipToExe(zipPath, path); !appended)

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
@@ -195,11 +196,25 @@ TEST_F(AppArchive, HostileOrForeignDataGivesAnError) {
   for (const auto &c : cases) {
     TAppArchiveReader reader;
     const auto opened = reader.Open(c.Region, Password);
-    if (opened) // a damaged archive may still open; its members must then fail cleanly or read back
-      for (const QString &name : reader.MemberNames())
-        (void)reader.Extract(name);
-    else
+    if (!opened) {
       EXPECT_FALSE(opened.error().isEmpty()) << c.Name;
+      continue;
+    }
+    // A damaged archive may still open: each member then fails with a reason or reads back exactly as written.
+    for (const QString &name : reader.MemberNames()) {
+      SCOPED_TRACE(std::string(c.Name) + ": " + name.toStdString());
+      const auto extracted = reader.Extract(name);
+      if (extracted) {
+        // A damaged name still holds one of the written members' bytes.
+        const auto written = Members.find(name);
+        if (written != Members.end())
+          EXPECT_EQ(*extracted, written->second);
+        else
+          EXPECT_TRUE(std::any_of(Members.begin(), Members.end(),
+                                  [&](const auto &member) { return member.second == *extracted; }));
+      } else
+        EXPECT_FALSE(extracted.error().isEmpty());
+    }
   }
   // One byte changed inside a member's stored bytes: that member fails, the others still read.
   QByteArray damaged = archive;

@@ -35,15 +35,16 @@ protected:
 };
 
 TEST_F(SysUtilsFiles, DeleteDirectoryRefusesDangerousPaths) {
-  const QString previous = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-  MakeTree(Path(u"victim"_qs));
-  for (const QString &path : {u""_qs, u"victim"_qs, u"./victim/"_qs, u"/"_qs, u"//"_qs, u"/.."_qs, u"/tmp/../"_qs,
-                              u"/../.."_qs}) {
-    SCOPED_TRACE(path.toStdString());
-    EXPECT_FALSE(TSysUtils::DeleteDirectory(path));
+  {
+    const vantorel::test::TWorkingFolder inDir(Dir.path());
+    ASSERT_TRUE(inDir.Entered());
+    MakeTree(Path(u"victim"_qs));
+    for (const QString &path : {u""_qs, u"victim"_qs, u"./victim/"_qs, u"/"_qs, u"//"_qs, u"/.."_qs, u"/tmp/../"_qs,
+                                u"/../.."_qs}) {
+      SCOPED_TRACE(path.toStdString());
+      EXPECT_FALSE(TSysUtils::DeleteDirectory(path));
+    }
   }
-  QDir::setCurrent(previous);
   EXPECT_TRUE(QFileInfo::exists(Path(u"victim/sub/deeper/leaf.bin"_qs)));
   EXPECT_TRUE(QFileInfo::exists(u"/tmp"_qs));
 }

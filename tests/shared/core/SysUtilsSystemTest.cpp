@@ -110,10 +110,11 @@ TEST_F(SysUtilsShell, ShellExecAndOpenHandDocumentsToTheDesktop) {
 
   // A relative name that would read as an option goes as its absolute path.
   vantorel::test::WriteAll(Dir.filePath(u"-notes.txt"_qs), "");
-  const QString previous = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-  EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_qs));
-  QDir::setCurrent(previous);
+  {
+    const vantorel::test::TWorkingFolder inDir(Dir.path());
+    ASSERT_TRUE(inDir.Entered());
+    EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_qs));
+  }
   EXPECT_EQ(Desktop.Opened.last(), Dir.filePath(u"-notes.txt"_qs));
 }
 

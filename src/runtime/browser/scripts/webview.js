@@ -24,9 +24,14 @@ function ancestorsAreTheApps() {
   var topOrigin = ancestors[ancestors.length - 1];
   return topOrigin === 'file://' || topOrigin === appOrigin;
 }
-if (appOrigin !== null &&
-    (window.top === window ? window.origin !== appOrigin && !(location.protocol === 'file:' && location.host === '')
-                           : window.origin !== appOrigin || !ancestorsAreTheApps())) {
+function isTheAppsOwnDocument() {
+  if (appOrigin === null)
+    return true;
+  if (window.top === window)
+    return window.origin === appOrigin || (location.protocol === 'file:' && location.host === '');
+  return window.origin === appOrigin && ancestorsAreTheApps();
+}
+if (!isTheAppsOwnDocument()) {
   try {
     delete window.qt;
   } catch (e) {
@@ -106,7 +111,7 @@ function openChannel(transport, onMessage, onOpen) {
   var nextId = Math.floor(Math.random() * Math.pow(2, 29));
   var answers = new Map(); // call id -> what takes its answer
   var messageSignal = -1;
-  var send = function (message) { transport.send(JSON.stringify(message)); };
+  var sendMessage = function (message) { transport.send(JSON.stringify(message)); };
   // The id of a message whose answer goes to onAnswer.
   var awaitAnswer = function (onAnswer) {
     var id = nextId++;
@@ -125,7 +130,7 @@ function openChannel(transport, onMessage, onOpen) {
       if (message.object === 'vkrBridge' && message.signal === messageSignal && message.args)
         onMessage(message.args[0]);
     } else if (message.type === PropertyUpdate) {
-      send({type: Idle}); // the host holds further updates until the client says it is idle
+      sendMessage({type: Idle}); // the host holds further updates until the client says it is idle
     }
   };
   var indexOf = function (pairs, name) {
@@ -135,18 +140,18 @@ function openChannel(transport, onMessage, onOpen) {
     }
     return -1;
   };
-  send({type: Init, id: awaitAnswer(function (objects) {
+  sendMessage({type: Init, id: awaitAnswer(function (objects) {
     var bridge = objects && objects.vkrBridge;
     var postMethod = bridge ? indexOf(bridge.methods, 'post') : -1;
     if (postMethod < 0)
       return;
     messageSignal = indexOf(bridge.signals, 'message');
-    send({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
+    sendMessage({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
     var head = '{"type":' + InvokeMethod + ',"object":"vkrBridge","method":' + postMethod + ',"args":[';
     onOpen(function (text, onAnswer) {
       transport.send(head + JSON.stringify(text) + '],"id":' + awaitAnswer(onAnswer) + '}');
     });
-    send({type: Idle});
+    sendMessage({type: Idle});
   })});
 }
 
