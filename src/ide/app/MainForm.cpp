@@ -485,7 +485,7 @@ void TMainForm::AppOptionsActionExecute() {
   form->SetOptionTab(form->CurrentPage());
 }
 
-// A help page in the desktop's browser, at the anchor given ("#name", or empty).
+// Every project but the current one, the last opened first.
 void TMainForm::CloseOthers() {
   TAppModule *current = FAppsModule->CurrentApp();
   const QList<TAppModule *> apps = FAppsModule->AppsList();

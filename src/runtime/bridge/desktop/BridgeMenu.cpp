@@ -55,6 +55,8 @@ TBridgeReply TBridgeMenu::SetItems(const QJsonObject &data) {
     return TBridgeReply::Failure(WrongItemsJson);
   }
   const QJsonArray elements = document.array();
+  // A filled menu keeps its items: pages replace a menu by sending an empty list first, so a page that sends its
+  // items again on every load does not rebuild (and flicker) a menu the user may have open.
   if (!IsEmpty() && !elements.isEmpty())
     return TBridgeReply::Boolean(true);
   Clear();
