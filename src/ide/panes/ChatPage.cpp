@@ -10,27 +10,8 @@ namespace vantorel::ide {
 
 namespace {
 
-QString HtmlEscaped(const QString &text) {
-  QString escaped;
-  escaped.reserve(text.size() + text.size() / 8);
-  for (const QChar ch : text) {
-    switch (ch.unicode()) {
-    case u'&': escaped += QLatin1String("&amp;"); break;
-    case u'<': escaped += QLatin1String("&lt;"); break;
-    case u'>': escaped += QLatin1String("&gt;"); break;
-    case u'"': escaped += QLatin1String("&quot;"); break;
-    default: escaped += ch;
-    }
-  }
-  return escaped;
-}
-
-// The argument as a string literal; the two separators that older script engines read as line ends are escaped too.
 QString Call(const char *function, const QString &argument) {
-  const QString literal = TStrUtils::StringToJsonString(argument)
-                              .replace(QChar(0x2028), QLatin1String("\\u2028"))
-                              .replace(QChar(0x2029), QLatin1String("\\u2029"));
-  return QLatin1String(function) + QLatin1Char('(') + literal + QLatin1String(");");
+  return QLatin1String(function) + QLatin1Char('(') + TStrUtils::StringToJsonString(argument) + QLatin1String(");");
 }
 
 } // namespace
@@ -59,9 +40,9 @@ QString TChatPage::EndAIContent() { return QStringLiteral("endAIContent();"); }
 
 QString TChatPage::PromptForPage(const QString &prompt) {
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-  return HtmlEscaped(prompt).replace(lineBreak, QStringLiteral("<br>"));
+  return prompt.toHtmlEscaped().replace(lineBreak, QStringLiteral("<br>"));
 }
 
-QString TChatPage::AnswerForPage(const QString &text) { return HtmlEscaped(text); }
+QString TChatPage::AnswerForPage(const QString &text) { return text.toHtmlEscaped(); }
 
 } // namespace vantorel::ide

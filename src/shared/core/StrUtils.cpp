@@ -78,9 +78,11 @@ bool IsWholeWordAt(const QString &text, qsizetype at, qsizetype length) {
 
 QString TStrUtils::StringToJsonString(const QString &value) {
   // Most texts (ids, names, plain words) need no escape and take one allocation.
-  const auto plain = [](QChar ch) {
+  // U+2028 and U+2029 end a line in older script engines, so they are escaped too.
+  const auto escapedByCode = [](char16_t unit) { return unit < 0x20 || unit >= 0x20AC || unit == 0x2028 || unit == 0x2029; };
+  const auto plain = [&escapedByCode](QChar ch) {
     const char16_t unit = ch.unicode();
-    return unit >= 0x20 && unit < 0x20AC && unit != u'"' && unit != u'\\' && unit != u'/';
+    return !escapedByCode(unit) && unit != u'"' && unit != u'\\' && unit != u'/';
   };
   if (std::all_of(value.cbegin(), value.cend(), plain))
     return QLatin1Char('"') % value % QLatin1Char('"');
@@ -99,7 +101,7 @@ QString TStrUtils::StringToJsonString(const QString &value) {
     case u'\f': result += QLatin1String("\\f"); break;
     case u'\r': result += QLatin1String("\\r"); break;
     default:
-      if (unit < 0x20 || unit >= 0x20AC)
+      if (escapedByCode(unit))
         result += UnicodeEscape(unit);
       else
         result += ch;

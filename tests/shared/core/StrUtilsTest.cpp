@@ -35,6 +35,7 @@ const TJsonCase JsonCases[] = {
     {QString(QChar(0x20AB)), u"\""_qs + QChar(0x20AB) + u"\""_qs},
     {u"€"_qs, uR"("\u20AC")"_qs},
     {QString(QChar(0xFFFF)), uR"("\uFFFF")"_qs},
+    {u"a"_qs + QChar(0x2028) + u"b"_qs + QChar(0x2029), uR"("a\u2028b\u2029")"_qs},
     {u"😀"_qs, uR"("\uD83D\uDE00")"_qs},
     // A text meant to break out of the script it is spliced into stays one string.
     {u"\"); alert(document.cookie); //"_qs, uR"("\"); alert(document.cookie); \/\/")"_qs},
