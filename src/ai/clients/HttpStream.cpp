@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <utility>
 
 namespace vantorel::ai {
 
@@ -33,7 +32,7 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
   FStopped = false;
   FRunning = true;
   FPendingEnd.reset();
-  FBuffer.clear();
+  FLines.Clear();
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   for (const auto &[name, value] : headers)
@@ -93,7 +92,7 @@ void THttpStream::ReadAvailable() {
   if (!FRunning)
     return;
   StartPhase(TPhase::Receiving);
-  FBuffer += FReply->readAll();
+  FLines.Append(FReply->readAll());
   const int status = StatusCode();
   // An error body is read whole at the end: only then can it be told whether it is the service's error.
   if (status >= 200 && status < 300)
@@ -103,17 +102,10 @@ void THttpStream::ReadAvailable() {
 // Each line leaves the buffer before it is handed on, so nothing is handed on twice, even to a handler that
 // lets the event loop run. False once the post has ended.
 bool THttpStream::DispatchLines() {
-  for (;;) {
-    const qsizetype lineFeed = FBuffer.indexOf('\n');
-    if (lineFeed < 0)
-      return true;
-    QByteArray line = FBuffer.left(lineFeed);
-    FBuffer.remove(0, lineFeed + 1);
-    if (line.endsWith('\r'))
-      line.chop(1);
-    if (!Deliver([&] { ReceiveLine(line); }))
+  while (const std::optional<QByteArray> line = FLines.NextLine())
+    if (!Deliver([&] { ReceiveLine(*line); }))
       return false;
-  }
+  return true;
 }
 
 // The post is checked by its number as well: the end procedure may already have started the next one.
@@ -136,9 +128,9 @@ void THttpStream::ReplyFinished() {
   if (!FRunning)
     return;
   const int status = StatusCode();
-  FBuffer += FReply->readAll();
+  FLines.Append(FReply->readAll());
   if (status >= 300) {
-    QString text = ServiceErrorText(FBuffer);
+    QString text = ServiceErrorText(FLines.TakeRest());
     if (text.isEmpty())
       text = QStringLiteral("HTTP %1 %2")
                  .arg(status)
@@ -153,7 +145,7 @@ void THttpStream::ReplyFinished() {
   }
   if (!DispatchLines())
     return;
-  const QByteArray rest = std::exchange(FBuffer, {});
+  const QByteArray rest = FLines.TakeRest();
   if (!rest.trimmed().isEmpty() && !Deliver([&] { ReceiveUnterminatedLine(rest); }))
     return;
   if (AnswerComplete())

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "ai/clients/LineSplitter.h"
 #include "ai/clients/RequestEnd.h"
 
 class QNetworkAccessManager;
@@ -86,7 +87,7 @@ private:
   bool FStopped = false;
   int FDispatching = 0;
   std::optional<TRequestEnd> FPendingEnd;
-  QByteArray FBuffer;
+  TLineSplitter FLines;
 };
 
 } // namespace vantorel::ai
