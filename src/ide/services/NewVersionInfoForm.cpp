@@ -99,6 +99,7 @@ void TNewVersionInfoForm::showEvent(QShowEvent *event) {
 void TNewVersionInfoForm::DownloadHistory() {
   setCursor(Qt::WaitCursor);
   FReply = FNetwork->get(TProgramServerUtils::Request(TProgramServerUtils::HistoryUrl()));
+  HistoryLimits.Apply(*FReply);
   connect(FReply, &QNetworkReply::downloadProgress, this, &TNewVersionInfoForm::ShowProgress);
   connect(FReply, &QNetworkReply::finished, this, &TNewVersionInfoForm::HistoryFinished);
 }
@@ -109,9 +110,9 @@ void TNewVersionInfoForm::HistoryFinished() {
   reply->deleteLater();
   unsetCursor();
   FDownloadProgressBar->setVisible(false);
-  if (reply->error() != QNetworkReply::NoError) {
+  if (const QString error = TTransferLimits::ErrorText(*reply); !error.isEmpty()) {
     if (I18nModule)
-      I18nModule->ShowError(HistoryErrorText + reply->errorString());
+      I18nModule->ShowError(HistoryErrorText + error);
     TPlacedDialog::reject();
     return;
   }

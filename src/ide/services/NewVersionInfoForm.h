@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/dialogs/PlacedDialog.h"
+#include "ide/services/TransferLimits.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,9 @@ public:
 
   // Where the user wants the release; empty when cancelled. Replaceable so that tests choose without a dialog.
   std::function<QString()> AskReleasePath;
+  // The history is a text to read: a server that sends without end is cut short. Replaceable so that tests need not
+  // wait.
+  TTransferLimits HistoryLimits{1 << 20, 0, 60000};
 
   const QString &DownloadedReleasePath() const { return FDownloadedReleasePath; }
   bool IsDownloading() const { return FIsDownloading; }

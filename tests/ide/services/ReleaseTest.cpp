@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -159,6 +161,69 @@ TEST_F(ReleaseServerTest, HistoryIsPlainTextAndItsFailureClosesTheDialog) {
   form.show();
   ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 10000));
   EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// The version file and the history from a server that sends without end, or never ends, or stops: each ends
+// within its limit with the limit named, the dialog closes with the history's message, and no reply is left.
+struct TLimitCase {
+  const char *Name;
+  TLoopbackHttpServer::TAnswer Answer;
+  TTransferLimits Limits;
+  const char *Error;
+};
+
+std::vector<TLimitCase> LimitCases() {
+  return {
+      {"endless", {"text/plain", QByteArray(64 * 1024, 'v'), 200, {}, 0, true}, {1 << 20, 0, 0},
+       "The server's answer is larger than 1 MiB."},
+      {"never ends", {"text/plain", QByteArray(1 << 20, 'v'), 200, {}, 20}, {1 << 20, 0, 500},
+       "The server did not send its whole answer within 0.5 seconds."},
+      {"stops", {"text/plain", QByteArray(2048, 'v'), 200, {}, 60000}, {1 << 20, 200, 0},
+       "The server sent nothing for 0.2 seconds."},
+  };
+}
+
+bool RepliesGone(const QObject &owner) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return owner.findChildren<QNetworkReply *>().isEmpty();
+}
+
+TEST_F(ReleaseServerTest, CheckEndsAtItsLimits) {
+  for (const TLimitCase &c : LimitCases()) {
+    SCOPED_TRACE(c.Name);
+    Server.Answer(VersionPath, c.Answer);
+    TReleaseCheck check;
+    check.Limits = c.Limits;
+    std::optional<std::pair<TReleaseCheck::TOutcome, QString>> outcome;
+    QObject::connect(&check, &TReleaseCheck::Finished,
+                     [&](TReleaseCheck::TOutcome o, const QString &error) { outcome.emplace(o, error); });
+    check.Start();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome->first, TReleaseCheck::TOutcome::Failed);
+    EXPECT_EQ(outcome->second, c.Error);
+    EXPECT_TRUE(WaitUntil([&] { return RepliesGone(check); }, 10000));
+  }
+  EXPECT_EQ(TReleaseCheck().Limits.MaxBytes, 1 << 20);
+}
+
+TEST_F(ReleaseServerTest, HistoryEndsAtItsLimits) {
+  const TI18nModule i18n(*Config);
+  for (const TLimitCase &c : LimitCases()) {
+    SCOPED_TRACE(c.Name);
+    Server.Answer(HistoryPath, c.Answer);
+    TNewVersionInfoForm form(*Config);
+    form.HistoryLimits = c.Limits;
+    testing::internal::CaptureStderr();
+    form.show();
+    const bool closed = WaitUntil([&] { return !form.isVisible(); }, 10000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_NE(said.find("cannot retrieve the latest changes"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.Error), std::string::npos) << said;
+    EXPECT_TRUE(WaitUntil([&] { return RepliesGone(form); }, 10000));
+  }
+  EXPECT_EQ(TNewVersionInfoForm(*Config).HistoryLimits.MaxBytes, 1 << 20);
 }
 
 // Only a whole answer with status 200 becomes the file; anything else leaves the file that was there before and
