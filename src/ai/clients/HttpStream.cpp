@@ -11,6 +11,15 @@ namespace {
 
 const QString KAnswerIncomplete = QStringLiteral("The answer ended before it was complete.");
 
+QString AnswerTooLarge() {
+  return QStringLiteral("The answer was ended: it is larger than %1 MiB.").arg(THttpStream::MaxAnswerBytes >> 20);
+}
+
+QString LineTooLong() {
+  return QStringLiteral("The answer was ended: a line of it is longer than %1 MiB.")
+      .arg(THttpStream::MaxLineBytes >> 20);
+}
+
 } // namespace
 
 THttpStream::THttpStream(QObject *parent) : QObject(parent), FManager(new QNetworkAccessManager(this)) {
@@ -32,7 +41,6 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
   FStopped = false;
   FRunning = true;
   FPendingEnd.reset();
-  FLines.Clear();
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   for (const auto &[name, value] : headers)
@@ -88,15 +96,28 @@ void THttpStream::ReceiveUnterminatedLine(const QByteArray &) {}
 
 int THttpStream::StatusCode() const { return FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
+qsizetype THttpStream::HeldBytes() const { return FLines.HeldBytes() + (FReply ? FReply->bytesAvailable() : 0); }
+
 void THttpStream::ReadAvailable() {
-  if (!FRunning)
+  if (!FRunning || FPendingEnd)
     return;
   StartPhase(TPhase::Receiving);
-  FLines.Append(FReply->readAll());
+  Take(FReply->readAll());
+}
+
+// Keeps the bytes read and hands on the whole lines of a successful reply; an error body is read whole at the end,
+// as only then can it be told whether it is the service's error. False once the post has ended, by a limit passed
+// among others: a line that grows without end is named as such before the reply's size, which it passes as well.
+bool THttpStream::Take(const QByteArray &bytes) {
+  FReceived += bytes.size();
+  FLines.Append(bytes);
   const int status = StatusCode();
-  // An error body is read whole at the end: only then can it be told whether it is the service's error.
-  if (status >= 200 && status < 300)
-    DispatchLines();
+  if (status >= 200 && status < 300 && !DispatchLines())
+    return false;
+  if (FReceived <= MaxAnswerBytes)
+    return true;
+  EndWith({TRequestOutcome::Failed, AnswerTooLarge()});
+  return false;
 }
 
 // Each line leaves the buffer before it is handed on, so nothing is handed on twice, even to a handler that
@@ -105,7 +126,10 @@ bool THttpStream::DispatchLines() {
   while (const std::optional<QByteArray> line = FLines.NextLine())
     if (!Deliver([&] { ReceiveLine(*line); }))
       return false;
-  return true;
+  if (FLines.PendingBytes() <= MaxLineBytes)
+    return true;
+  EndWith({TRequestOutcome::Failed, LineTooLong()});
+  return false;
 }
 
 // The post is checked by its number as well: the end procedure may already have started the next one.
@@ -125,10 +149,11 @@ bool THttpStream::Deliver(const std::function<void()> &handler) {
 }
 
 void THttpStream::ReplyFinished() {
-  if (!FRunning)
+  if (!FRunning || FPendingEnd)
     return;
   const int status = StatusCode();
-  FLines.Append(FReply->readAll());
+  if (!Take(FReply->readAll()))
+    return;
   if (status >= 300) {
     QString text = ServiceErrorText(FLines.TakeRest());
     if (text.isEmpty())
@@ -143,8 +168,6 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, FReply->errorString()});
     return;
   }
-  if (!DispatchLines())
-    return;
   const QByteArray rest = FLines.TakeRest();
   if (!rest.trimmed().isEmpty() && !Deliver([&] { ReceiveUnterminatedLine(rest); }))
     return;
@@ -154,9 +177,12 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, KAnswerIncomplete});
 }
 
+// What the answer held is given back here, whatever the end.
 void THttpStream::Finish(const TRequestEnd &end) {
   DropReply();
   FTimer.stop();
+  FLines.Clear();
+  FReceived = 0;
   FRunning = false;
   FPendingEnd.reset();
   Ended(end);
