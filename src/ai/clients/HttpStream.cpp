@@ -9,6 +9,8 @@ namespace vantorel::ai {
 
 namespace {
 
+constexpr qint64 KReadAheadBytes = 1 << 20;
+
 const QString KAnswerIncomplete = QStringLiteral("The answer ended before it was complete.");
 
 QString AnswerTooLarge() {
@@ -46,16 +48,26 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
   for (const auto &[name, value] : headers)
     request.setRawHeader(name, value);
   FReply = FManager->post(request, body);
+  LimitReadAhead();
   connect(FReply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+    LimitReadAhead();
     if (sent > 0 && FPhase != TPhase::Receiving)
       StartPhase(TPhase::Sending);
   });
   connect(FReply, &QNetworkReply::requestSent, this, [this] { StartPhase(TPhase::Receiving); });
-  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] { StartPhase(TPhase::Receiving); });
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+    LimitReadAhead();
+    StartPhase(TPhase::Receiving);
+  });
   connect(FReply, &QNetworkReply::readyRead, this, &THttpStream::ReadAvailable);
   connect(FReply, &QNetworkReply::finished, this, &THttpStream::ReplyFinished);
   StartPhase(TPhase::Connecting);
 }
+
+// The network's thread reads no further ahead of this one than this, so a server faster than the reader fills no
+// memory. The network layer heeds the size only once its own reply exists, which for a post may come after the
+// call: the size is given again as the body goes out and as the answer begins.
+void THttpStream::LimitReadAhead() { FReply->setReadBufferSize(KReadAheadBytes); }
 
 void THttpStream::EndWith(const TRequestEnd &end) {
   if (!FRunning)

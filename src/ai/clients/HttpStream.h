@@ -71,6 +71,7 @@ protected:
 private:
   enum class TPhase { Connecting, Sending, Receiving };
 
+  void LimitReadAhead();
   void StartPhase(TPhase phase);
   void TimeLimitReached();
   void ReadAvailable();

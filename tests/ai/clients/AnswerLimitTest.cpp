@@ -1,6 +1,8 @@
-// Both AI clients against a peer that streams without end: the request ends with a failure that names the limit,
-// soon after the limit is passed, and the client holds nothing of the answer afterwards.
+// Both AI clients against a peer that streams without end, far faster than any model: the request ends with a
+// failure that names the limit passed, the process grows by little meanwhile, and the client holds nothing of the
+// answer afterwards.
 #include <QCoreApplication>
+#include <QFile>
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,22 @@ namespace {
 const QString KAnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
 const QString KLineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
 
+// A figure of this process's memory from /proc, in bytes: "VmRSS" now, "VmHWM" its peak since the last reset.
+qint64 ResidentBytes(const QByteArray &figure) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(figure + ':'))
+      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+bool ResetPeakResident() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
 struct TEndlessCase {
   const char *Name;
   QByteArray Head;
@@ -30,9 +48,14 @@ void CheckEndless(TTestPeer &peer, THttpStream &client, const TEndlessCase &c,
   SCOPED_TRACE(c.Name);
   peer.SetScenario({TPeerStep::Write(c.Head), TPeerStep::Endless(c.Repeated)});
   TClientTrace trace;
+  ASSERT_TRUE(ResetPeakResident());
+  const qint64 before = ResidentBytes("VmRSS");
   ASSERT_TRUE(start(trace));
   ASSERT_TRUE(trace.WaitForEnd());
   EXPECT_EQ(trace.Events.value(trace.Events.size() - 1), c.End);
+  // The answer's buffers, a few copies of 16 MiB at most, and the network's read-ahead of 1 MiB: far below the
+  // half gigabyte a whole IDE may take, where a reader without limits reaches the peer's gigabyte.
+  EXPECT_LT(ResidentBytes("VmHWM") - before, qint64(256) << 20);
   EXPECT_EQ(client.HeldBytes(), 0);
   EXPECT_TRUE(WaitUntil(
       [&] {
