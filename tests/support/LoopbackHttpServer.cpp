@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace vantorel::test {
 
 TLoopbackHttpServer::TLoopbackHttpServer() : FServer(new QTcpServer(this)) {
@@ -63,10 +65,16 @@ void TLoopbackHttpServer::Respond(QTcpSocket *socket, const TRequest &request) {
   const QByteArray path = request.Path.split('?').value(0);
   const TAnswer answer = FAnswers.value(path, TAnswer{"text/plain", "not found", 404, {}});
   QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.Status) + " Status\r\nContent-Type: " +
-                        answer.ContentType + "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) +
-                        "\r\nConnection: close\r\n";
+                        answer.ContentType + "\r\nConnection: close\r\n";
+  if (!answer.Endless)
+    response += "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n";
   for (const auto &[name, value] : answer.Headers)
     response += name + ": " + value + "\r\n";
+  if (answer.Endless) {
+    socket->write(response + "\r\n");
+    SendEndlessly(socket, answer.Body);
+    return;
+  }
   if (answer.PieceDelayMs > 0) {
     socket->write(response + "\r\n");
     SendSlowly(socket, answer.Body, answer.PieceDelayMs);
@@ -84,6 +92,22 @@ void TLoopbackHttpServer::SendSlowly(QTcpSocket *socket, QByteArray rest, int de
   }
   socket->write(rest.left(1024));
   QTimer::singleShot(delayMs, socket, [socket, rest = rest.mid(1024), delayMs] { SendSlowly(socket, rest, delayMs); });
+}
+
+// Keeps two pieces queued, so that the client gets bytes as fast as it reads them while the server holds little. A
+// client that never hangs up gets 1 GiB, then the end: a test of a fault does not take the machine's memory.
+void TLoopbackHttpServer::SendEndlessly(QTcpSocket *socket, const QByteArray &piece) {
+  const auto sent = std::make_shared<qint64>(0);
+  const auto more = [socket, piece, sent] {
+    while (socket->bytesToWrite() < 2 * piece.size() && *sent < (qint64(1) << 30)) {
+      socket->write(piece);
+      *sent += piece.size();
+    }
+    if (*sent >= (qint64(1) << 30))
+      socket->disconnectFromHost(); // once the queue is sent
+  };
+  connect(socket, &QTcpSocket::bytesWritten, socket, more);
+  more();
 }
 
 } // namespace vantorel::test

@@ -24,6 +24,7 @@ public:
     int Status = 200;
     QList<std::pair<QByteArray, QByteArray>> Headers = {}; // sent as given, after the content type
     int PieceDelayMs = 0; // above 0: the body goes out in pieces of 1 KiB this far apart (a slow transfer)
+    bool Endless = false; // the body goes out over and over, without a length, until the client hangs up
   };
   struct TRequest {
     QByteArray Method;
@@ -48,6 +49,7 @@ private:
   void Read(QTcpSocket *socket);
   void Respond(QTcpSocket *socket, const TRequest &request);
   static void SendSlowly(QTcpSocket *socket, QByteArray rest, int delayMs);
+  static void SendEndlessly(QTcpSocket *socket, const QByteArray &piece);
 
   QTcpServer *FServer;
   QMap<QByteArray, TAnswer> FAnswers; // unknown paths get 404

@@ -4,13 +4,23 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <utility>
 
 namespace vantorel::ai {
 
 namespace {
 
+constexpr qint64 KReadAheadBytes = 1 << 20;
+
 const QString KAnswerIncomplete = QStringLiteral("The answer ended before it was complete.");
+
+QString AnswerTooLarge() {
+  return QStringLiteral("The answer was ended: it is larger than %1 MiB.").arg(THttpStream::MaxAnswerBytes >> 20);
+}
+
+QString LineTooLong() {
+  return QStringLiteral("The answer was ended: a line of it is longer than %1 MiB.")
+      .arg(THttpStream::MaxLineBytes >> 20);
+}
 
 } // namespace
 
@@ -33,22 +43,31 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
   FStopped = false;
   FRunning = true;
   FPendingEnd.reset();
-  FBuffer.clear();
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   for (const auto &[name, value] : headers)
     request.setRawHeader(name, value);
   FReply = FManager->post(request, body);
+  LimitReadAhead();
   connect(FReply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+    LimitReadAhead();
     if (sent > 0 && FPhase != TPhase::Receiving)
       StartPhase(TPhase::Sending);
   });
   connect(FReply, &QNetworkReply::requestSent, this, [this] { StartPhase(TPhase::Receiving); });
-  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] { StartPhase(TPhase::Receiving); });
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+    LimitReadAhead();
+    StartPhase(TPhase::Receiving);
+  });
   connect(FReply, &QNetworkReply::readyRead, this, &THttpStream::ReadAvailable);
   connect(FReply, &QNetworkReply::finished, this, &THttpStream::ReplyFinished);
   StartPhase(TPhase::Connecting);
 }
+
+// The network's thread reads no further ahead of this one than this, so a server faster than the reader fills no
+// memory. The network layer heeds the size only once its own reply exists, which for a post may come after the
+// call: the size is given again as the body goes out and as the answer begins.
+void THttpStream::LimitReadAhead() { FReply->setReadBufferSize(KReadAheadBytes); }
 
 void THttpStream::EndWith(const TRequestEnd &end) {
   if (!FRunning)
@@ -89,31 +108,40 @@ void THttpStream::ReceiveUnterminatedLine(const QByteArray &) {}
 
 int THttpStream::StatusCode() const { return FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
+qsizetype THttpStream::HeldBytes() const { return FLines.HeldBytes() + (FReply ? FReply->bytesAvailable() : 0); }
+
 void THttpStream::ReadAvailable() {
-  if (!FRunning)
+  if (!FRunning || FPendingEnd)
     return;
   StartPhase(TPhase::Receiving);
-  FBuffer += FReply->readAll();
+  Take(FReply->readAll());
+}
+
+// Keeps the bytes read and hands on the whole lines of a successful reply; an error body is read whole at the end,
+// as only then can it be told whether it is the service's error. False once the post has ended, by a limit passed
+// among others: a line that grows without end is named as such before the reply's size, which it passes as well.
+bool THttpStream::Take(const QByteArray &bytes) {
+  FReceived += bytes.size();
+  FLines.Append(bytes);
   const int status = StatusCode();
-  // An error body is read whole at the end: only then can it be told whether it is the service's error.
-  if (status >= 200 && status < 300)
-    DispatchLines();
+  if (status >= 200 && status < 300 && !DispatchLines())
+    return false;
+  if (FReceived <= MaxAnswerBytes)
+    return true;
+  EndWith({TRequestOutcome::Failed, AnswerTooLarge()});
+  return false;
 }
 
 // Each line leaves the buffer before it is handed on, so nothing is handed on twice, even to a handler that
 // lets the event loop run. False once the post has ended.
 bool THttpStream::DispatchLines() {
-  for (;;) {
-    const qsizetype lineFeed = FBuffer.indexOf('\n');
-    if (lineFeed < 0)
-      return true;
-    QByteArray line = FBuffer.left(lineFeed);
-    FBuffer.remove(0, lineFeed + 1);
-    if (line.endsWith('\r'))
-      line.chop(1);
-    if (!Deliver([&] { ReceiveLine(line); }))
+  while (const std::optional<QByteArray> line = FLines.NextLine())
+    if (!Deliver([&] { ReceiveLine(*line); }))
       return false;
-  }
+  if (FLines.PendingBytes() <= MaxLineBytes)
+    return true;
+  EndWith({TRequestOutcome::Failed, LineTooLong()});
+  return false;
 }
 
 // The post is checked by its number as well: the end procedure may already have started the next one.
@@ -133,12 +161,13 @@ bool THttpStream::Deliver(const std::function<void()> &handler) {
 }
 
 void THttpStream::ReplyFinished() {
-  if (!FRunning)
+  if (!FRunning || FPendingEnd)
     return;
   const int status = StatusCode();
-  FBuffer += FReply->readAll();
+  if (!Take(FReply->readAll()))
+    return;
   if (status >= 300) {
-    QString text = ServiceErrorText(FBuffer);
+    QString text = ServiceErrorText(FLines.TakeRest());
     if (text.isEmpty())
       text = QStringLiteral("HTTP %1 %2")
                  .arg(status)
@@ -151,9 +180,7 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, FReply->errorString()});
     return;
   }
-  if (!DispatchLines())
-    return;
-  const QByteArray rest = std::exchange(FBuffer, {});
+  const QByteArray rest = FLines.TakeRest();
   if (!rest.trimmed().isEmpty() && !Deliver([&] { ReceiveUnterminatedLine(rest); }))
     return;
   if (AnswerComplete())
@@ -162,9 +189,12 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, KAnswerIncomplete});
 }
 
+// What the answer held is given back here, whatever the end.
 void THttpStream::Finish(const TRequestEnd &end) {
   DropReply();
   FTimer.stop();
+  FLines.Clear();
+  FReceived = 0;
   FRunning = false;
   FPendingEnd.reset();
   Ended(end);

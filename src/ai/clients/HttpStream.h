@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "ai/clients/LineSplitter.h"
 #include "ai/clients/RequestEnd.h"
 
 class QNetworkAccessManager;
@@ -26,6 +27,11 @@ class THttpStream : public QObject {
   Q_OBJECT
 
 public:
+  // The most a reply may bring, and the longest line in it: a server that sends without end ends its request with
+  // a failure instead of growing the program.
+  static constexpr qsizetype MaxAnswerBytes = 16 << 20;
+  static constexpr qsizetype MaxLineBytes = 16 << 20;
+
   explicit THttpStream(QObject *parent = nullptr);
   ~THttpStream() override;
 
@@ -39,6 +45,8 @@ public:
 
   bool IsRunning() const { return FRunning; }
   bool Stopped() const { return FStopped; }
+  // The memory held for the answer under way; nothing once the post has ended.
+  virtual qsizetype HeldBytes() const;
 
   // Ends the running transfer at once; the end reports a stop. Inside a callback the transfer ends as soon as the
   // callback returns, and nothing else is reported before the end.
@@ -63,9 +71,11 @@ protected:
 private:
   enum class TPhase { Connecting, Sending, Receiving };
 
+  void LimitReadAhead();
   void StartPhase(TPhase phase);
   void TimeLimitReached();
   void ReadAvailable();
+  bool Take(const QByteArray &bytes);
   bool DispatchLines();
   // Runs a handler of the descendant; false when the post ended meanwhile (or the object is gone).
   bool Deliver(const std::function<void()> &handler);
@@ -86,7 +96,8 @@ private:
   bool FStopped = false;
   int FDispatching = 0;
   std::optional<TRequestEnd> FPendingEnd;
-  QByteArray FBuffer;
+  qint64 FReceived = 0; // the reply's bytes so far
+  TLineSplitter FLines;
 };
 
 } // namespace vantorel::ai

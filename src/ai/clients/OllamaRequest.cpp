@@ -24,7 +24,12 @@ void TOllamaRequest::OllamaPost(const QString &url, const QByteArray &body, bool
   Post(QUrl(url), FCustomHeaders, body);
 }
 
+qsizetype TOllamaRequest::HeldBytes() const {
+  return THttpStream::HeldBytes() + FCompleteResponse.capacity() * qsizetype(sizeof(QChar));
+}
+
 void TOllamaRequest::Ended(const TRequestEnd &end) {
+  FCompleteResponse = QString();
   // Both procedures may start the next request, so the request's own copies are not used after a call.
   const TResponseErrorProc errorProc = FResponseErrorProc;
   const TRequestEndProc endProc = FRequestEndProc;

@@ -16,6 +16,8 @@ public:
   // ApiUrl is the base address of the server's interface, ending in "/"; the endpoint name is appended to it.
   explicit TOllamaRequest(const QString &apiUrl, const THttpHeaders &customHeaders = {}, QObject *parent = nullptr);
 
+  qsizetype HeldBytes() const override;
+
   QString ApiUrl() const { return FApiUrl; }
   // Takes effect at the next post.
   void SetApiUrl(const QString &apiUrl) { FApiUrl = apiUrl; }
@@ -27,7 +29,7 @@ protected:
   QString ServiceErrorText(const QByteArray &body) const override;
 
   bool FStreamed = true;
-  QString FCompleteResponse; // the answer's text so far
+  QString FCompleteResponse; // the answer's text so far; given back when the post ends
   TResponseErrorProc FResponseErrorProc;
   TRequestEndProc FRequestEndProc;
 

@@ -73,7 +73,6 @@ bool TOpenAI::CreateChatCompletionStream(const TChatCompletionParamsProc &params
   FEventProc = eventProc;
   FEndProc = endProc;
   FDone = false;
-  FEvents.Clear();
   const THttpHeaders headers = {{"Authorization", "Bearer " + FApiKey.toUtf8()}, {"Accept", "text/event-stream"}};
   Post(QUrl(BaseUrl() + QStringLiteral("chat/completions")), headers, RequestBody(params));
   return true;
@@ -117,6 +116,7 @@ QString TOpenAI::ServiceErrorText(const QByteArray &body) const {
 }
 
 void TOpenAI::Ended(const TRequestEnd &end) {
+  FEvents.Clear();
   // The procedure may start the next request.
   if (const TRequestEndProc endProc = FEndProc)
     endProc(end);

@@ -22,6 +22,8 @@ public:
   // when it is an http address on the loopback interface.
   static QString BaseUrl();
 
+  qsizetype HeldBytes() const override { return THttpStream::HeldBytes() + FEvents.HeldBytes(); }
+
   // Starts a streamed chat completion and returns at once; false (and nothing called) while one runs. Faults end
   // the request with the service's message when it gave one.
   bool CreateChatCompletionStream(const TChatCompletionParamsProc &paramsProc,

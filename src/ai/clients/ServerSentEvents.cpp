@@ -27,7 +27,7 @@ std::optional<QByteArray> TServerSentEvents::ReadLine(const QByteArray &line) {
 }
 
 void TServerSentEvents::Clear() {
-  FData.clear();
+  FData = QByteArray();
   FHasData = false;
 }
 

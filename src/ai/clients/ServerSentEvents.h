@@ -11,7 +11,9 @@ class TServerSentEvents {
 public:
   // The event's data (its data lines joined by line feeds) when this line ends an event that has data.
   std::optional<QByteArray> ReadLine(const QByteArray &line);
+  // Empties the event under way and gives its memory back.
   void Clear();
+  qsizetype HeldBytes() const { return FData.capacity(); }
 
 private:
   QByteArray FData;

@@ -26,6 +26,9 @@ namespace {
 const QString HistoryErrorText = QStringLiteral(
     "\nSorry, an error occurs and the program cannot retrieve the latest changes.\n\n"
     "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
+const QString DownloadErrorText = QStringLiteral(
+    "\nSorry, an error occurs and the program cannot download the new release.\n\n"
+    "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
 
 QLabel *TipPanel() {
   auto *tip = new QLabel(TI18nModule::Tr(QStringLiteral(
@@ -99,6 +102,7 @@ void TNewVersionInfoForm::showEvent(QShowEvent *event) {
 void TNewVersionInfoForm::DownloadHistory() {
   setCursor(Qt::WaitCursor);
   FReply = FNetwork->get(TProgramServerUtils::Request(TProgramServerUtils::HistoryUrl()));
+  HistoryLimits.Apply(*FReply);
   connect(FReply, &QNetworkReply::downloadProgress, this, &TNewVersionInfoForm::ShowProgress);
   connect(FReply, &QNetworkReply::finished, this, &TNewVersionInfoForm::HistoryFinished);
 }
@@ -109,9 +113,9 @@ void TNewVersionInfoForm::HistoryFinished() {
   reply->deleteLater();
   unsetCursor();
   FDownloadProgressBar->setVisible(false);
-  if (reply->error() != QNetworkReply::NoError) {
+  if (const QString error = TTransferLimits::ErrorText(*reply); !error.isEmpty()) {
     if (I18nModule)
-      I18nModule->ShowError(HistoryErrorText + reply->errorString());
+      I18nModule->ShowError(HistoryErrorText + error);
     TPlacedDialog::reject();
     return;
   }
@@ -144,13 +148,16 @@ void TNewVersionInfoForm::OkButtonClick() {
   FDownloadedReleasePath = path;
   FOkButton->setEnabled(false);
   FIsDownloading = true;
+  FCancelDownload = false;
   FReply = FNetwork->get(TProgramServerUtils::Request(TProgramServerUtils::ReleaseDownloadUrl()));
+  DownloadLimits.Apply(*FReply);
   connect(FReply, &QNetworkReply::readyRead, this, [this] { WriteReleaseBytes(*FReply); });
   connect(FReply, &QNetworkReply::downloadProgress, this, &TNewVersionInfoForm::ShowProgress);
   connect(FReply, &QNetworkReply::finished, this, &TNewVersionInfoForm::DownloadFinished);
 }
 
-// Only the body of a successful answer is the release; an error page is never written.
+// Only the body of a successful answer is the release; an error page is never written. A write that fails ends
+// the download, and the file's error says why.
 void TNewVersionInfoForm::WriteReleaseBytes(QNetworkReply &reply) {
   if (!reply.isReadable())
     return; // aborted
@@ -159,18 +166,31 @@ void TNewVersionInfoForm::WriteReleaseBytes(QNetworkReply &reply) {
     reply.abort();
 }
 
+// A download that fails says why, unless the user cancelled it; the dialog stays open for another try.
 void TNewVersionInfoForm::DownloadFinished() {
   QNetworkReply *reply = FReply;
   FReply = nullptr;
   reply->deleteLater();
   WriteReleaseBytes(*reply);
-  const bool saved = reply->error() == QNetworkReply::NoError && HttpStatus(*reply) == 200 && FReleaseFile->commit();
+  const QString error = SaveRelease(*reply);
   FReleaseFile.reset(); // without a commit the chosen file stays as it was
   FDownloadProgressBar->setVisible(false);
   FIsDownloading = false;
   FOkButton->setEnabled(true);
-  if (saved)
+  if (error.isEmpty())
     accept();
+  else if (!FCancelDownload && I18nModule)
+    I18nModule->ShowError(DownloadErrorText + error);
+}
+
+QString TNewVersionInfoForm::SaveRelease(const QNetworkReply &reply) {
+  if (FReleaseFile->error() != QFileDevice::NoError)
+    return FReleaseFile->errorString();
+  if (const QString error = TTransferLimits::ErrorText(reply); !error.isEmpty())
+    return error;
+  if (HttpStatus(reply) != 200)
+    return QStringLiteral("HTTP %1").arg(HttpStatus(reply));
+  return FReleaseFile->commit() ? QString() : FReleaseFile->errorString();
 }
 
 void TNewVersionInfoForm::ShowProgress(qint64 received, qint64 total) {
@@ -181,6 +201,7 @@ void TNewVersionInfoForm::ShowProgress(qint64 received, qint64 total) {
 }
 
 void TNewVersionInfoForm::CancelButtonClick() {
+  FCancelDownload = true;
   FReply->abort(); // ends the download at once, through DownloadFinished
   if (I18nModule)
     I18nModule->ShowMessage(TI18nModule::Tr(QStringLiteral("The download has been cancelled.")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/dialogs/PlacedDialog.h"
+#include "ide/services/TransferLimits.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,10 @@ public:
 
   // Where the user wants the release; empty when cancelled. Replaceable so that tests choose without a dialog.
   std::function<QString()> AskReleasePath;
+  // The history is a text to read: a server that sends without end is cut short. Either transfer ends after 30
+  // seconds without a byte. Replaceable so that tests need not wait.
+  TTransferLimits HistoryLimits{1 << 20, 30000, 60000};
+  TTransferLimits DownloadLimits{0, 30000, 0};
 
   const QString &DownloadedReleasePath() const { return FDownloadedReleasePath; }
   bool IsDownloading() const { return FIsDownloading; }
@@ -55,6 +60,8 @@ private:
   void OkButtonClick();
   void WriteReleaseBytes(QNetworkReply &reply);
   void DownloadFinished();
+  // Keeps the release at the chosen path; why it could not, empty once it is there whole.
+  QString SaveRelease(const QNetworkReply &reply);
   void CancelButtonClick();
   void ShowProgress(qint64 received, qint64 total);
   QString AskReleasePathWithDialog();
@@ -67,6 +74,7 @@ private:
   QPointer<QNetworkReply> FReply;
   std::unique_ptr<QSaveFile> FReleaseFile;
   bool FIsDownloading = false;
+  bool FCancelDownload = false;
   bool FHistoryRequested = false;
   QString FDownloadedReleasePath;
 };

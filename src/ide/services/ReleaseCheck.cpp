@@ -4,16 +4,8 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace vantorel::ide {
-
-namespace {
-
-// A server that does not answer within this time counts as unreachable.
-constexpr int TransferTimeoutMs = 5000;
-
-} // namespace
 
 TReleaseCheck::TReleaseCheck(QObject *parent) : QObject(parent), FNetwork(new QNetworkAccessManager(this)) {}
 
@@ -27,9 +19,8 @@ TReleaseCheck::~TReleaseCheck() {
 void TReleaseCheck::Start() {
   if (IsRunning())
     return;
-  QNetworkRequest request = TProgramServerUtils::Request(TProgramServerUtils::VersionUrl());
-  request.setTransferTimeout(TransferTimeoutMs);
-  FReply = FNetwork->get(request);
+  FReply = FNetwork->get(TProgramServerUtils::Request(TProgramServerUtils::VersionUrl()));
+  Limits.Apply(*FReply);
   connect(FReply, &QNetworkReply::finished, this, &TReleaseCheck::ReplyFinished);
 }
 
@@ -39,8 +30,8 @@ void TReleaseCheck::ReplyFinished() {
   QNetworkReply *reply = FReply;
   FReply = nullptr;
   reply->deleteLater();
-  if (reply->error() != QNetworkReply::NoError) {
-    emit Finished(TOutcome::Failed, reply->errorString());
+  if (const QString error = TTransferLimits::ErrorText(*reply); !error.isEmpty()) {
+    emit Finished(TOutcome::Failed, error);
     return;
   }
   const QDate date = TProgramServerUtils::ParseReleaseDate(QString::fromUtf8(reply->readAll()));

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ide/services/TransferLimits.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -19,6 +21,10 @@ public:
 
   explicit TReleaseCheck(QObject *parent = nullptr);
   ~TReleaseCheck() override;
+
+  // The version file is a line: a server that cannot be reached within 5 seconds counts as away, and one that sends
+  // without end is cut short. Replaceable so that tests need not wait.
+  TTransferLimits Limits{1 << 20, 5000, 15000};
 
   // A check already under way is not started again.
   void Start();

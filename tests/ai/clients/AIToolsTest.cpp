@@ -23,6 +23,8 @@ TEST(OllamaAITools, EitherRunningRequestKeepsTheWindowOpen) {
   EXPECT_FALSE(tools.IsRunning());
   EXPECT_TRUE(tools.ChatHistory().AutoTrim());
   EXPECT_EQ(tools.ChatHistory().MaxMessages(), 50);
+  EXPECT_FALSE(tools.CancelChat());
+  EXPECT_FALSE(tools.CancelCode());
   for (TChatRequest *request : {&tools.ChatRequest(), &tools.CodeRequest()}) {
     TClientTrace trace;
     ASSERT_TRUE(request->Run({}, {}, {}, trace.EndProc()));

@@ -67,6 +67,11 @@ private:
     case TPeerStep::TKind::Close:
       FSocket->disconnectFromHost();
       break;
+    case TPeerStep::TKind::Endless:
+      FEndless = step.Bytes;
+      connect(FSocket, &QTcpSocket::bytesWritten, this, [this] { WriteEndlessly(); });
+      WriteEndlessly();
+      break;
     case TPeerStep::TKind::Reset: {
       // A zero linger time makes the close a reset.
       const linger immediate{1, 0};
@@ -78,8 +83,21 @@ private:
     }
   }
 
+  // Keeps two copies queued: the client never waits, and the peer holds little.
+  void WriteEndlessly() {
+    constexpr qint64 cap = qint64(1) << 30;
+    while (FSocket->bytesToWrite() < 2 * FEndless.size() && FEndlessSent < cap) {
+      FSocket->write(FEndless);
+      FEndlessSent += FEndless.size();
+    }
+    if (FEndlessSent >= cap)
+      FSocket->disconnectFromHost(); // once the queue is sent
+  }
+
   QTcpSocket *FSocket;
   TTestPeer &FPeer;
+  QByteArray FEndless;
+  qint64 FEndlessSent = 0;
   QByteArray FReceived;
   bool FAnswering = false;
   TPeerScenario FSteps;

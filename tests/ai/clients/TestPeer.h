@@ -12,7 +12,7 @@ namespace vantorel::test {
 
 // What the peer does once it has read a request: the steps run in order; a connection is closed after the last.
 struct TPeerStep {
-  enum class TKind { Write, Delay, Close, Reset };
+  enum class TKind { Write, Delay, Close, Reset, Endless };
   TKind Kind;
   QByteArray Bytes;
   int Milliseconds = 0;
@@ -22,6 +22,9 @@ struct TPeerStep {
   static TPeerStep Close() { return {TKind::Close, {}, 0}; }
   // Ends the connection with a reset instead of an orderly close.
   static TPeerStep Reset() { return {TKind::Reset, {}, 0}; }
+  // Writes the bytes over and over, as fast as the client reads them, until it hangs up. A client that never does
+  // gets 1 GiB, then the end: a test of a fault does not take the machine's memory.
+  static TPeerStep Endless(const QByteArray &bytes) { return {TKind::Endless, bytes, 0}; }
 };
 using TPeerScenario = QList<TPeerStep>;
 

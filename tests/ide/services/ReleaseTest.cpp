@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -161,9 +163,73 @@ TEST_F(ReleaseServerTest, HistoryIsPlainTextAndItsFailureClosesTheDialog) {
   EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-// Only a whole answer with status 200 becomes the file; anything else leaves the file that was there before and
-// keeps the dialog open for another try.
+// The version file and the history from a server that sends without end, or never ends, or stops: each ends
+// within its limit with the limit named, the dialog closes with the history's message, and no reply is left.
+struct TLimitCase {
+  const char *Name;
+  TLoopbackHttpServer::TAnswer Answer;
+  TTransferLimits Limits;
+  const char *Error;
+};
+
+std::vector<TLimitCase> LimitCases() {
+  return {
+      {"endless", {"text/plain", QByteArray(64 * 1024, 'v'), 200, {}, 0, true}, {1 << 20, 0, 0},
+       "The server's answer is larger than 1 MiB."},
+      {"never ends", {"text/plain", QByteArray(1 << 20, 'v'), 200, {}, 20}, {1 << 20, 0, 500},
+       "The server did not send its whole answer within 0.5 seconds."},
+      {"stops", {"text/plain", QByteArray(2048, 'v'), 200, {}, 60000}, {1 << 20, 200, 0},
+       "The server sent nothing for 0.2 seconds."},
+  };
+}
+
+bool RepliesGone(const QObject &owner) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return owner.findChildren<QNetworkReply *>().isEmpty();
+}
+
+TEST_F(ReleaseServerTest, CheckEndsAtItsLimits) {
+  for (const TLimitCase &c : LimitCases()) {
+    SCOPED_TRACE(c.Name);
+    Server.Answer(VersionPath, c.Answer);
+    TReleaseCheck check;
+    check.Limits = c.Limits;
+    std::optional<std::pair<TReleaseCheck::TOutcome, QString>> outcome;
+    QObject::connect(&check, &TReleaseCheck::Finished,
+                     [&](TReleaseCheck::TOutcome o, const QString &error) { outcome.emplace(o, error); });
+    check.Start();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome->first, TReleaseCheck::TOutcome::Failed);
+    EXPECT_EQ(outcome->second, c.Error);
+    EXPECT_TRUE(WaitUntil([&] { return RepliesGone(check); }, 10000));
+  }
+  EXPECT_EQ(TReleaseCheck().Limits.MaxBytes, 1 << 20);
+}
+
+TEST_F(ReleaseServerTest, HistoryEndsAtItsLimits) {
+  const TI18nModule i18n(*Config);
+  for (const TLimitCase &c : LimitCases()) {
+    SCOPED_TRACE(c.Name);
+    Server.Answer(HistoryPath, c.Answer);
+    TNewVersionInfoForm form(*Config);
+    form.HistoryLimits = c.Limits;
+    testing::internal::CaptureStderr();
+    form.show();
+    const bool closed = WaitUntil([&] { return !form.isVisible(); }, 10000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_NE(said.find("cannot retrieve the latest changes"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.Error), std::string::npos) << said;
+    EXPECT_TRUE(WaitUntil([&] { return RepliesGone(form); }, 10000));
+  }
+  EXPECT_EQ(TNewVersionInfoForm(*Config).HistoryLimits.MaxBytes, 1 << 20);
+}
+
+// Only a whole answer with status 200 becomes the file; anything else leaves the file that was there before, says
+// why and keeps the dialog open for another try. A server that stops sending ends the download after its stall time.
 TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
+  const TI18nModule i18n(*Config);
   Server.Answer(HistoryPath, {"text/plain", "history"});
   QByteArray release(300000, '\0');
   for (qsizetype i = 0; i < release.size(); ++i)
@@ -171,12 +237,15 @@ TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
   const struct {
     const char *Name;
     TLoopbackHttpServer::TAnswer Answer;
-    bool Saved;
+    const char *Error; // what the message says after its fixed text; none when the release is saved
+    int StallMs = 30000;
   } cases[] = {
-      {"404", {"text/html", "not here", 404}, false},
-      {"500", {"text/html", "broken", 500}, false},
-      {"redirect to the file", {"text/html", "", 302, {{"Location", Server.Url("/files/r.exe").toUtf8()}}}, true},
-      {"200", {"application/octet-stream", release}, true},
+      {"404", {"text/html", "not here", 404}, "server replied"},
+      {"500", {"text/html", "broken", 500}, "server replied"},
+      {"a stall", {"application/octet-stream", release, 200, {}, 60000}, "The server sent nothing for 0.2 seconds.",
+       200},
+      {"redirect to the file", {"text/html", "", 302, {{"Location", Server.Url("/files/r.exe").toUtf8()}}}, nullptr},
+      {"200", {"application/octet-stream", release}, nullptr},
   };
   Server.Answer("/files/r.exe", {"application/octet-stream", release});
   for (const auto &c : cases) {
@@ -185,16 +254,29 @@ TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
     WriteAll(path, "the older file");
     Server.Answer(DownloadPath, c.Answer);
     const auto form = ShownForm(path);
+    form->DownloadLimits.StallMs = c.StallMs;
+    testing::internal::CaptureStderr();
     form->OkButton()->click();
-    ASSERT_TRUE(WaitUntil([&] { return !form->IsDownloading(); }, 20000));
-    EXPECT_EQ(ReadAll(path), c.Saved ? release : QByteArray("the older file"));
-    EXPECT_EQ(form->isVisible(), !c.Saved);
-    EXPECT_EQ(form->result(), c.Saved ? QDialog::Accepted : QDialog::Rejected);
+    const bool ended = WaitUntil([&] { return !form->IsDownloading(); }, 20000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    const bool saved = c.Error == nullptr;
+    EXPECT_EQ(ReadAll(path), saved ? release : QByteArray("the older file"));
+    EXPECT_EQ(form->isVisible(), !saved);
+    EXPECT_EQ(form->result(), saved ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_TRUE(form->OkButton()->isEnabled());
+    EXPECT_EQ(said.find("cannot download the new release") != std::string::npos, !saved) << said;
+    if (!saved) {
+      EXPECT_NE(said.find(c.Error), std::string::npos) << said;
+    }
   }
+  const TNewVersionInfoForm form(*Config);
+  EXPECT_EQ(form.DownloadLimits.StallMs, 30000);
+  EXPECT_EQ(form.HistoryLimits.StallMs, 30000);
 }
 
 TEST_F(ReleaseServerTest, CancelStopsTheDownloadAndKeepsTheFileThatWasThere) {
+  const TI18nModule i18n(*Config);
   Server.Answer(HistoryPath, {"text/plain", "history"});
   Server.Answer(DownloadPath, {"application/octet-stream", QByteArray(200 * 1024, 'r'), 200, {}, 50});
   const QString path = Root + "Vantorel64.exe";
@@ -207,7 +289,11 @@ TEST_F(ReleaseServerTest, CancelStopsTheDownloadAndKeepsTheFileThatWasThere) {
   EXPECT_FALSE(close.isAccepted()) << "the close button does nothing while the release downloads";
   EXPECT_TRUE(form->IsDownloading());
 
+  testing::internal::CaptureStderr();
   form->CancelButton()->click();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("The download has been cancelled."), std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot download"), std::string::npos) << "a cancel is no failure: " << said;
   EXPECT_FALSE(form->IsDownloading());
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->OkButton()->isEnabled());

@@ -1,0 +1,128 @@
+// Both AI clients against a peer that streams without end, far faster than any model: the request ends with a
+// failure that names the limit passed, the process grows by little meanwhile, and the client holds nothing of the
+// answer afterwards.
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+
+#include "ClientTestSupport.h"
+#include "TestPeer.h"
+#include "ai/clients/OllamaChatRequest.h"
+#include "ai/clients/OpenAI.h"
+
+using namespace vantorel::ai;
+using namespace vantorel::test;
+
+namespace {
+
+const QString KAnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
+const QString KLineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
+
+// A figure of this process's memory from /proc, in bytes: "VmRSS" now, "VmHWM" its peak since the last reset.
+qint64 ResidentBytes(const QByteArray &figure) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(figure + ':'))
+      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+bool ResetPeakResident() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+struct TEndlessCase {
+  const char *Name;
+  QByteArray Head;
+  QByteArray Repeated;
+  QString End;
+};
+
+// Runs the request against the endless case, then checks what it left.
+void CheckEndless(TTestPeer &peer, THttpStream &client, const TEndlessCase &c,
+                  const std::function<bool(TClientTrace &)> &start) {
+  SCOPED_TRACE(c.Name);
+  peer.SetScenario({TPeerStep::Write(c.Head), TPeerStep::Endless(c.Repeated)});
+  TClientTrace trace;
+  ASSERT_TRUE(ResetPeakResident());
+  const qint64 before = ResidentBytes("VmRSS");
+  ASSERT_TRUE(start(trace));
+  ASSERT_TRUE(trace.WaitForEnd());
+  EXPECT_EQ(trace.Events.value(trace.Events.size() - 1), c.End);
+  // The answer's buffers, a few copies of 16 MiB at most, and the network's read-ahead of 1 MiB: far below the
+  // half gigabyte a whole IDE may take, where a reader without limits reaches the peer's gigabyte.
+  EXPECT_LT(ResidentBytes("VmHWM") - before, qint64(256) << 20);
+  EXPECT_EQ(client.HeldBytes(), 0);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return client.findChildren<QNetworkReply *>().isEmpty();
+      },
+      10000))
+      << "the reply is gone";
+}
+
+QByteArray OllamaPiece(const QByteArray &content) {
+  return R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":")" + content + R"("},"done":false})"
+         "\n";
+}
+
+} // namespace
+
+TEST(AnswerLimit, AnEndlessOllamaAnswerEndsAtItsLimit) {
+  TTestPeer peer;
+  TChatRequest request(peer.Url(QStringLiteral("/api/")));
+  const QByteArray ok = HttpHead(200, "OK", "application/x-ndjson");
+  const TEndlessCase cases[] = {
+      {"pieces of text", ok, OllamaPiece(QByteArray(64 * 1024, 'a')), KAnswerTooLarge},
+      {"a line without end", ok + OllamaPiece("A") + R"({"model":"m1","message":{"content":")",
+       QByteArray(64 * 1024, 'x'), KLineTooLong},
+      {"an error body without end", HttpHead(500, "Internal Server Error", "text/plain"), QByteArray(64 * 1024, 'e'),
+       KAnswerTooLarge},
+  };
+  for (const TEndlessCase &c : cases)
+    CheckEndless(peer, request, c, [&](TClientTrace &trace) {
+      return request.Run([](TChatParams &params) { params.Stream = true; }, {}, {}, trace.EndProc());
+    });
+}
+
+TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
+  TTestPeer peer;
+  qputenv("VANTOREL_OPENAI_URL", peer.Url(QStringLiteral("/v1/")).toUtf8());
+  openai::TOpenAI client{QString()};
+  const QByteArray ok = HttpHead(200, "OK", "text/event-stream");
+  const QByteArray text(64 * 1024, 'a');
+  const TEndlessCase cases[] = {
+      {"events of text", ok, R"(data: {"choices":[{"delta":{"content":")" + text + "\"}}]}\n\n", KAnswerTooLarge},
+      {"one event without end", ok, "data: " + text + '\n', KAnswerTooLarge},
+      {"comments without end", ok, QByteArray(": keep-alive\n").repeated(4096), KAnswerTooLarge},
+      {"a line without end", ok + "data: ", text, KLineTooLong},
+  };
+  for (const TEndlessCase &c : cases)
+    CheckEndless(peer, client, c,
+                 [&](TClientTrace &trace) { return client.CreateChatCompletionStream({}, {}, trace.EndProc()); });
+  qunsetenv("VANTOREL_OPENAI_URL");
+}
+
+// The user's stop in the middle of a long answer gives back what the answer held as well.
+TEST(AnswerLimit, AStopGivesTheAnswerBack) {
+  TTestPeer peer;
+  TChatRequest request(peer.Url(QStringLiteral("/api/")));
+  peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", "application/x-ndjson")),
+                    TPeerStep::Endless(OllamaPiece(QByteArray(1024, 'a')))});
+  TClientTrace trace;
+  qsizetype heldAtStop = 0;
+  const auto stopAfterAMegabyte = [&](const TChatResponseResult &, bool &abort) {
+    heldAtStop = request.HeldBytes();
+    abort = heldAtStop > (1 << 20);
+  };
+  ASSERT_TRUE(request.Run([](TChatParams &params) { params.Stream = true; }, stopAfterAMegabyte, {}, trace.EndProc()));
+  ASSERT_TRUE(trace.WaitForEnd());
+  EXPECT_EQ(trace.Events, QStringList{QStringLiteral("end: stopped: ")});
+  EXPECT_GT(heldAtStop, 1 << 20);
+  EXPECT_EQ(request.HeldBytes(), 0);
+}
