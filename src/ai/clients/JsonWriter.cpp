@@ -1,30 +1,16 @@
 #include "ai/clients/JsonWriter.h"
 
+#include "shared/core/StrUtils.h"
+
 namespace vantorel::ai {
 
+namespace {
+
 QByteArray JsonStringLiteral(QStringView text) {
-  QString escaped;
-  escaped.reserve(text.size() + 2);
-  escaped += u'"';
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-    case u'"': escaped += QStringLiteral("\\\""); break;
-    case u'\\': escaped += QStringLiteral("\\\\"); break;
-    case u'\b': escaped += QStringLiteral("\\b"); break;
-    case u'\f': escaped += QStringLiteral("\\f"); break;
-    case u'\n': escaped += QStringLiteral("\\n"); break;
-    case u'\r': escaped += QStringLiteral("\\r"); break;
-    case u'\t': escaped += QStringLiteral("\\t"); break;
-    default:
-      if (c.unicode() < 0x20)
-        escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-      else
-        escaped += c;
-    }
-  }
-  escaped += u'"';
-  return escaped.toUtf8();
+  return TStrUtils::StringToJsonString(text.toString(), TStrUtils::TJsonEscaping::OnlyWhatJsonRequires).toUtf8();
 }
+
+} // namespace
 
 void TJsonWriter::BeginValue() {
   if (FAfterKey) {

@@ -35,7 +35,4 @@ private:
   bool FAfterKey = false;
 };
 
-// The text as a JSON string literal, quotes included.
-QByteArray JsonStringLiteral(QStringView text);
-
 } // namespace vantorel::ai

@@ -76,13 +76,16 @@ bool IsWholeWordAt(const QString &text, qsizetype at, qsizetype length) {
 
 } // namespace
 
-QString TStrUtils::StringToJsonString(const QString &value) {
+QString TStrUtils::StringToJsonString(const QString &value, TJsonEscaping escaping) {
+  const bool forScript = escaping == TJsonEscaping::ForScript;
+  // U+2028 and U+2029 end a line in older script engines.
+  const auto escapedByCode = [forScript](char16_t unit) {
+    return unit < 0x20 || (forScript && (unit >= 0x20AC || unit == 0x2028 || unit == 0x2029));
+  };
   // Most texts (ids, names, plain words) need no escape and take one allocation.
-  // U+2028 and U+2029 end a line in older script engines, so they are escaped too.
-  const auto escapedByCode = [](char16_t unit) { return unit < 0x20 || unit >= 0x20AC || unit == 0x2028 || unit == 0x2029; };
-  const auto plain = [&escapedByCode](QChar ch) {
+  const auto plain = [&escapedByCode, forScript](QChar ch) {
     const char16_t unit = ch.unicode();
-    return !escapedByCode(unit) && unit != u'"' && unit != u'\\' && unit != u'/';
+    return !escapedByCode(unit) && unit != u'"' && unit != u'\\' && !(forScript && unit == u'/');
   };
   if (std::all_of(value.cbegin(), value.cend(), plain))
     return QLatin1Char('"') % value % QLatin1Char('"');
@@ -94,7 +97,7 @@ QString TStrUtils::StringToJsonString(const QString &value) {
     switch (unit) {
     case u'"': result += QLatin1String("\\\""); break;
     case u'\\': result += QLatin1String("\\\\"); break;
-    case u'/': result += QLatin1String("\\/"); break;
+    case u'/': result += forScript ? QLatin1String("\\/") : QLatin1String("/"); break;
     case u'\b': result += QLatin1String("\\b"); break;
     case u'\t': result += QLatin1String("\\t"); break;
     case u'\n': result += QLatin1String("\\n"); break;

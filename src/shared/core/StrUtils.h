@@ -21,8 +21,12 @@ class TStrUtils {
 public:
   TStrUtils() = delete;
 
-  // The JSON string literal of value, quotes included. Safe to splice into script text.
-  static QString StringToJsonString(const QString &value);
+  // How far a JSON string literal escapes: ForScript is safe to splice into script text ("/", U+2028, U+2029 and
+  // everything from U+20AC up escaped too); OnlyWhatJsonRequires writes characters beyond ASCII as they are, as
+  // the AI services' request bodies are written.
+  enum class TJsonEscaping { ForScript, OnlyWhatJsonRequires };
+  // The JSON string literal of value, quotes included.
+  static QString StringToJsonString(const QString &value, TJsonEscaping escaping = TJsonEscaping::ForScript);
 
   // Pieces of Value between occurrences of Separator: always one more than the separators found.
   // An empty Separator is never found.

@@ -49,6 +49,13 @@ TEST(StrUtils, StringToJsonStringEscapesByTable) {
   }
 }
 
+// Request bodies escape only what JSON requires: characters beyond ASCII and "/" stay as they are.
+TEST(StrUtils, StringToJsonStringForBodiesEscapesOnlyWhatJsonRequires) {
+  const QString text = u"a/b é€😀\u2028 \"q\" \\ \n"_qs + QChar(1);
+  EXPECT_EQ(TStrUtils::StringToJsonString(text, TStrUtils::TJsonEscaping::OnlyWhatJsonRequires),
+            u"\"a/b é€😀\u2028 \\\"q\\\" \\\\ \\n\\u0001\""_qs);
+}
+
 // Whatever the escaping, a JSON reader must get the original text back.
 TEST(StrUtils, StringToJsonStringReadsBackAsTheSameText) {
   for (const auto &row : JsonCases) {
