@@ -46,8 +46,12 @@ bool TMainModule::HasDebugSwitch(const QStringList &arguments) {
 int TMainModule::Init() {
   ShowHeader();
   TCompilerModule compiler;
-  compiler.OnCompilerError = [this](const QString &errorMsg) { CompilerModuleCompilerError(errorMsg); };
-  compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) { CompilerModuleCompilerStatus(msg, cancel); };
+  compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
+    CompilerModuleCompilerError(sender, errorMsg);
+  };
+  compiler.OnCompilerStatus = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerModuleCompilerStatus(sender, msg, cancel);
+  };
   compiler.AllowDebug = HasDebugSwitch(FArguments);
   const QString projectPath = FArguments.value(1);
   if (!QFileInfo(projectPath).isFile()) {
@@ -78,11 +82,12 @@ void TMainModule::RequisitesError() {
   TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = QStringLiteral("Fatal error")});
 }
 
-void TMainModule::CompilerModuleCompilerError(const QString &errorMsg) {
+void TMainModule::CompilerModuleCompilerError(TCompilerModule & /*sender*/, const QString &errorMsg) {
   WriteTimedLine(errorMsg);
 }
 
-void TMainModule::CompilerModuleCompilerStatus(const QString &msg, bool & /*cancel: never set here*/) {
+void TMainModule::CompilerModuleCompilerStatus(TCompilerModule & /*sender*/, const QString &msg,
+                                               bool & /*cancel: never set here*/) {
   WriteTimedLine(msg);
 }
 

@@ -35,13 +35,20 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   QCoreApplication::processEvents();
 
   TCompilerModule compiler;
-  compiler.OnCompilerError = [this](const QString &errorMsg) { CompilerError(errorMsg); };
-  compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) { CompilerStatus(msg, cancel); };
+  compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
+    CompilerError(sender, errorMsg);
+  };
+  compiler.OnCompilerStatus = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerStatus(sender, msg, cancel);
+  };
+  compiler.OnCompilerStatusEx = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerStatusEx(sender, msg, cancel);
+  };
   FProgressForm = new TAppCompileProgressForm(&FMainWindow);
   FProgressForm->setWindowTitle(Format("Compile %s", AppName));
   FProgressShown = false;
   FStart = TClock::Current().Now();
-  FMessages.Compiler(Format("Compile starts at %s", FStart.time().toString(QStringLiteral("hh:mm:ss.zzz"))));
+  FMessages.Compiler(Format("Compile starts at %s", TClock::TimeText(FStart)));
 
   bool success = false;
   QString fault;
@@ -67,19 +74,24 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   return success;
 }
 
-void TCompileRunner::CompilerError(const QString &ErrorMsg) {
+void TCompileRunner::CompilerError(TCompilerModule & /*Sender*/, const QString &ErrorMsg) {
   FMessages.Error(Format("Error: %s", ErrorMsg));
 }
 
 // Keeps the window alive while the build holds the thread; a Cancel clicked meanwhile reaches the build here.
-void TCompileRunner::CompilerStatus(const QString &Msg, bool &Cancel) {
+void TCompileRunner::CompilerStatus(TCompilerModule &Sender, const QString &Msg, bool &Cancel) {
+  CompilerStatusEx(Sender, Msg, Cancel);
+  if (!Cancel)
+    FMessages.Compiler(Msg);
+}
+
+// A status for the progress window only.
+void TCompileRunner::CompilerStatusEx(TCompilerModule & /*Sender*/, const QString &Msg, bool &Cancel) {
   QCoreApplication::processEvents();
   ShowProgressWhenDue();
   Cancel = FProgressForm->Cancelled();
-  if (Cancel)
-    return;
-  FProgressForm->ShowProgress(Msg);
-  FMessages.Compiler(Msg);
+  if (!Cancel)
+    FProgressForm->ShowProgress(Msg);
 }
 
 void TCompileRunner::ShowProgressWhenDue() {

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+namespace vantorel {
+class TCompilerModule;
+}
+
 namespace vantorel::ide {
 
 class TAppCompileProgressForm;
@@ -33,8 +37,9 @@ signals:
   void ProgressShown(vantorel::ide::TAppCompileProgressForm *Form);
 
 private:
-  void CompilerError(const QString &ErrorMsg);
-  void CompilerStatus(const QString &Msg, bool &Cancel);
+  void CompilerError(TCompilerModule &Sender, const QString &ErrorMsg);
+  void CompilerStatus(TCompilerModule &Sender, const QString &Msg, bool &Cancel);
+  void CompilerStatusEx(TCompilerModule &Sender, const QString &Msg, bool &Cancel);
   void ShowProgressWhenDue();
   void ShowFault(const QString &Text);
 

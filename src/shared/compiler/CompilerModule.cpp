@@ -548,12 +548,12 @@ void TCompilerModule::CompileFromFile(const QString &AppFilePath) {
 
 void TCompilerModule::DoCompilerStatus(const QString &Msg) {
   if (OnCompilerStatus)
-    OnCompilerStatus(Msg, FCancelled);
+    OnCompilerStatus(*this, Msg, FCancelled);
 }
 
 void TCompilerModule::DoCompilerError(const QString &Msg) {
   if (OnCompilerError)
-    OnCompilerError(Msg);
+    OnCompilerError(*this, Msg);
 }
 
 } // namespace vantorel

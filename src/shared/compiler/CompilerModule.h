@@ -18,9 +18,10 @@ public:
 // strings and icon, followed by the password-protected app archive. One object serves one build.
 class TCompilerModule {
 public:
-  using TOnCompilerError = std::function<void(const QString &ErrorMsg)>;
+  // Sender is the compiler that raises the event.
+  using TOnCompilerError = std::function<void(TCompilerModule &Sender, const QString &ErrorMsg)>;
   // Setting Cancel cancels the build.
-  using TOnCompilerStatus = std::function<void(const QString &Msg, bool &Cancel)>;
+  using TOnCompilerStatus = std::function<void(TCompilerModule &Sender, const QString &Msg, bool &Cancel)>;
 
   TCompilerModule();
   ~TCompilerModule();
@@ -43,6 +44,8 @@ public:
 
   TOnCompilerError OnCompilerError;
   TOnCompilerStatus OnCompilerStatus;
+  // For statuses meant for a progress display only. Callers may wire it; this build raises none.
+  TOnCompilerStatus OnCompilerStatusEx;
 
 private:
   class TBuild;

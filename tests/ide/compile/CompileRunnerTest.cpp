@@ -34,7 +34,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FRoot.isValid());
     const QString root = FRoot.path() + "/";
-    const QString program = root + "prog/";
+    program = root + "prog/";
     for (const char *file : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll",
                              "Binaries/Win64/WebView2Loader.dll", "Binaries/Win32/WebView2Loader.dll"})
       WriteAll(program + file, "stand-in");
@@ -73,7 +73,7 @@ protected:
   }
 
   QTemporaryDir FRoot;
-  QString App, ProjectPath;
+  QString program, App, ProjectPath;
   std::unique_ptr<TProgramConfig> Config;
   std::unique_ptr<TI18nModule> I18n;
   QWidget MainWindow;
@@ -102,6 +102,22 @@ TEST_F(CompileRunnerTest, ShortBuildShowsNoProgressAndWritesItsLines) {
   EXPECT_TRUE(lines.contains("Output at: " + App + "My App_Win32.exe"));
   EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"Build success.", "Elapsed time: 00:00:00.000"}));
   EXPECT_TRUE(Messages.MessagesTreeView()->topLevelItem(0)->child(0)->text(0).startsWith("09:00:00:000 :: "));
+}
+
+// The start line, its time format included, is written in the user's language like the build's own lines.
+TEST_F(CompileRunnerTest, StartLineAndItsTimeFollowTheUserLanguage) {
+  WriteAll(program + "I18n/Vantorel.i18n",
+           R"({"Cultures": ["en-US", "de-DE"], "Texts": {"Compile starts at %s": {"de-DE": "Beginn um %s"},
+               "hh:nn:ss.zzz": {"de-DE": "hh.nn.ss,zzz"}, "Compiling app files": {"de-DE": "Dateien"}}})");
+  Config->GUI.Language = "de-DE";
+  I18n.reset();
+  I18n = std::make_unique<TI18nModule>(*Config);
+  TFakeClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7, 42)));
+  ASSERT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  const QStringList lines = CompilationLines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first(), "Beginn um 09.05.07,042");
+  EXPECT_TRUE(lines.contains("Dateien"));
 }
 
 TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {

@@ -64,12 +64,12 @@ protected:
     ProjectPath = App + "My App.vkr";
     WriteProject("<Name>My App</Name><ExcludeMasks>*.md</ExcludeMasks>");
 
-    Compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) {
+    Compiler.OnCompilerStatus = [this](TCompilerModule &, const QString &msg, bool &cancel) {
       Statuses.append(msg);
       if (msg == CancelAt)
         cancel = true;
     };
-    Compiler.OnCompilerError = [this](const QString &msg) { Errors.append(msg); };
+    Compiler.OnCompilerError = [this](TCompilerModule &, const QString &msg) { Errors.append(msg); };
   }
 
   void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
@@ -153,6 +153,27 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
   EXPECT_EQ(announced, QStringList({"Adding \"myapp/.hidden\"", "Adding \"myapp/css/Site.css\"",
                                     "Adding \"myapp/index.html\"", "Adding \"myapp/sub/deep/data.json\""}))
       << "each app file once, the fixed members never";
+}
+
+// Handlers shared by several compilers tell them apart by the sender; the extra status event stays silent.
+TEST_F(CompilerModuleTest, EventsNameTheirCompilerAndTheExtraStatusIsNeverRaised) {
+  TCompilerModule first, second;
+  QList<const TCompilerModule *> senders;
+  int extraStatuses = 0;
+  for (TCompilerModule *compiler : {&first, &second}) {
+    compiler->OnCompilerStatus = [&](TCompilerModule &sender, const QString &, bool &) { senders.append(&sender); };
+    compiler->OnCompilerError = [&](TCompilerModule &sender, const QString &) { senders.append(&sender); };
+    compiler->OnCompilerStatusEx = [&](TCompilerModule &, const QString &, bool &) { ++extraStatuses; };
+  }
+  first.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(first.Success());
+  const qsizetype firstCount = senders.size();
+  WriteProject("", "");
+  second.CompileFromFile(ProjectPath);
+  ASSERT_FALSE(second.Success());
+  EXPECT_EQ(senders.count(&first), firstCount);
+  EXPECT_EQ(senders.mid(firstCount), QList<const TCompilerModule *>({&second, &second})) << "the status and the error";
+  EXPECT_EQ(extraStatuses, 0);
 }
 
 TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
@@ -432,7 +453,7 @@ TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {
   WriteAll(Root + "other/Other/index.html", "other");
   WriteAll(Root + "other/Other/Other.vkr", "<App><ID>o</ID><IndexHtml>index.html</IndexHtml><Name>Other</Name></App>");
   bool nestedSuccess = false;
-  Compiler.OnCompilerStatus = [&](const QString &msg, bool &) {
+  Compiler.OnCompilerStatus = [&](TCompilerModule &, const QString &msg, bool &) {
     Statuses.append(msg);
     if (msg != "Adding \"myapp/index.html\"")
       return;
