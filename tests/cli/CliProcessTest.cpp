@@ -109,6 +109,38 @@ TEST_F(CliProcessTest, GoodBuildPrintsItsRoadAndSucceeds) {
   }
 }
 
+// The icon tool's own reason follows the icon step's error line, and the build carries on.
+TEST_F(CliProcessTest, AnIconToolFailurePrintsItsReason) {
+  WriteAll(App + "icon.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                                                     "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+  WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml>"
+                            "<OutputWin32>0</OutputWin32><IcoPath>icon.png</IcoPath></App></Vantorel>");
+  const QString iconTool = Program + "Binaries/Win32/VantorelIcon";
+  const struct {
+    const char *Case;
+    bool RealTool;
+    QString Reason;
+  } cases[] = {
+      {"the installed icon tool", true, "The icon tool ended with exit code 1. Icon file is invalid"},
+      {"an icon tool that cannot run", false, "The icon tool could not be started: \"" + iconTool + "\": "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    QFile::remove(iconTool);
+    if (c.RealTool)
+      ASSERT_TRUE(QFile::copy(DistDir() + "Binaries/Win32/VantorelIcon", iconTool));
+    else
+      WriteAll(iconTool, "not a program");
+    const TRun run = Run({App + "App.vkr"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Lines.join('\n').toStdString();
+    const QStringList texts = TimedTexts(run.Lines);
+    const qsizetype error = texts.indexOf("Error adding the icon for the Windows 64 bits app");
+    ASSERT_NE(error, -1) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.value(error + 1).startsWith(c.Reason)) << texts.value(error + 1).toStdString();
+    EXPECT_EQ(texts.last(), "Success.");
+  }
+}
+
 TEST_F(CliProcessTest, FailingProjectEndsWithFailedAndExitCode1) {
   WriteAll(App + "App.vkr", "<Vantorel><Other/></Vantorel>");
   const TRun run = Run({App + "App.vkr"});

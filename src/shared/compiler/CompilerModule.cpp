@@ -79,6 +79,15 @@ struct TTarget {
   QString Tr(const char *text64, const char *text32) const { return vantorel::Tr(Win64 ? text64 : text32); }
 };
 
+// One line on how a tool the build runs ended: why it could not start, or its exit code and what it said.
+QString ToolOutcome(const QString &tool, const tl::expected<TSysUtils::TProgramEnd, QString> &run) {
+  if (!run)
+    return tool + u' ' + TStrUtils::FormatStr(Tr("could not be started: %s"), run.error());
+  const QString line = tool + u' ' + TStrUtils::FormatStr(Tr("ended with exit code %s."), QString::number(run->ExitCode));
+  const QString said = QString::fromLocal8Bit(run->Output).simplified();
+  return said.isEmpty() ? line : line + u' ' + said;
+}
+
 bool RemoveFileOrLink(const QString &path) {
   const QFileInfo info(path);
   return !(info.exists() || info.isSymLink()) || QFile::remove(path);
@@ -366,11 +375,13 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
 
 void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
   // Paths go to the icon tool as arguments of their own: no command line to be split again.
-  const int exitCode = TSysUtils::ExecAndWait(TProgramPaths::GetVantorelIconChangerExePath(),
-                                              {target.OutputPath, FIcoPath});
-  if (exitCode != 0)
-    Status(target.Tr("Error adding the icon for the Windows 64 bits app",
-                     "Error adding the icon for the Windows 32 bits app"));
+  const auto run = TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(), {target.OutputPath, FIcoPath},
+                                         TSysUtils::TProgramOutput::Kept);
+  if (run && run->ExitCode == 0)
+    return;
+  Status(target.Tr("Error adding the icon for the Windows 64 bits app",
+                   "Error adding the icon for the Windows 32 bits app"));
+  Status(ToolOutcome(Tr("The icon tool"), run));
 }
 
 TStep TCompilerModule::TBuild::AddFixedMembers() {
@@ -504,7 +515,9 @@ void TCompilerModule::TBuild::Sign(const TTarget &target) {
   if (command.isEmpty())
     return;
   Status(target.Tr("Signing the app executable for Windows 64 bits", "Signing the app executable for Windows 32 bits"));
-  TSysUtils::ExecCmd(command.first(), command.mid(1), true);
+  // How it ended does not decide the build, but the user learns it.
+  const auto run = TSysUtils::RunAndWait(command.first(), command.mid(1), TSysUtils::TProgramOutput::Shared);
+  Status(ToolOutcome(TStrUtils::FormatStr(Tr("The signing tool \"%s\""), FSigningToolName), run));
 }
 
 void TCompilerModule::TBuild::Announce(const QString &memberName) {

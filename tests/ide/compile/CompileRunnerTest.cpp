@@ -120,6 +120,21 @@ TEST_F(CompileRunnerTest, StartLineAndItsTimeFollowTheUserLanguage) {
   EXPECT_TRUE(lines.contains("Dateien"));
 }
 
+// The installation here has no icon tool: the messages say so under the icon step's error line.
+TEST_F(CompileRunnerTest, AnIconToolThatCannotStartIsSaidInTheMessages) {
+  TFakeClock clock(Start);
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<IndexHtml>index.html</IndexHtml><OutputWin32>0</OutputWin32><IcoPath>app.ico</IcoPath>");
+  EXPECT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  const QStringList lines = CompilationLines();
+  const qsizetype error = lines.indexOf("Error adding the icon for the Windows 64 bits app");
+  ASSERT_NE(error, -1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.value(error + 1).startsWith("The icon tool could not be started: \"" + program +
+                                                "Binaries/Win32/VantorelIcon\": "))
+      << lines.value(error + 1).toStdString();
+  EXPECT_EQ(lines.mid(lines.size() - 2, 1), QStringList{"Build success."});
+}
+
 TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {
   TFakeClock clock(Start, 10); // every reading is 10 ms later: the window comes up after a few steps
   QStringList linesAtCancel;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -391,8 +392,70 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
             QStringList({x64, App + "app.ico", x86, App + "app.ico"}));
   EXPECT_TRUE(Statuses.contains("Error adding the icon for the Windows 64 bits app"));
   EXPECT_TRUE(Statuses.contains("Signing the app executable for Windows 64 bits"));
+  EXPECT_EQ(Statuses.filter("The signing tool").size(), 2);
   EXPECT_LT(Statuses.indexOf("Signing the app executable for Windows 64 bits"),
             Statuses.indexOf("Signing the app executable for Windows 32 bits"));
+}
+
+// A tool that cannot start, or that fails, is said with its reason on the line after the step's own; neither fails
+// the build.
+TEST_F(CompilerModuleTest, ToolsThatCannotStartOrFailSayWhy) {
+  const QString iconTool = Program + "Binaries/Win32/VantorelIcon";
+  const QString signer = Root + "signer";
+  const struct {
+    const char *Case;
+    std::function<void()> Prepare;
+    QString IconLine;   // the line after "Error adding the icon ...", its start; none when the icon went in
+    QString SignerLine; // the line after "Signing the app executable ...", its start
+  } cases[] = {
+      {"no icon tool, no signing tool", [&] { QFile::remove(iconTool); },
+       "The icon tool could not be started: \"" + iconTool + "\": ",
+       "The signing tool \"Signer\" could not be started: \"" + signer + "\": "},
+      {"neither executable",
+       [&] {
+         WriteAll(iconTool, "#!/bin/sh\n");
+         WriteAll(signer, "#!/bin/sh\n");
+       },
+       "The icon tool could not be started: \"" + iconTool + "\": ",
+       "The signing tool \"Signer\" could not be started: \"" + signer + "\": "},
+      {"both fail",
+       [&] {
+         WriteScript(iconTool, "echo \"not an icon:\" >&2; echo \"  $2\"; exit 2\n");
+         WriteScript(signer, "exit 5\n");
+       },
+       "The icon tool ended with exit code 2. not an icon: " + App + "app.ico",
+       "The signing tool \"Signer\" ended with exit code 5."},
+      {"both succeed",
+       [&] {
+         WriteScript(iconTool, "echo fine\n");
+         WriteScript(signer, "exit 0\n");
+       },
+       "", "The signing tool \"Signer\" ended with exit code 0."},
+  };
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><IcoPath>app.ico</IcoPath>"
+               "<SigningToolName>Signer</SigningToolName>");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    c.Prepare();
+    Statuses.clear();
+    TCompilerModule compiler; // made after the signing tools are configured
+    compiler.OnCompilerStatus = Compiler.OnCompilerStatus;
+    compiler.CompileFromFile(ProjectPath);
+    EXPECT_TRUE(compiler.Success()) << Statuses.join('\n').toStdString();
+    const qsizetype iconError = Statuses.indexOf("Error adding the icon for the Windows 64 bits app");
+    if (c.IconLine.isEmpty()) {
+      EXPECT_EQ(iconError, -1);
+    } else {
+      ASSERT_NE(iconError, -1);
+      EXPECT_TRUE(Statuses.value(iconError + 1).startsWith(c.IconLine)) << Statuses.value(iconError + 1).toStdString();
+    }
+    const qsizetype signing = Statuses.indexOf("Signing the app executable for Windows 64 bits");
+    ASSERT_NE(signing, -1);
+    EXPECT_TRUE(Statuses.value(signing + 1).startsWith(c.SignerLine)) << Statuses.value(signing + 1).toStdString();
+    EXPECT_GT(Statuses.value(signing + 1).size(), c.SignerLine.size() - 1) << "a reason follows";
+  }
 }
 
 TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkipped) {
