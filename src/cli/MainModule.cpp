@@ -1,5 +1,7 @@
 #include "cli/MainModule.h"
 
+#include "cli/InterruptSignals.h"
+
 #include "shared/compiler/CompilerModule.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/compiler/RequisitesModule.h"
@@ -63,12 +65,19 @@ int TMainModule::Init() {
   }
   QElapsedTimer elapsed;
   elapsed.start();
+  // From here on, a signal that would end the program stops the build instead, which then removes what it wrote.
+  const TInterruptSignals interrupts;
+  QObject::connect(&interrupts, &TInterruptSignals::Interrupted, [&compiler] { compiler.SetCancelled(true); });
   WriteTimedLine(QStringLiteral("Compilation starts."));
   compiler.InCommandLineMode = true;
   compiler.CompileFromFile(projectPath);
+  const int signal = TInterruptSignals::Caught();
+  if (signal != 0)
+    WriteTimedLine(TStrUtils::FormatStr(Tr("Interrupted by %s."), TInterruptSignals::SignalName(signal)));
   WriteLine(QString());
-  const int exitCode = compiler.Success() ? 0 : 1;
-  WriteTimedLine(compiler.Success() ? Tr("Success.") : Tr("Failed."));
+  const bool success = compiler.Success() && signal == 0;
+  const int exitCode = success ? 0 : 1;
+  WriteTimedLine(success ? Tr("Success.") : Tr("Failed."));
   WriteLine(QString());
   WriteLine(TStrUtils::FormatStr(Tr("Elapsed time: %s"), TStrUtils::FormatElapsed(elapsed.elapsed())));
   ShowFooter();
@@ -86,9 +95,11 @@ void TMainModule::CompilerModuleCompilerError(TCompilerModule & /*sender*/, cons
   WriteTimedLine(errorMsg);
 }
 
-void TMainModule::CompilerModuleCompilerStatus(TCompilerModule & /*sender*/, const QString &msg,
-                                               bool & /*cancel: never set here*/) {
+// Cancels only for a signal: the build then stops at its next check.
+void TMainModule::CompilerModuleCompilerStatus(TCompilerModule & /*sender*/, const QString &msg, bool &cancel) {
   WriteTimedLine(msg);
+  if (TInterruptSignals::Caught() != 0)
+    cancel = true;
 }
 
 void TMainModule::ShowHeader() {
