@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QCursor>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,23 +50,25 @@ QString Tr(const char *text) {
   return TI18nModule::Tr(QString::fromUtf8(text));
 }
 
-// The hourglass while a build runs, in programs that have a screen cursor.
+// The hourglass while a build runs, in programs that have a screen cursor. The cursor belongs to the application's
+// thread: a build on another thread has it set and restored there, in that order.
 class TWaitCursor {
 public:
-  TWaitCursor() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
-    if (FShown)
-      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~TWaitCursor() {
-    if (FShown)
-      QGuiApplication::restoreOverrideCursor();
-  }
+  TWaitCursor() { OnApplicationThread([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }); }
+  ~TWaitCursor() { OnApplicationThread([] { QGuiApplication::restoreOverrideCursor(); }); }
   TWaitCursor(const TWaitCursor &) = delete;
   TWaitCursor &operator=(const TWaitCursor &) = delete;
 
 private:
-  bool FShown;
+  static void OnApplicationThread(const std::function<void()> &change) {
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+      QMetaObject::invokeMethod(application, change);
+  }
 };
+
+// How often, at most, a build lets its thread's events through while it writes the archives: once per member made
+// a build of thousands of small files several times slower.
+constexpr qint64 EventsIntervalMs = 10;
 
 // One of the two compiled apps of a build.
 struct TTarget {
@@ -101,6 +104,7 @@ public:
   explicit TBuild(TCompilerModule &owner) : FOwner(owner) {
     FTargets[0].Win64 = false;
     FTargets[1].Win64 = true;
+    FEventsTimer.start();
   }
 
   void Run() {
@@ -158,6 +162,7 @@ private:
   std::unique_ptr<QTemporaryDir> FBuildDir;
   QStringList FWrittenOutputs;
   QSet<QString> FAnnounced; // case-folded member names
+  QElapsedTimer FEventsTimer;
 };
 
 TStep TCompilerModule::TBuild::Road() {
@@ -321,7 +326,10 @@ TStep TCompilerModule::TBuild::CreateWriters() {
       return Stop(TStop::Fault, writer.error());
     target->Writer = std::move(*writer);
     target->Writer->OnItemProgress = [this](const QString &memberName, qint64, qint64, bool &abort) {
-      QCoreApplication::processEvents();
+      if (FEventsTimer.elapsed() >= EventsIntervalMs) {
+        QCoreApplication::processEvents();
+        FEventsTimer.restart();
+      }
       Announce(memberName);
       abort = FOwner.FCancelled;
     };
@@ -495,9 +503,9 @@ TStep TCompilerModule::TBuild::Append(TTarget &target) {
 }
 
 QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) const {
-  if (FSigningToolName.isEmpty() || ProgramConfig == nullptr)
+  if (FSigningToolName.isEmpty())
     return {};
-  for (const QString &entry : ProgramConfig->SigningTools.SigningTools) {
+  for (const QString &entry : FOwner.FSigningTools) {
     const TArrayStrings parts = TStrUtils::ExplodeStrings(QStringLiteral("\u00B6"), entry);
     if (parts.size() != 2 || parts[0] != FSigningToolName)
       continue;
@@ -550,7 +558,8 @@ void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
     RemoveFileOrLink(output);
 }
 
-TCompilerModule::TCompilerModule() = default;
+TCompilerModule::TCompilerModule()
+    : FSigningTools(ProgramConfig != nullptr ? ProgramConfig->SigningTools.SigningTools : QStringList()) {}
 TCompilerModule::~TCompilerModule() = default;
 
 void TCompilerModule::CompileFromFile(const QString &AppFilePath) {

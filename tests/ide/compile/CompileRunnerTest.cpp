@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vantorel;
 using namespace vantorel::ide;
 using vantorel::ide::test::TFakeClock;
@@ -135,10 +139,19 @@ TEST_F(CompileRunnerTest, AnIconToolThatCannotStartIsSaidInTheMessages) {
   EXPECT_EQ(lines.mid(lines.size() - 2, 1), QStringList{"Build success."});
 }
 
+// The window works while a step of the build runs long: its progress window comes up, takes the Cancel, and the
+// build stops when the step is over.
 TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {
-  TFakeClock clock(Start, 10); // every reading is 10 ms later: the window comes up after a few steps
+  // The icon tool holds the build until the test opens the gate (or for 20 s at most).
+  const QString gate = FRoot.path() + "/gate";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString iconTool = program + "Binaries/Win32/VantorelIcon";
+  WriteAll(iconTool, "#!/bin/sh\nexec timeout 20 sh -c 'read line < \"$0\"' '" + gate.toUtf8() + "'\n");
+  QFile::setPermissions(iconTool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<IndexHtml>index.html</IndexHtml><IcoPath>app.ico</IcoPath>");
   QStringList linesAtCancel;
-  bool outputAtCancel = false;
+  bool outputAtCancel = false, heldAtCancel = false;
   std::optional<bool> cancellingShown;
   QString caption;
   QObject::connect(&Runner, &TCompileRunner::ProgressShown, [&](TAppCompileProgressForm *form) {
@@ -147,10 +160,19 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
     QTimer::singleShot(0, form, [&, form] {
       form->CancelButton()->click();
       linesAtCancel = CompilationLines();
-      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
       cancellingShown = !form->CancelButton()->isEnabled() && form->windowTitle() == "Cancelling..." &&
                         form->CancelButton()->text() == "Cancelling..." &&
                         form->ProgressLabel()->text() == "Cancelling...";
+      // A build waiting at the gate has it open for reading.
+      int fd = -1;
+      vantorel::test::WaitUntil(
+          [&] { return (fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 5000);
+      heldAtCancel = fd >= 0;
+      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
+      if (fd >= 0) {
+        EXPECT_EQ(::write(fd, "go\n", 3), 3);
+        ::close(fd);
+      }
     });
   });
 
@@ -159,6 +181,7 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
   EXPECT_EQ(caption, "Compile My App");
   ASSERT_TRUE(cancellingShown.has_value()) << "the progress window never came up";
   EXPECT_TRUE(*cancellingShown);
+  EXPECT_TRUE(heldAtCancel) << "the window came up only once the long step was over";
   EXPECT_TRUE(outputAtCancel) << "the build had begun writing";
   EXPECT_FALSE(OutputExists());
   const QStringList lines = CompilationLines();

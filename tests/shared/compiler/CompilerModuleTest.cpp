@@ -75,6 +75,14 @@ protected:
 
   void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
 
+  // A compiler that records like Compiler, made now: it takes the signing tools as configured at this point.
+  std::unique_ptr<TCompilerModule> NewCompiler() {
+    auto compiler = std::make_unique<TCompilerModule>();
+    compiler->OnCompilerStatus = Compiler.OnCompilerStatus;
+    compiler->OnCompilerError = Compiler.OnCompilerError;
+    return compiler;
+  }
+
   void WriteProject(const QByteArray &settings, const QByteArray &index = "<IndexHtml>index.html</IndexHtml>") {
     WriteAll(ProjectPath, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App>"
                           "<ID>{11111111-2222-3333-4444-555555555555}</ID>" +
@@ -383,8 +391,9 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   WriteAll(App + "app.ico", "icon");
   WriteProject("<Name>" + name.toHtmlEscaped().toUtf8() + "</Name><IcoPath>app.ico</IcoPath>"
                "<SigningToolName>Signer</SigningToolName>");
-  Compiler.CompileFromFile(ProjectPath);
-  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  const auto compiler = NewCompiler();
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success()) << Errors.join('\n').toStdString();
   const QString x64 = App + name + "_Win64.exe", x86 = App + name + "_Win32.exe";
   EXPECT_EQ(QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts),
             QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
@@ -440,10 +449,9 @@ TEST_F(CompilerModuleTest, ToolsThatCannotStartOrFailSayWhy) {
     SCOPED_TRACE(c.Case);
     c.Prepare();
     Statuses.clear();
-    TCompilerModule compiler; // made after the signing tools are configured
-    compiler.OnCompilerStatus = Compiler.OnCompilerStatus;
-    compiler.CompileFromFile(ProjectPath);
-    EXPECT_TRUE(compiler.Success()) << Statuses.join('\n').toStdString();
+    const auto compiler = NewCompiler();
+    compiler->CompileFromFile(ProjectPath);
+    EXPECT_TRUE(compiler->Success()) << Statuses.join('\n').toStdString();
     const qsizetype iconError = Statuses.indexOf("Error adding the icon for the Windows 64 bits app");
     if (c.IconLine.isEmpty()) {
       EXPECT_EQ(iconError, -1);
@@ -458,11 +466,26 @@ TEST_F(CompilerModuleTest, ToolsThatCannotStartOrFailSayWhy) {
   }
 }
 
+// The IDE builds on a thread of its own while the user may change the settings: a build goes by the signing tools
+// as they were when its compiler was made.
+TEST_F(CompilerModuleTest, SigningToolsAreTakenWhenTheCompilerIsMade) {
+  const QString signer = Root + "signer";
+  WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><SigningToolName>Signer</SigningToolName>");
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" first"};
+  const auto compiler = NewCompiler();
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" changed"};
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success());
+  EXPECT_EQ(ReadAll(signer + ".args"), "first\n");
+}
+
 TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkipped) {
   Config->SigningTools.SigningTools = {"SIGNER\u00B6/bin/false"};
   WriteProject("<Name>My App</Name><IcoPath>missing.ico</IcoPath><SigningToolName>Signer</SigningToolName>");
-  Compiler.CompileFromFile(ProjectPath);
-  ASSERT_TRUE(Compiler.Success());
+  const auto compiler = NewCompiler();
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success());
   EXPECT_TRUE(Statuses.filter("Signing").isEmpty());
   EXPECT_TRUE(Statuses.filter("icon").isEmpty());
 }
