@@ -2,7 +2,9 @@
 // window) against the command-line compiler on the same generated app (2,000 files by default) in the same run: an
 // untimed build of each first, then rounds in which the two take turns going first, every build after a sync. Prints
 // each round, the medians, their ratio and the longest stall of the window's thread during the IDE's builds (the
-// longest gap between the turns of a 1 ms timer). Figures only; nothing passes or fails on time.
+// longest gap between the turns of a 1 ms timer), with the longest time that thread itself was busy between two
+// turns (its CPU time: on a loaded machine a gap is also the time the thread waited for a core). Figures only;
+// nothing passes or fails on time.
 #include "GeneratedApp.h"
 #include "Median.h"
 #include "ide/compile/CompileRunner.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -49,8 +52,16 @@ TOptions ParseOptions(const QStringList &arguments) {
 struct TIdeSample {
   double Seconds = 0;
   double LongestStallMs = 0;
+  double LongestBusyMs = 0;
   bool Success = false;
 };
+
+// The calling thread's time on the CPU so far, in ms.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // One build through the IDE's runner, while a 1 ms timer notes the longest time the window's thread did not come
 // round to it.
@@ -58,15 +69,22 @@ TIdeSample RunIde(ide::TCompileRunner &runner, const QString &project) {
   sync();
   QElapsedTimer total, sinceTick;
   qint64 longest = 0;
+  double cpuAtTick = ThreadCpuMs(), longestBusy = 0;
+  const auto turn = [&] {
+    longest = std::max(longest, sinceTick.restart());
+    const double cpu = ThreadCpuMs();
+    longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+    cpuAtTick = cpu;
+  };
   QTimer tick;
   tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+  QObject::connect(&tick, &QTimer::timeout, turn);
   total.start();
   sinceTick.start();
   tick.start();
   const bool success = runner.CompileCurrentApp(project, QStringLiteral("Bench"));
-  longest = std::max(longest, sinceTick.elapsed());
-  return {double(total.nsecsElapsed()) / 1e9, double(longest), success};
+  turn();
+  return {double(total.nsecsElapsed()) / 1e9, double(longest), longestBusy, success};
 }
 
 } // namespace
@@ -109,7 +127,7 @@ int main(int argc, char **argv) {
     std::printf("The IDE's build failed\n");
     return 1;
   }
-  std::vector<double> cliSeconds, ideSeconds, stalls;
+  std::vector<double> cliSeconds, ideSeconds, stalls, busy;
   for (int run = 0; run < options.Runs; ++run) {
     for (int turn = 0; turn < 2; ++turn) {
       if ((run + turn) % 2 == 0) {
@@ -123,10 +141,12 @@ int main(int argc, char **argv) {
           return 1;
         ideSeconds.push_back(sample.Seconds);
         stalls.push_back(sample.LongestStallMs);
+        busy.push_back(sample.LongestBusyMs);
       }
     }
-    std::printf("run %d (%s first): VantorelCLI %.3f s, IDE %.3f s, longest stall of the window %.0f ms\n", run + 1,
-                run % 2 == 0 ? "VantorelCLI" : "IDE", cliSeconds.back(), ideSeconds.back(), stalls.back());
+    std::printf("run %d (%s first): VantorelCLI %.3f s, IDE %.3f s, longest stall of the window %.0f ms (busy %.1f ms)\n",
+                run + 1, run % 2 == 0 ? "VantorelCLI" : "IDE", cliSeconds.back(), ideSeconds.back(), stalls.back(),
+                busy.back());
     std::fflush(stdout);
   }
   const double cliMedian = Median(cliSeconds), ideMedian = Median(ideSeconds);
@@ -135,5 +155,7 @@ int main(int argc, char **argv) {
   std::printf("median IDE: %.3f s, ratio to VantorelCLI %.2f\n", ideMedian, ideMedian / cliMedian);
   std::printf("longest stall of the window during the IDE's builds: median %.0f ms, highest %.0f ms\n", Median(stalls),
               *std::max_element(stalls.begin(), stalls.end()));
+  std::printf("longest the window's thread was busy between two turns: median %.1f ms, highest %.1f ms\n", Median(busy),
+              *std::max_element(busy.begin(), busy.end()));
   return 0;
 }
