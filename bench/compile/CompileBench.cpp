@@ -5,6 +5,7 @@
 // is. Every timed run starts after a sync, and the three take turns going first. It checks that both outputs hold
 // the same members of the same sizes, then prints the medians, the ratios and the compiler's peak memory. It prints
 // figures only; nothing passes or fails on time.
+#include "GeneratedApp.h"
 #include "Median.h"
 #include "shared/archive/ArchivePassword.h"
 
@@ -25,7 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
+using vantorel::bench::GenerateApp;
 using vantorel::bench::Median;
+using vantorel::bench::RunMeasured;
+using vantorel::bench::TSample;
+using vantorel::bench::WriteFile;
 
 namespace {
 
@@ -34,66 +39,6 @@ struct TOptions {
   int KiB = 100;
   int Runs = 5;
 };
-
-struct TSample {
-  double Seconds = 0;
-  long PeakKiB = 0;
-  int ExitCode = -1;
-};
-
-// Runs a program and waits for it, measuring its wall time and its peak resident memory.
-TSample RunMeasured(const QStringList &command, const QString &home) {
-  std::vector<QByteArray> storage;
-  for (const QString &argument : command)
-    storage.push_back(QFile::encodeName(argument));
-  std::vector<char *> argv;
-  for (QByteArray &argument : storage)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const QByteArray homeVariable = QFile::encodeName(home);
-  // What the runs before left to write goes to disk first: no run pays for another's output.
-  sync();
-  QElapsedTimer timer;
-  timer.start();
-  std::fflush(stdout); // the child must not write this program's buffered lines again
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("HOME", homeVariable.constData(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (!freopen("/dev/null", "r", stdin) || !freopen("/dev/null", "w", stdout))
-      _exit(127);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  TSample sample;
-  sample.Seconds = double(timer.nsecsElapsed()) / 1e9;
-  sample.PeakKiB = usage.ru_maxrss;
-  sample.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return sample;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Files of random bytes (stored members gain nothing from compression anyway), 100 per folder.
-bool GenerateApp(const QString &appDir, const TOptions &options) {
-  QByteArray bytes(qsizetype(options.KiB) * 1024, Qt::Uninitialized);
-  for (int i = 0; i < options.Files; ++i) {
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    if (!WriteFile(QStringLiteral("%1part%2/file%3.bin").arg(appDir).arg(i / 100).arg(i), bytes))
-      return false;
-  }
-  return WriteFile(appDir + "index.html", "<html><body>bench</body></html>") &&
-         WriteFile(appDir + "Bench.vkr", "<Vantorel><App><ID>{BENCH}</ID><Name>Bench</Name><IndexHtml>index.html"
-                                         "</IndexHtml><OutputWin32>0</OutputWin32></App></Vantorel>");
-}
 
 // A member of the compiled app as the compiler wrote it, decrypted by Info-ZIP's unzip; nothing when it cannot be read.
 std::optional<QByteArray> CompiledMember(const QString &compiledApp, const QString &member) {
@@ -197,7 +142,7 @@ int main(int argc, char **argv) {
   const QString base = work.path() + "/";
   const QString appDir = base + "app/";
   std::printf("Generating %d files of %d KiB in %s\n", options.Files, options.KiB, qUtf8Printable(appDir));
-  if (!GenerateApp(appDir, options))
+  if (!GenerateApp(appDir, options.Files, options.KiB))
     return 1;
 
   const QString compiledApp = appDir + "Bench_Win64.exe";

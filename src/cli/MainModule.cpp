@@ -1,5 +1,7 @@
 #include "cli/MainModule.h"
 
+#include "cli/InterruptSignals.h"
+
 #include "shared/compiler/CompilerModule.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/compiler/RequisitesModule.h"
@@ -46,8 +48,12 @@ bool TMainModule::HasDebugSwitch(const QStringList &arguments) {
 int TMainModule::Init() {
   ShowHeader();
   TCompilerModule compiler;
-  compiler.OnCompilerError = [this](const QString &errorMsg) { CompilerModuleCompilerError(errorMsg); };
-  compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) { CompilerModuleCompilerStatus(msg, cancel); };
+  compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
+    CompilerModuleCompilerError(sender, errorMsg);
+  };
+  compiler.OnCompilerStatus = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerModuleCompilerStatus(sender, msg, cancel);
+  };
   compiler.AllowDebug = HasDebugSwitch(FArguments);
   const QString projectPath = FArguments.value(1);
   if (!QFileInfo(projectPath).isFile()) {
@@ -59,12 +65,19 @@ int TMainModule::Init() {
   }
   QElapsedTimer elapsed;
   elapsed.start();
+  // From here on, a signal that would end the program stops the build instead, which then removes what it wrote.
+  const TInterruptSignals interrupts;
+  QObject::connect(&interrupts, &TInterruptSignals::Interrupted, [&compiler] { compiler.SetCancelled(true); });
   WriteTimedLine(QStringLiteral("Compilation starts."));
   compiler.InCommandLineMode = true;
   compiler.CompileFromFile(projectPath);
+  const int signal = TInterruptSignals::Caught();
+  if (signal != 0)
+    WriteTimedLine(TStrUtils::FormatStr(Tr("Interrupted by %s."), TInterruptSignals::SignalName(signal)));
   WriteLine(QString());
-  const int exitCode = compiler.Success() ? 0 : 1;
-  WriteTimedLine(compiler.Success() ? Tr("Success.") : Tr("Failed."));
+  const bool success = compiler.Success() && signal == 0;
+  const int exitCode = success ? 0 : 1;
+  WriteTimedLine(success ? Tr("Success.") : Tr("Failed."));
   WriteLine(QString());
   WriteLine(TStrUtils::FormatStr(Tr("Elapsed time: %s"), TStrUtils::FormatElapsed(elapsed.elapsed())));
   ShowFooter();
@@ -78,12 +91,15 @@ void TMainModule::RequisitesError() {
   TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Error, .Caption = QStringLiteral("Fatal error")});
 }
 
-void TMainModule::CompilerModuleCompilerError(const QString &errorMsg) {
+void TMainModule::CompilerModuleCompilerError(TCompilerModule & /*sender*/, const QString &errorMsg) {
   WriteTimedLine(errorMsg);
 }
 
-void TMainModule::CompilerModuleCompilerStatus(const QString &msg, bool & /*cancel: never set here*/) {
+// Cancels only for a signal: the build then stops at its next check.
+void TMainModule::CompilerModuleCompilerStatus(TCompilerModule & /*sender*/, const QString &msg, bool &cancel) {
   WriteTimedLine(msg);
+  if (TInterruptSignals::Caught() != 0)
+    cancel = true;
 }
 
 void TMainModule::ShowHeader() {

@@ -6,6 +6,7 @@
 
 namespace vantorel {
 
+class TCompilerModule;
 class TRequisitesModule;
 
 namespace cli {
@@ -26,8 +27,8 @@ public:
 
 private:
   void RequisitesError();
-  void CompilerModuleCompilerError(const QString &errorMsg);
-  void CompilerModuleCompilerStatus(const QString &msg, bool &cancel);
+  void CompilerModuleCompilerError(TCompilerModule &sender, const QString &errorMsg);
+  void CompilerModuleCompilerStatus(TCompilerModule &sender, const QString &msg, bool &cancel);
   void ShowHeader();
   void ShowUsage();
   void ShowFooter();

@@ -3,12 +3,15 @@
 #include "shared/archive/ArchivePassword.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace vantorel;
 using vantorel::test::DistDir;
@@ -109,6 +112,38 @@ TEST_F(CliProcessTest, GoodBuildPrintsItsRoadAndSucceeds) {
   }
 }
 
+// The icon tool's own reason follows the icon step's error line, and the build carries on.
+TEST_F(CliProcessTest, AnIconToolFailurePrintsItsReason) {
+  WriteAll(App + "icon.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                                                     "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+  WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml>"
+                            "<OutputWin32>0</OutputWin32><IcoPath>icon.png</IcoPath></App></Vantorel>");
+  const QString iconTool = Program + "Binaries/Win32/VantorelIcon";
+  const struct {
+    const char *Case;
+    bool RealTool;
+    QString Reason;
+  } cases[] = {
+      {"the installed icon tool", true, "The icon tool ended with exit code 1. Icon file is invalid"},
+      {"an icon tool that cannot run", false, "The icon tool could not be started: \"" + iconTool + "\": "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    QFile::remove(iconTool);
+    if (c.RealTool)
+      ASSERT_TRUE(QFile::copy(DistDir() + "Binaries/Win32/VantorelIcon", iconTool));
+    else
+      WriteAll(iconTool, "not a program");
+    const TRun run = Run({App + "App.vkr"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Lines.join('\n').toStdString();
+    const QStringList texts = TimedTexts(run.Lines);
+    const qsizetype error = texts.indexOf("Error adding the icon for the Windows 64 bits app");
+    ASSERT_NE(error, -1) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.value(error + 1).startsWith(c.Reason)) << texts.value(error + 1).toStdString();
+    EXPECT_EQ(texts.last(), "Success.");
+  }
+}
+
 TEST_F(CliProcessTest, FailingProjectEndsWithFailedAndExitCode1) {
   WriteAll(App + "App.vkr", "<Vantorel><Other/></Vantorel>");
   const TRun run = Run({App + "App.vkr"});
@@ -143,6 +178,43 @@ TEST_F(CliProcessTest, AnUnreachableDisplayIsLikeNoDisplay) {
   const TRun broken = Run({App + "App.vkr"});
   EXPECT_EQ(broken.ExitCode, 1);
   EXPECT_TRUE(broken.Errors.contains("Fatal error: Keldane Vantorel detect a problem")) << broken.Errors.toStdString();
+}
+
+// A signal that would end the program (Ctrl+C, kill, a closed terminal or pipe) ends the build as a failed one: no
+// output left behind, half-written or not, no temporary folder, a non-zero exit code.
+TEST_F(CliProcessTest, ASignalDuringTheBuildEndsItAsAFailedBuild) {
+  // Big enough that the build is far from its end when the signal comes after its first file.
+  const QByteArray bytes(32 * 1024, 'b');
+  for (int i = 0; i < 600; ++i)
+    WriteAll(App + QString("part%1/file%2.bin").arg(i / 100).arg(i), bytes);
+  const QString userTemp = FHome.path() + "/Documents/Keldane/Vantorel/Temp";
+  const struct {
+    int Signal;
+    QString Name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGPIPE, "SIGPIPE"}};
+  for (const auto &[signal, name] : cases) {
+    SCOPED_TRACE(name.toStdString());
+    QProcess process;
+    process.setProcessEnvironment(Environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(Program + "VantorelCLI", {App + "App.vkr"});
+    QByteArray output;
+    while (!output.contains("Adding \"app/") && process.waitForReadyRead(60000))
+      output += process.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("Adding \"app/")) << output.constData();
+    ::kill(pid_t(process.processId()), signal);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    output += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the build ends itself";
+    EXPECT_EQ(process.exitCode(), 1) << output.constData();
+    const QStringList texts = TimedTexts(QString::fromUtf8(output).split('\n'));
+    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({"Interrupted by " + name + ".", "Failed."}));
+    EXPECT_TRUE(texts.filter("Output at:").isEmpty()) << "stopped before its first output was whole";
+    EXPECT_FALSE(QFileInfo::exists(App + "App_Win64.exe"));
+    EXPECT_FALSE(QFileInfo::exists(App + "App_Win32.exe"));
+    EXPECT_TRUE(QDir(userTemp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << QDir(userTemp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
 }
 
 // The settings file as the run leaves it; the user folder lies under the documents folder of the test's HOME.

@@ -93,9 +93,7 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForm
   requisites.CheckRequisites();
   ApplyVisualStyle();
   setupUI();
-  // The time format is the catalog's own ("nn" the minutes), so a language may order it differently.
-  const QString timeFormat = Tr("hh:nn:ss.zzz").replace(QLatin1String("nn"), QLatin1String("mm"));
-  FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program starts at %s"), FStartTime.toString(timeFormat)));
+  FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program starts at %s"), TClock::TimeText(FStartTime)));
   setWindowTitle(TStrUtils::FormatStr(Tr("Keldane Vantorel %s"), TProduct::Version()));
 }
 

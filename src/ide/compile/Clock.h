@@ -13,6 +13,10 @@ public:
   virtual QDateTime Now() = 0;
 
   static TClock &System();
+
+  // A time of day as the IDE's own lines write it: the catalog's "hh:nn:ss.zzz" ("nn" the minutes), so that a
+  // language may write it its own way.
+  static QString TimeText(const QDateTime &Time);
 };
 
 } // namespace vantorel::ide

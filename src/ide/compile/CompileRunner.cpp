@@ -8,6 +8,9 @@
 #include "shared/i18n/I18nModule.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QThread>
+#include <memory>
 
 namespace vantorel::ide {
 
@@ -24,7 +27,10 @@ QString Format(const char *format, const QString &value) {
 } // namespace
 
 TCompileRunner::TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, QObject *parent)
-    : QObject(parent), FMessages(Messages), FMainWindow(MainWindow) {}
+    : QObject(parent), FMessages(Messages), FMainWindow(MainWindow) {
+  FCompilerTimer.setInterval(int(ProgressDelayMs));
+  connect(&FCompilerTimer, &QTimer::timeout, this, [this] { CompilerTimerTimer(); });
+}
 
 bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   if (FIsCompiling)
@@ -34,30 +40,56 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   FMessages.ResetCompilation();
   QCoreApplication::processEvents();
 
+  // Made here, on the window's thread, so that it takes the settings as they are now.
   TCompilerModule compiler;
-  compiler.OnCompilerError = [this](const QString &errorMsg) { CompilerError(errorMsg); };
-  compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) { CompilerStatus(msg, cancel); };
+  compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
+    CompilerError(sender, errorMsg);
+  };
+  compiler.OnCompilerStatus = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerStatus(sender, msg, cancel);
+  };
+  compiler.OnCompilerStatusEx = [this](TCompilerModule &sender, const QString &msg, bool &cancel) {
+    CompilerStatusEx(sender, msg, cancel);
+  };
   FProgressForm = new TAppCompileProgressForm(&FMainWindow);
   FProgressForm->setWindowTitle(Format("Compile %s", AppName));
-  FProgressShown = false;
+  // The form notes the click first; the build learns it at its next status.
+  connect(FProgressForm->CancelButton(), &QPushButton::clicked, this, [this] { FCancelRequested = true; });
+  FCancelRequested = false;
   FStart = TClock::Current().Now();
-  FMessages.Compiler(Format("Compile starts at %s", FStart.time().toString(QStringLiteral("hh:mm:ss.zzz"))));
+  FCompilerTimer.start();
+  FMessages.Compiler(Format("Compile starts at %s", TClock::TimeText(FStart)));
+
+  // No exception leaves the build's thread: a fault comes back as its text.
+  QString fault;
+  bool ended = false;
+  const std::unique_ptr<QThread> build(QThread::create([&compiler, &fault, FilePath] {
+    try {
+      compiler.CompileFromFile(FilePath);
+    } catch (const std::exception &error) {
+      fault = QString::fromStdString(error.what());
+    }
+  }));
+  // Queued behind the build's last status, so every status is shown before the result lines.
+  connect(build.get(), &QThread::finished, this, [&ended] { ended = true; });
+  build->start();
+  while (!ended)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  build->wait();
+  ShowQueued();
 
   bool success = false;
-  QString fault;
-  try {
-    compiler.CompileFromFile(FilePath);
+  if (fault.isNull()) {
     const qint64 elapsed = FStart.msecsTo(TClock::Current().Now());
     success = compiler.Success();
     FMessages.Compiler(success                ? Tr("Build success.")
                        : compiler.Cancelled() ? Tr("Build cancelled.")
                                               : Tr("Build failed."));
     FMessages.Compiler(Format("Elapsed time: %s", TStrUtils::FormatElapsed(elapsed)));
-  } catch (const std::exception &error) {
-    fault = QString::fromStdString(error.what());
   }
 
   FIsCompiling = false;
+  FCompilerTimer.stop();
   // A click on the window may still be queued.
   FProgressForm->hide();
   FProgressForm->deleteLater();
@@ -67,25 +99,60 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   return success;
 }
 
-void TCompileRunner::CompilerError(const QString &ErrorMsg) {
-  FMessages.Error(Format("Error: %s", ErrorMsg));
+void TCompileRunner::CompilerError(TCompilerModule & /*Sender*/, const QString &ErrorMsg) {
+  Queue(TQueued::Error, ErrorMsg);
 }
 
-// Keeps the window alive while the build holds the thread; a Cancel clicked meanwhile reaches the build here.
-void TCompileRunner::CompilerStatus(const QString &Msg, bool &Cancel) {
-  QCoreApplication::processEvents();
-  ShowProgressWhenDue();
-  Cancel = FProgressForm->Cancelled();
-  if (Cancel)
-    return;
-  FProgressForm->ShowProgress(Msg);
-  FMessages.Compiler(Msg);
+void TCompileRunner::CompilerStatus(TCompilerModule & /*Sender*/, const QString &Msg, bool &Cancel) {
+  Cancel = FCancelRequested;
+  Queue(TQueued::Status, Msg);
 }
 
-void TCompileRunner::ShowProgressWhenDue() {
-  if (FProgressShown || FStart.msecsTo(TClock::Current().Now()) < ProgressDelayMs)
+// A status for the progress window only.
+void TCompileRunner::CompilerStatusEx(TCompilerModule & /*Sender*/, const QString &Msg, bool &Cancel) {
+  Cancel = FCancelRequested;
+  Queue(TQueued::StatusEx, Msg);
+}
+
+void TCompileRunner::Queue(TQueued::TKind Kind, const QString &Text) {
+  const QMutexLocker lock(&FQueueMutex);
+  // The window is woken once for all that comes before it takes the texts.
+  if (FQueue.isEmpty())
+    QMetaObject::invokeMethod(this, [this] { ShowQueued(); }, Qt::QueuedConnection);
+  FQueue.append({Kind, Text});
+}
+
+// Once cancelled, the statuses still on their way are shown nowhere; errors are.
+void TCompileRunner::ShowQueued() {
+  QList<TQueued> queued;
+  {
+    const QMutexLocker lock(&FQueueMutex);
+    queued.swap(FQueue);
+  }
+  // A wake-up whose texts were taken already.
+  if (queued.isEmpty())
     return;
-  FProgressShown = true;
+  CompilerTimerTimer();
+  QString latest;
+  for (const TQueued &item : std::as_const(queued)) {
+    if (item.Kind == TQueued::Error) {
+      FMessages.Error(Format("Error: %s", item.Text));
+    } else if (!FProgressForm->Cancelled()) {
+      latest = item.Text;
+      if (item.Kind == TQueued::Status)
+        FMessages.Compiler(item.Text);
+    }
+  }
+  if (!latest.isNull())
+    FProgressForm->ShowProgress(latest);
+}
+
+// The progress window comes up once the build has run for a moment, at a status or at the timer's tick, whichever
+// comes first: a build held by one long step shows it too.
+void TCompileRunner::CompilerTimerTimer() {
+  if (!FCompilerTimer.isActive() || FStart.msecsTo(TClock::Current().Now()) < ProgressDelayMs)
+    return;
+  FCompilerTimer.stop();
   FProgressForm->show();
   emit ProgressShown(FProgressForm);
 }

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <atomic>
+
+namespace vantorel {
+class TCompilerModule;
+}
 
 namespace vantorel::ide {
 
@@ -10,8 +18,8 @@ class TAppCompileProgressForm;
 class TProgramMessagesDockForm;
 
 // Builds the current project inside the IDE: its lines go to the messages pane, and a build that runs longer
-// than a moment shows a progress window whose Cancel stops it. The build holds the thread and lets the window
-// work at each of its steps.
+// than a moment shows a progress window whose Cancel stops it. The build runs on a thread of its own and queues its
+// statuses to the window, which keeps working meanwhile; the call returns when the build has ended.
 class TCompileRunner : public QObject {
   Q_OBJECT
 
@@ -33,9 +41,20 @@ signals:
   void ProgressShown(vantorel::ide::TAppCompileProgressForm *Form);
 
 private:
-  void CompilerError(const QString &ErrorMsg);
-  void CompilerStatus(const QString &Msg, bool &Cancel);
-  void ShowProgressWhenDue();
+  // The compiler's events, raised on the build's thread: they pass the texts on to the window and answer with the
+  // cancel asked for there.
+  void CompilerError(TCompilerModule &Sender, const QString &ErrorMsg);
+  void CompilerStatus(TCompilerModule &Sender, const QString &Msg, bool &Cancel);
+  void CompilerStatusEx(TCompilerModule &Sender, const QString &Msg, bool &Cancel);
+  // The texts of the build on their way to the window, in order.
+  struct TQueued {
+    enum TKind { Status, StatusEx, Error } Kind;
+    QString Text;
+  };
+  void Queue(TQueued::TKind Kind, const QString &Text);
+  // On the window's thread.
+  void ShowQueued();
+  void CompilerTimerTimer();
   void ShowFault(const QString &Text);
 
   TProgramMessagesDockForm &FMessages;
@@ -43,7 +62,13 @@ private:
   bool FIsCompiling = false;
   QDateTime FStart;
   QPointer<TAppCompileProgressForm> FProgressForm;
-  bool FProgressShown = false;
+  QTimer FCompilerTimer;
+  // Set by the Cancel button, read by the build at its next status.
+  std::atomic<bool> FCancelRequested = false;
+  // Filled by the build; the window takes all there is at once, so that a quick run of statuses costs it one turn
+  // and the progress label one change.
+  QMutex FQueueMutex;
+  QList<TQueued> FQueue;
 };
 
 } // namespace vantorel::ide

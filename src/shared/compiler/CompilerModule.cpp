@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QCursor>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,23 +50,25 @@ QString Tr(const char *text) {
   return TI18nModule::Tr(QString::fromUtf8(text));
 }
 
-// The hourglass while a build runs, in programs that have a screen cursor.
+// The hourglass while a build runs, in programs that have a screen cursor. The cursor belongs to the application's
+// thread: a build on another thread has it set and restored there, in that order.
 class TWaitCursor {
 public:
-  TWaitCursor() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
-    if (FShown)
-      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~TWaitCursor() {
-    if (FShown)
-      QGuiApplication::restoreOverrideCursor();
-  }
+  TWaitCursor() { OnApplicationThread([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }); }
+  ~TWaitCursor() { OnApplicationThread([] { QGuiApplication::restoreOverrideCursor(); }); }
   TWaitCursor(const TWaitCursor &) = delete;
   TWaitCursor &operator=(const TWaitCursor &) = delete;
 
 private:
-  bool FShown;
+  static void OnApplicationThread(const std::function<void()> &change) {
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+      QMetaObject::invokeMethod(application, change);
+  }
 };
+
+// How often, at most, a build lets its thread's events through while it writes the archives: once per member made
+// a build of thousands of small files several times slower.
+constexpr qint64 EventsIntervalMs = 10;
 
 // One of the two compiled apps of a build.
 struct TTarget {
@@ -78,6 +81,15 @@ struct TTarget {
   // The text for this target: the 64-bit or the 32-bit one.
   QString Tr(const char *text64, const char *text32) const { return vantorel::Tr(Win64 ? text64 : text32); }
 };
+
+// One line on how a tool the build runs ended: why it could not start, or its exit code and what it said.
+QString ToolOutcome(const QString &tool, const tl::expected<TSysUtils::TProgramEnd, QString> &run) {
+  if (!run)
+    return tool + u' ' + TStrUtils::FormatStr(Tr("could not be started: %s"), run.error());
+  const QString line = tool + u' ' + TStrUtils::FormatStr(Tr("ended with exit code %s."), QString::number(run->ExitCode));
+  const QString said = QString::fromLocal8Bit(run->Output).simplified();
+  return said.isEmpty() ? line : line + u' ' + said;
+}
 
 bool RemoveFileOrLink(const QString &path) {
   const QFileInfo info(path);
@@ -92,6 +104,7 @@ public:
   explicit TBuild(TCompilerModule &owner) : FOwner(owner) {
     FTargets[0].Win64 = false;
     FTargets[1].Win64 = true;
+    FEventsTimer.start();
   }
 
   void Run() {
@@ -149,6 +162,7 @@ private:
   std::unique_ptr<QTemporaryDir> FBuildDir;
   QStringList FWrittenOutputs;
   QSet<QString> FAnnounced; // case-folded member names
+  QElapsedTimer FEventsTimer;
 };
 
 TStep TCompilerModule::TBuild::Road() {
@@ -312,7 +326,10 @@ TStep TCompilerModule::TBuild::CreateWriters() {
       return Stop(TStop::Fault, writer.error());
     target->Writer = std::move(*writer);
     target->Writer->OnItemProgress = [this](const QString &memberName, qint64, qint64, bool &abort) {
-      QCoreApplication::processEvents();
+      if (FEventsTimer.elapsed() >= EventsIntervalMs) {
+        QCoreApplication::processEvents();
+        FEventsTimer.restart();
+      }
       Announce(memberName);
       abort = FOwner.FCancelled;
     };
@@ -366,11 +383,13 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
 
 void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
   // Paths go to the icon tool as arguments of their own: no command line to be split again.
-  const int exitCode = TSysUtils::ExecAndWait(TProgramPaths::GetVantorelIconChangerExePath(),
-                                              {target.OutputPath, FIcoPath});
-  if (exitCode != 0)
-    Status(target.Tr("Error adding the icon for the Windows 64 bits app",
-                     "Error adding the icon for the Windows 32 bits app"));
+  const auto run = TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(), {target.OutputPath, FIcoPath},
+                                         TSysUtils::TProgramOutput::Kept);
+  if (run && run->ExitCode == 0)
+    return;
+  Status(target.Tr("Error adding the icon for the Windows 64 bits app",
+                   "Error adding the icon for the Windows 32 bits app"));
+  Status(ToolOutcome(Tr("The icon tool"), run));
 }
 
 TStep TCompilerModule::TBuild::AddFixedMembers() {
@@ -484,9 +503,9 @@ TStep TCompilerModule::TBuild::Append(TTarget &target) {
 }
 
 QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) const {
-  if (FSigningToolName.isEmpty() || ProgramConfig == nullptr)
+  if (FSigningToolName.isEmpty())
     return {};
-  for (const QString &entry : ProgramConfig->SigningTools.SigningTools) {
+  for (const QString &entry : FOwner.FSigningTools) {
     const TArrayStrings parts = TStrUtils::ExplodeStrings(QStringLiteral("\u00B6"), entry);
     if (parts.size() != 2 || parts[0] != FSigningToolName)
       continue;
@@ -504,7 +523,9 @@ void TCompilerModule::TBuild::Sign(const TTarget &target) {
   if (command.isEmpty())
     return;
   Status(target.Tr("Signing the app executable for Windows 64 bits", "Signing the app executable for Windows 32 bits"));
-  TSysUtils::ExecCmd(command.first(), command.mid(1), true);
+  // How it ended does not decide the build, but the user learns it.
+  const auto run = TSysUtils::RunAndWait(command.first(), command.mid(1), TSysUtils::TProgramOutput::Shared);
+  Status(ToolOutcome(TStrUtils::FormatStr(Tr("The signing tool \"%s\""), FSigningToolName), run));
 }
 
 void TCompilerModule::TBuild::Announce(const QString &memberName) {
@@ -537,7 +558,8 @@ void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
     RemoveFileOrLink(output);
 }
 
-TCompilerModule::TCompilerModule() = default;
+TCompilerModule::TCompilerModule()
+    : FSigningTools(ProgramConfig != nullptr ? ProgramConfig->SigningTools.SigningTools : QStringList()) {}
 TCompilerModule::~TCompilerModule() = default;
 
 void TCompilerModule::CompileFromFile(const QString &AppFilePath) {
@@ -548,12 +570,12 @@ void TCompilerModule::CompileFromFile(const QString &AppFilePath) {
 
 void TCompilerModule::DoCompilerStatus(const QString &Msg) {
   if (OnCompilerStatus)
-    OnCompilerStatus(Msg, FCancelled);
+    OnCompilerStatus(*this, Msg, FCancelled);
 }
 
 void TCompilerModule::DoCompilerError(const QString &Msg) {
   if (OnCompilerError)
-    OnCompilerError(Msg);
+    OnCompilerError(*this, Msg);
 }
 
 } // namespace vantorel

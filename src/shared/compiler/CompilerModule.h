@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -15,12 +16,14 @@ public:
 
 // Turns one app project file into compiled apps: "<Name>_Win64.exe" and, unless turned off,
 // "<Name>_Win32.exe" next to the app's index page, each a copy of its runtime stub with the app's version
-// strings and icon, followed by the password-protected app archive. One object serves one build.
+// strings and icon, followed by the password-protected app archive. One object serves one build, on the thread
+// that calls CompileFromFile; its events are raised there.
 class TCompilerModule {
 public:
-  using TOnCompilerError = std::function<void(const QString &ErrorMsg)>;
+  // Sender is the compiler that raises the event.
+  using TOnCompilerError = std::function<void(TCompilerModule &Sender, const QString &ErrorMsg)>;
   // Setting Cancel cancels the build.
-  using TOnCompilerStatus = std::function<void(const QString &Msg, bool &Cancel)>;
+  using TOnCompilerStatus = std::function<void(TCompilerModule &Sender, const QString &Msg, bool &Cancel)>;
 
   TCompilerModule();
   ~TCompilerModule();
@@ -43,6 +46,8 @@ public:
 
   TOnCompilerError OnCompilerError;
   TOnCompilerStatus OnCompilerStatus;
+  // For statuses meant for a progress display only. Callers may wire it; this build raises none.
+  TOnCompilerStatus OnCompilerStatusEx;
 
 private:
   class TBuild;
@@ -54,6 +59,9 @@ private:
   bool FSuccess = false;
   bool FCancelled = false;
   QString FAppFilePath;
+  // The configured signing tools as they were when the compiler was made: a build on another thread reads no
+  // setting that the window may change meanwhile.
+  QStringList FSigningTools;
 };
 
 } // namespace vantorel

@@ -189,28 +189,39 @@ platform::TSessionEnd SessionEndFor(int rebootParam) {
 } // namespace
 
 int TSysUtils::ExecAndWait(const QString &Program, const QStringList &Arguments) {
-  QProcess process;
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(Program, Arguments);
-  if (!process.waitForStarted(-1))
-    return 0;
-  process.waitForFinished(-1);
-  return ExitCodeOf(process);
+  return RunAndWait(Program, Arguments, TProgramOutput::Discarded).value_or(TProgramEnd()).ExitCode;
 }
 
 void TSysUtils::ExecCmd(const QString &Program, const QStringList &Arguments, bool Wait) {
-  if (!Wait) {
+  if (Wait)
+    (void)RunAndWait(Program, Arguments, TProgramOutput::Shared);
+  else
     QProcess::startDetached(Program, Arguments);
-    return;
-  }
+}
+
+tl::expected<TSysUtils::TProgramEnd, QString> TSysUtils::RunAndWait(const QString &Program, const QStringList &Arguments,
+                                                                    TProgramOutput Output) {
   QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.setInputChannelMode(QProcess::ForwardedInputChannel);
+  switch (Output) {
+  case TProgramOutput::Discarded:
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    break;
+  case TProgramOutput::Kept:
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    break;
+  case TProgramOutput::Shared:
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    break;
+  }
   process.start(Program, Arguments);
-  if (process.waitForStarted(-1))
-    process.waitForFinished(-1);
+  if (!process.waitForStarted(-1))
+    return tl::make_unexpected(QStringLiteral("\"%1\": %2").arg(Program, process.errorString()));
+  process.waitForFinished(-1);
+  return TProgramEnd{ExitCodeOf(process), Output == TProgramOutput::Kept ? process.readAll() : QByteArray()};
 }
 
 int TSysUtils::ShellExecAsAdminAndWait(const QString &FilePath, const QStringList &Params) {

@@ -32,6 +32,18 @@ public:
   static int ExecAndWait(const QString &Program, const QStringList &Arguments);
   // Runs Program sharing this program's console; waits for it when Wait. A failure to start is silent.
   static void ExecCmd(const QString &Program, const QStringList &Arguments, bool Wait);
+  // What becomes of the output of a program RunAndWait starts: thrown away (no input either), kept (standard
+  // output and error as written, no input), or shared with this program's console.
+  enum class TProgramOutput { Discarded, Kept, Shared };
+  // How a program ended: its exit code (128 + the signal when it crashed) and the output it wrote, when kept.
+  struct TProgramEnd {
+    int ExitCode = 0;
+    QByteArray Output;
+  };
+  // Runs Program and waits for it. Unlike ExecAndWait, a program that could not be started is told apart: then
+  // the reason, with the program's path.
+  static tl::expected<TProgramEnd, QString> RunAndWait(const QString &Program, const QStringList &Arguments,
+                                                       TProgramOutput Output);
   // Runs Program elevated and waits while the application keeps processing its events. The exit
   // code, 0 when it could not be started or the user declined, StillActive when the application quit first.
   static int ShellExecAsAdminAndWait(const QString &FilePath, const QStringList &Params);

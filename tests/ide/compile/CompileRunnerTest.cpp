@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vantorel;
 using namespace vantorel::ide;
 using vantorel::ide::test::TFakeClock;
@@ -34,7 +38,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FRoot.isValid());
     const QString root = FRoot.path() + "/";
-    const QString program = root + "prog/";
+    program = root + "prog/";
     for (const char *file : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll",
                              "Binaries/Win64/WebView2Loader.dll", "Binaries/Win32/WebView2Loader.dll"})
       WriteAll(program + file, "stand-in");
@@ -73,7 +77,7 @@ protected:
   }
 
   QTemporaryDir FRoot;
-  QString App, ProjectPath;
+  QString program, App, ProjectPath;
   std::unique_ptr<TProgramConfig> Config;
   std::unique_ptr<TI18nModule> I18n;
   QWidget MainWindow;
@@ -104,10 +108,50 @@ TEST_F(CompileRunnerTest, ShortBuildShowsNoProgressAndWritesItsLines) {
   EXPECT_TRUE(Messages.MessagesTreeView()->topLevelItem(0)->child(0)->text(0).startsWith("09:00:00:000 :: "));
 }
 
+// The start line, its time format included, is written in the user's language like the build's own lines.
+TEST_F(CompileRunnerTest, StartLineAndItsTimeFollowTheUserLanguage) {
+  WriteAll(program + "I18n/Vantorel.i18n",
+           R"({"Cultures": ["en-US", "de-DE"], "Texts": {"Compile starts at %s": {"de-DE": "Beginn um %s"},
+               "hh:nn:ss.zzz": {"de-DE": "hh.nn.ss,zzz"}, "Compiling app files": {"de-DE": "Dateien"}}})");
+  Config->GUI.Language = "de-DE";
+  I18n.reset();
+  I18n = std::make_unique<TI18nModule>(*Config);
+  TFakeClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7, 42)));
+  ASSERT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  const QStringList lines = CompilationLines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first(), "Beginn um 09.05.07,042");
+  EXPECT_TRUE(lines.contains("Dateien"));
+}
+
+// The installation here has no icon tool: the messages say so under the icon step's error line.
+TEST_F(CompileRunnerTest, AnIconToolThatCannotStartIsSaidInTheMessages) {
+  TFakeClock clock(Start);
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<IndexHtml>index.html</IndexHtml><OutputWin32>0</OutputWin32><IcoPath>app.ico</IcoPath>");
+  EXPECT_TRUE(Runner.CompileCurrentApp(ProjectPath, "My App"));
+  const QStringList lines = CompilationLines();
+  const qsizetype error = lines.indexOf("Error adding the icon for the Windows 64 bits app");
+  ASSERT_NE(error, -1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.value(error + 1).startsWith("The icon tool could not be started: \"" + program +
+                                                "Binaries/Win32/VantorelIcon\": "))
+      << lines.value(error + 1).toStdString();
+  EXPECT_EQ(lines.mid(lines.size() - 2, 1), QStringList{"Build success."});
+}
+
+// The window works while a step of the build runs long: its progress window comes up, takes the Cancel, and the
+// build stops when the step is over.
 TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {
-  TFakeClock clock(Start, 10); // every reading is 10 ms later: the window comes up after a few steps
+  // The icon tool holds the build until the test opens the gate (or for 20 s at most).
+  const QString gate = FRoot.path() + "/gate";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString iconTool = program + "Binaries/Win32/VantorelIcon";
+  WriteAll(iconTool, "#!/bin/sh\nexec timeout 20 sh -c 'read line < \"$0\"' '" + gate.toUtf8() + "'\n");
+  QFile::setPermissions(iconTool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<IndexHtml>index.html</IndexHtml><IcoPath>app.ico</IcoPath>");
   QStringList linesAtCancel;
-  bool outputAtCancel = false;
+  bool outputAtCancel = false, heldAtCancel = false;
   std::optional<bool> cancellingShown;
   QString caption;
   QObject::connect(&Runner, &TCompileRunner::ProgressShown, [&](TAppCompileProgressForm *form) {
@@ -116,10 +160,19 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
     QTimer::singleShot(0, form, [&, form] {
       form->CancelButton()->click();
       linesAtCancel = CompilationLines();
-      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
       cancellingShown = !form->CancelButton()->isEnabled() && form->windowTitle() == "Cancelling..." &&
                         form->CancelButton()->text() == "Cancelling..." &&
                         form->ProgressLabel()->text() == "Cancelling...";
+      // A build waiting at the gate has it open for reading.
+      int fd = -1;
+      vantorel::test::WaitUntil(
+          [&] { return (fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 5000);
+      heldAtCancel = fd >= 0;
+      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
+      if (fd >= 0) {
+        EXPECT_EQ(::write(fd, "go\n", 3), 3);
+        ::close(fd);
+      }
     });
   });
 
@@ -128,6 +181,7 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
   EXPECT_EQ(caption, "Compile My App");
   ASSERT_TRUE(cancellingShown.has_value()) << "the progress window never came up";
   EXPECT_TRUE(*cancellingShown);
+  EXPECT_TRUE(heldAtCancel) << "the window came up only once the long step was over";
   EXPECT_TRUE(outputAtCancel) << "the build had begun writing";
   EXPECT_FALSE(OutputExists());
   const QStringList lines = CompilationLines();

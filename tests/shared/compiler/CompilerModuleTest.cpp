@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -64,15 +65,23 @@ protected:
     ProjectPath = App + "My App.vkr";
     WriteProject("<Name>My App</Name><ExcludeMasks>*.md</ExcludeMasks>");
 
-    Compiler.OnCompilerStatus = [this](const QString &msg, bool &cancel) {
+    Compiler.OnCompilerStatus = [this](TCompilerModule &, const QString &msg, bool &cancel) {
       Statuses.append(msg);
       if (msg == CancelAt)
         cancel = true;
     };
-    Compiler.OnCompilerError = [this](const QString &msg) { Errors.append(msg); };
+    Compiler.OnCompilerError = [this](TCompilerModule &, const QString &msg) { Errors.append(msg); };
   }
 
   void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
+
+  // A compiler that records like Compiler, made now: it takes the signing tools as configured at this point.
+  std::unique_ptr<TCompilerModule> NewCompiler() {
+    auto compiler = std::make_unique<TCompilerModule>();
+    compiler->OnCompilerStatus = Compiler.OnCompilerStatus;
+    compiler->OnCompilerError = Compiler.OnCompilerError;
+    return compiler;
+  }
 
   void WriteProject(const QByteArray &settings, const QByteArray &index = "<IndexHtml>index.html</IndexHtml>") {
     WriteAll(ProjectPath, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App>"
@@ -153,6 +162,27 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
   EXPECT_EQ(announced, QStringList({"Adding \"myapp/.hidden\"", "Adding \"myapp/css/Site.css\"",
                                     "Adding \"myapp/index.html\"", "Adding \"myapp/sub/deep/data.json\""}))
       << "each app file once, the fixed members never";
+}
+
+// Handlers shared by several compilers tell them apart by the sender; the extra status event stays silent.
+TEST_F(CompilerModuleTest, EventsNameTheirCompilerAndTheExtraStatusIsNeverRaised) {
+  TCompilerModule first, second;
+  QList<const TCompilerModule *> senders;
+  int extraStatuses = 0;
+  for (TCompilerModule *compiler : {&first, &second}) {
+    compiler->OnCompilerStatus = [&](TCompilerModule &sender, const QString &, bool &) { senders.append(&sender); };
+    compiler->OnCompilerError = [&](TCompilerModule &sender, const QString &) { senders.append(&sender); };
+    compiler->OnCompilerStatusEx = [&](TCompilerModule &, const QString &, bool &) { ++extraStatuses; };
+  }
+  first.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(first.Success());
+  const qsizetype firstCount = senders.size();
+  WriteProject("", "");
+  second.CompileFromFile(ProjectPath);
+  ASSERT_FALSE(second.Success());
+  EXPECT_EQ(senders.count(&first), firstCount);
+  EXPECT_EQ(senders.mid(firstCount), QList<const TCompilerModule *>({&second, &second})) << "the status and the error";
+  EXPECT_EQ(extraStatuses, 0);
 }
 
 TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
@@ -361,8 +391,9 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   WriteAll(App + "app.ico", "icon");
   WriteProject("<Name>" + name.toHtmlEscaped().toUtf8() + "</Name><IcoPath>app.ico</IcoPath>"
                "<SigningToolName>Signer</SigningToolName>");
-  Compiler.CompileFromFile(ProjectPath);
-  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  const auto compiler = NewCompiler();
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success()) << Errors.join('\n').toStdString();
   const QString x64 = App + name + "_Win64.exe", x86 = App + name + "_Win32.exe";
   EXPECT_EQ(QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts),
             QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
@@ -370,15 +401,91 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
             QStringList({x64, App + "app.ico", x86, App + "app.ico"}));
   EXPECT_TRUE(Statuses.contains("Error adding the icon for the Windows 64 bits app"));
   EXPECT_TRUE(Statuses.contains("Signing the app executable for Windows 64 bits"));
+  EXPECT_EQ(Statuses.filter("The signing tool").size(), 2);
   EXPECT_LT(Statuses.indexOf("Signing the app executable for Windows 64 bits"),
             Statuses.indexOf("Signing the app executable for Windows 32 bits"));
+}
+
+// A tool that cannot start, or that fails, is said with its reason on the line after the step's own; neither fails
+// the build.
+TEST_F(CompilerModuleTest, ToolsThatCannotStartOrFailSayWhy) {
+  const QString iconTool = Program + "Binaries/Win32/VantorelIcon";
+  const QString signer = Root + "signer";
+  const struct {
+    const char *Case;
+    std::function<void()> Prepare;
+    QString IconLine;   // the line after "Error adding the icon ...", its start; none when the icon went in
+    QString SignerLine; // the line after "Signing the app executable ...", its start
+  } cases[] = {
+      {"no icon tool, no signing tool", [&] { QFile::remove(iconTool); },
+       "The icon tool could not be started: \"" + iconTool + "\": ",
+       "The signing tool \"Signer\" could not be started: \"" + signer + "\": "},
+      {"neither executable",
+       [&] {
+         WriteAll(iconTool, "#!/bin/sh\n");
+         WriteAll(signer, "#!/bin/sh\n");
+       },
+       "The icon tool could not be started: \"" + iconTool + "\": ",
+       "The signing tool \"Signer\" could not be started: \"" + signer + "\": "},
+      {"both fail",
+       [&] {
+         WriteScript(iconTool, "echo \"not an icon:\" >&2; echo \"  $2\"; exit 2\n");
+         WriteScript(signer, "exit 5\n");
+       },
+       "The icon tool ended with exit code 2. not an icon: " + App + "app.ico",
+       "The signing tool \"Signer\" ended with exit code 5."},
+      {"both succeed",
+       [&] {
+         WriteScript(iconTool, "echo fine\n");
+         WriteScript(signer, "exit 0\n");
+       },
+       "", "The signing tool \"Signer\" ended with exit code 0."},
+  };
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+  WriteAll(App + "app.ico", "icon");
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><IcoPath>app.ico</IcoPath>"
+               "<SigningToolName>Signer</SigningToolName>");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    c.Prepare();
+    Statuses.clear();
+    const auto compiler = NewCompiler();
+    compiler->CompileFromFile(ProjectPath);
+    EXPECT_TRUE(compiler->Success()) << Statuses.join('\n').toStdString();
+    const qsizetype iconError = Statuses.indexOf("Error adding the icon for the Windows 64 bits app");
+    if (c.IconLine.isEmpty()) {
+      EXPECT_EQ(iconError, -1);
+    } else {
+      ASSERT_NE(iconError, -1);
+      EXPECT_TRUE(Statuses.value(iconError + 1).startsWith(c.IconLine)) << Statuses.value(iconError + 1).toStdString();
+    }
+    const qsizetype signing = Statuses.indexOf("Signing the app executable for Windows 64 bits");
+    ASSERT_NE(signing, -1);
+    EXPECT_TRUE(Statuses.value(signing + 1).startsWith(c.SignerLine)) << Statuses.value(signing + 1).toStdString();
+    EXPECT_GT(Statuses.value(signing + 1).size(), c.SignerLine.size() - 1) << "a reason follows";
+  }
+}
+
+// The IDE builds on a thread of its own while the user may change the settings: a build goes by the signing tools
+// as they were when its compiler was made.
+TEST_F(CompilerModuleTest, SigningToolsAreTakenWhenTheCompilerIsMade) {
+  const QString signer = Root + "signer";
+  WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><SigningToolName>Signer</SigningToolName>");
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" first"};
+  const auto compiler = NewCompiler();
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" changed"};
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success());
+  EXPECT_EQ(ReadAll(signer + ".args"), "first\n");
 }
 
 TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkipped) {
   Config->SigningTools.SigningTools = {"SIGNER\u00B6/bin/false"};
   WriteProject("<Name>My App</Name><IcoPath>missing.ico</IcoPath><SigningToolName>Signer</SigningToolName>");
-  Compiler.CompileFromFile(ProjectPath);
-  ASSERT_TRUE(Compiler.Success());
+  const auto compiler = NewCompiler();
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success());
   EXPECT_TRUE(Statuses.filter("Signing").isEmpty());
   EXPECT_TRUE(Statuses.filter("icon").isEmpty());
 }
@@ -432,7 +539,7 @@ TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {
   WriteAll(Root + "other/Other/index.html", "other");
   WriteAll(Root + "other/Other/Other.vkr", "<App><ID>o</ID><IndexHtml>index.html</IndexHtml><Name>Other</Name></App>");
   bool nestedSuccess = false;
-  Compiler.OnCompilerStatus = [&](const QString &msg, bool &) {
+  Compiler.OnCompilerStatus = [&](TCompilerModule &, const QString &msg, bool &) {
     Statuses.append(msg);
     if (msg != "Adding \"myapp/index.html\"")
       return;

@@ -65,6 +65,36 @@ TEST(SysUtilsProcess, ExecCmdWithAndWithoutWaiting) {
   TSysUtils::ExecCmd(u"/no/such/program"_qs, {}, true); // silent
 }
 
+// A program that cannot start is no exit code: the reason names it. One that ran keeps its code and, when asked,
+// what it wrote.
+TEST(SysUtilsProcess, RunAndWaitTellsAProgramThatCannotStartApart) {
+  QTemporaryDir dir;
+  const QString notExecutable = dir.filePath(u"tool"_qs);
+  vantorel::test::WriteAll(notExecutable, "#!/bin/sh\nexit 0\n");
+  const QString sh = u"/bin/sh"_qs;
+  using Output = TSysUtils::TProgramOutput;
+  for (const QString &program : {u"/no/such/program"_qs, notExecutable, dir.path()}) {
+    SCOPED_TRACE(program.toStdString());
+    for (const Output output : {Output::Discarded, Output::Kept, Output::Shared}) {
+      const auto run = TSysUtils::RunAndWait(program, {}, output);
+      ASSERT_FALSE(run);
+      EXPECT_TRUE(run.error().startsWith("\"" + program + "\": ")) << run.error().toStdString();
+      EXPECT_GT(run.error().size(), program.size() + 4) << "a reason follows the program";
+    }
+  }
+  const auto kept = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"echo out; echo err >&2; exit 3"_qs}, Output::Kept);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->ExitCode, 3);
+  EXPECT_EQ(kept->Output, "out\nerr\n");
+  const auto discarded = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"echo out; exit 0"_qs}, Output::Discarded);
+  ASSERT_TRUE(discarded);
+  EXPECT_EQ(discarded->ExitCode, 0);
+  EXPECT_EQ(discarded->Output, QByteArray());
+  const auto crashed = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"kill -SEGV $$"_qs}, Output::Shared);
+  ASSERT_TRUE(crashed);
+  EXPECT_EQ(crashed->ExitCode, 128 + 11);
+}
+
 // Runs the program as it is, so that the waiting can be tested without a prompt.
 class TDirectElevation final : public vantorel::platform::TElevation {
 public:
