@@ -25,7 +25,7 @@ namespace {
 const TAIPromptPaneLook ChatConversationLook{
     "ProgramAIChatConvDockForm", "ChatConversation", "ChatConversationButton", "AIToolChatConversationComboBox",
     "Chat conversation", "Ask anything you want below and press the", "Chat button or the CTRL + RETURN keys.",
-    "Chat conversation", "Chat", 330, 234};
+    "Chat conversation", "Chat"};
 
 QString ChatPagePath() { return TProgramPaths::GetAIToolsChatIndexHtml(); }
 
