@@ -11,6 +11,7 @@
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/SysUtils.h"
+#include "ui/PanelFocus.h"
 
 #include <QAction>
 #include <QDir>
@@ -91,8 +92,7 @@ void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &me
     return;
   const TPageMessage message = TPageMessage::Parse(messageJson);
   if (message.Kind == TPageMessage::TKind::Click) {
-    if (parentWidget())
-      parentWidget()->setFocus();
+    TPanelFocus::TakeOnClick(parentWidget(), FChatConversationBrowserForm->AsWidget());
     return;
   }
   // A request of this page always carries its data.

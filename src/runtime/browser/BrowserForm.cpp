@@ -6,6 +6,7 @@
 #include "runtime/browser/PageRequestRelay.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
+#include "ui/PanelFocus.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -297,8 +298,8 @@ void TBrowserForm::BrowserProcessFailed() {
 void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   if (FProperties.IsRuntime)
     return;
-  if (IsClickMessage(messageJson) && parentWidget())
-    parentWidget()->setFocus();
+  if (IsClickMessage(messageJson))
+    TPanelFocus::TakeOnClick(parentWidget(), this);
 }
 
 // Leaving a request unadopted opens no window.

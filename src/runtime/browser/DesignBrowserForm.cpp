@@ -4,6 +4,7 @@
 #include "runtime/browser/WebMessageTransport.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "ui/PanelFocus.h"
 
 #include <QProgressBar>
 #include <QWebChannel>
@@ -93,11 +94,11 @@ void TDesignBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
     FTransport->Send(json);
 }
 
-// The form sits on a panel of the pane: the pane takes the focus.
+// The form sits on a panel of the pane: the pane takes the focus, unless the click put it into the page.
 void TDesignBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   QWidget *panel = parentWidget();
-  if (IBrowserForm::IsClickMessage(messageJson) && panel && panel->parentWidget())
-    panel->parentWidget()->setFocus();
+  if (IBrowserForm::IsClickMessage(messageJson) && panel)
+    TPanelFocus::TakeOnClick(panel->parentWidget(), this);
 }
 
 } // namespace vantorel

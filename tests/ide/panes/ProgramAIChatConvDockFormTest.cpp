@@ -1,10 +1,12 @@
 // The chat pane: its page messages against a stand-in form that records what the pane does (who may talk to it,
 // the hello reply, prompts, clearing, links), and the real chat page in the real engine, offscreen, against the
 // loopback AI peer (the answer in order, stop, faults, one answer at a time).
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,6 +215,26 @@ TEST_F(ChatPaneMessagesTest, NoOtherPageIsHeardOrTold) {
   Form->PageAddress = ChatPageAddress() + QStringLiteral("#end");
   Post(TPageMessage::HelloId, QJsonObject{});
   EXPECT_EQ(Form->Replies.size(), 1) << "the chat page at an anchor is still the chat page";
+}
+
+// A click in the page makes the pane's panel the one the user works in; keys the click put into the page stay there.
+TEST_F(ChatPaneMessagesTest, AClickLeavesTheKeysWhereItPutThem) {
+  QWidget panel;
+  Pane().setParent(&panel);
+  panel.show();
+  QApplication::setActiveWindow(&panel);
+  panel.setFocusPolicy(Qt::StrongFocus);
+  auto *box = new QLineEdit(Form); // in the page
+  box->show();
+
+  Memo().setFocus();
+  Form->Post(QStringLiteral("\"vkr-webbrowser-clicked\""));
+  EXPECT_TRUE(panel.hasFocus()) << "the panel did not become the current one";
+
+  box->setFocus();
+  Form->Post(QStringLiteral("\"vkr-webbrowser-clicked\""));
+  EXPECT_TRUE(box->hasFocus()) << "the click took the keys out of the page";
+  Pane().setParent(nullptr);
 }
 
 TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
