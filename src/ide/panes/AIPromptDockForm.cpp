@@ -56,7 +56,7 @@ TAIPromptDockForm::TAIPromptDockForm(const TAIPromptPaneLook &look, const QStrin
   layout->addWidget(FTopPanel);
   layout->addWidget(FBottomPanel, 1);
   setupTopPanel(images);
-  ShowButtonRunning(false);
+  ShowAnswerRunning(false);
   LoadAIToolsComboBox(configuredTool);
   setFocusProxy(FPromptMemo);
 }
@@ -145,9 +145,16 @@ void TAIPromptDockForm::ActionExecute() {
                         "have well configured the AI tools for translations purposes?"));
 }
 
-void TAIPromptDockForm::ShowButtonRunning(bool running) {
+// The wait cursor shows over the pane only, through the widgets' own cursors: the answer streams in while the rest
+// of the IDE, and the button that stops it, stay at hand.
+void TAIPromptDockForm::ShowAnswerRunning(bool running) {
   FButton->setIcon(running ? FCancelIcon : FRunIcon);
   FButton->setText(running ? Tr("Cancel") : Tr(FLook.ButtonCaption));
+  if (running)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+  FPromptMemo->viewport()->setCursor(running ? Qt::WaitCursor : Qt::IBeamCursor);
 }
 
 void TAIPromptDockForm::ShowWarningLater(const QString &text) {

@@ -61,8 +61,8 @@ protected:
 
   // What a press of the button does.
   void ActionExecute();
-  // The button shows Cancel with the cross while an answer runs.
-  void ShowButtonRunning(bool running);
+  // While an answer runs the button shows Cancel with the cross, and the pane the wait cursor.
+  void ShowAnswerRunning(bool running);
   // Shown from the event loop: the request reporting the fault finishes its end before a dialog waits for the user.
   void ShowWarningLater(const QString &text);
   // The same for a fault text, which is empty when there is nothing to say.

@@ -143,7 +143,7 @@ bool TProgramAIChatConvDockForm::StopRunningAnswer() {
 }
 
 void TProgramAIChatConvDockForm::BeginAnswer(const QString &prompt) {
-  ShowButtonRunning(true);
+  ShowAnswerRunning(true);
   PushToPage(TChatPage::AddUserContent(prompt));
   PushToPage(TChatPage::StartAIContent());
 }
@@ -214,7 +214,7 @@ void TProgramAIChatConvDockForm::EndAnswer(const QString &fault) {
   if (!fault.isEmpty())
     PushToPage(TChatPage::AddAIContent(fault));
   PushToPage(TChatPage::EndAIContent());
-  ShowButtonRunning(false);
+  ShowAnswerRunning(false);
   ShowFaultLater(fault);
 }
 

@@ -184,10 +184,14 @@ void TProgramAICodGenDockForm::OpenAIEnded(const ai::TRequestEnd &end) {
   ShowFaultLater(OpenAIFaultText(end));
 }
 
-// While an answer streams the editor is read-only, so the user cannot edit text the stream appends to.
+// While an answer streams the editor is read-only, so the user cannot edit text the stream appends to, and shows the
+// wait cursor, which the editor keeps over its text and margins alike.
 void TProgramAICodGenDockForm::ShowRunning(bool running) {
-  ShowButtonRunning(running);
-  FCodeGenerationEditorForm->Editor()->setReadOnly(running);
+  ShowAnswerRunning(running);
+  QsciScintilla *editor = FCodeGenerationEditorForm->Editor();
+  editor->setReadOnly(running);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETCURSOR,
+                        running ? QsciScintillaBase::SC_CURSORWAIT : QsciScintillaBase::SC_CURSORNORMAL);
 }
 
 void TProgramAICodGenDockForm::SelectHighlighterByPrompt() {

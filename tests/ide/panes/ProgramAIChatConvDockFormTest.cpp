@@ -246,6 +246,39 @@ TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
   EXPECT_EQ(Desktop.Opened, QStringList({"https://example.org/a?b=1", "mailto:someone@example.org"}));
 }
 
+// While an answer runs the pane shows the wait cursor over its controls and its memo, and nowhere else; it goes
+// however the answer ends.
+TEST_F(ChatPaneMessagesTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
+  const QByteArray firstPiece = HttpHead(200, "OK", KNdjson) + Piece("a");
+  const struct {
+    const char *Name;
+    TPeerScenario Scenario;
+    bool Press; // the user stops it
+  } cases[] = {
+      {"completes", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()}, false},
+      {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
+      {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
+  };
+  const auto cursors = [this] {
+    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(), Memo().viewport()->cursor().shape()};
+  };
+  const QList<Qt::CursorShape> idle = cursors();
+  EXPECT_FALSE(idle.contains(Qt::WaitCursor));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Peer.SetScenario(c.Scenario);
+    Chat(QStringLiteral("Hi"));
+    ASSERT_TRUE(WaitUntil([this] { return Form->Scripts.contains(R"(addAIContent("a");)"); }, 30000));
+    EXPECT_EQ(cursors(), QList<Qt::CursorShape>(3, Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor reached beyond the pane";
+    if (c.Press)
+      Button().click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(cursors(), idle);
+    Form->Scripts.clear();
+  }
+}
+
 TEST_F(ChatPaneMessagesTest, NothingIsSentWithoutAPromptOrAKnownTool) {
   Chat(QStringLiteral(" \r\n\t "));
   EXPECT_TRUE(Memo().hasFocus() || !Memo().isActiveWindow());
