@@ -18,6 +18,7 @@ namespace vantorel {
 TDesignBrowserForm::TDesignBrowserForm(QWidget *parent) : TBrowserHostWidget(parent) {}
 
 TDesignBrowserForm::~TDesignBrowserForm() {
+  CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
 }
@@ -87,6 +88,17 @@ void TDesignBrowserForm::ExecuteScript(const QString &script) {
 
 void TDesignBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) {
   FOnWebMessageReceived = std::move(handler);
+}
+
+// An IDE page is laid out for its pane: its zoom stays as it is. Ctrl with the wheel and pinching zoom a page in this
+// engine (Ctrl with plus or minus does not); the keys stay the page's, but for the developer tools' when allowed.
+bool TDesignBrowserForm::FilterBrowserInput(QEvent *event) {
+  if (IsZoomEvent(event))
+    return true;
+  if (!FAllowDebug || !IsDevToolsKey(event))
+    return false;
+  OpenDevTools(FBrowser);
+  return true;
 }
 
 void TDesignBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {

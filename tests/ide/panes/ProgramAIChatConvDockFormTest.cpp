@@ -64,6 +64,8 @@ public:
   bool BrowserVisible() const override { return !Shown.isEmpty(); }
   QString Address() const override { return PageAddress; }
   void ExecuteScript(const QString &script) override { Scripts << script; }
+  bool AllowDebug() const override { return false; }
+  void SetAllowDebug(bool) override {}
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override { Handler = std::move(handler); }
 
   void Post(const QString &json) const { Handler(json); }
