@@ -2,9 +2,11 @@
 
 #include "shared/i18n/I18nModule.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vantorel::ide {
 
@@ -20,17 +22,30 @@ TAppCompileProgressForm::TAppCompileProgressForm(QWidget *parent)
       FCancelButton(new QPushButton(TI18nModule::Tr(QStringLiteral("Cancel")), this)) {
   SetRoundedCorners(DefaultRoundedCorners);
   setWindowTitle(TI18nModule::Tr(QStringLiteral("Compile")));
-  setFixedSize(386, 111);
   FProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
-  FProgressLabel->setGeometry(16, 16, 349, FProgressLabel->sizeHint().height());
+  FProgressLabel->setFixedWidth(349); // a long status is cut, the window keeps its width
   ShowProgress(TI18nModule::Tr(QStringLiteral("Compile app...")));
   FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  FProgressBar->setGeometry(16, 43, 349, 17);
   FProgressBar->setRange(0, 0); // runs to and fro: the length of a build is not known
   FProgressBar->setTextVisible(false);
   FCancelButton->setObjectName(QStringLiteral("CancelButton"));
-  FCancelButton->setGeometry(276, 73, 89, 25);
+  FCancelButton->setMinimumSize(89, 25);
+  setupLayout();
   connect(FCancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+}
+
+// The window is as large as the desktop's font needs, and no larger.
+void TAppCompileProgressForm::setupLayout() {
+  auto *layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->setContentsMargins(16, 16, 21, 13);
+  layout->setSpacing(10);
+  layout->addWidget(FProgressLabel);
+  layout->addWidget(FProgressBar);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(FCancelButton);
+  layout->addLayout(buttons);
 }
 
 void TAppCompileProgressForm::ShowProgress(const QString &Text) {

@@ -27,6 +27,7 @@ public:
   void reject() override {}
 
 private:
+  void setupLayout();
   void CancelButtonClick();
 
   QLabel *FProgressLabel;

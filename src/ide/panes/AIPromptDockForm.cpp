@@ -7,12 +7,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantorel::ide {
 
@@ -25,11 +29,10 @@ const QString OpenAITool = QStringLiteral("Open AI");
 
 QString Named(const char *prefix, const char *suffix) { return QString::fromLatin1(prefix) + QLatin1String(suffix); }
 
-QLabel *PlacedLabel(const QString &text, QWidget *parent, int x, int y) {
-  auto *label = new QLabel(text, parent);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
+// The memo shows five lines of the desktop's font, and never less than its design height.
+int MemoHeight(const QPlainTextEdit &memo) {
+  return std::max(81, 5 * memo.fontMetrics().lineSpacing() + 2 * memo.frameWidth() +
+                          2 * static_cast<int>(memo.document()->documentMargin()));
 }
 
 } // namespace
@@ -48,48 +51,53 @@ TAIPromptDockForm::TAIPromptDockForm(const TAIPromptPaneLook &look, const QStrin
   layout->setSpacing(0);
   FTopPanel = new QWidget;
   FTopPanel->setObjectName(Named(look.Prefix, "TopPanel"));
-  FTopPanel->setFixedHeight(177);
   FBottomPanel = new QWidget;
   FBottomPanel->setObjectName(Named(look.Prefix, "BottomPanel"));
   layout->addWidget(FTopPanel);
   layout->addWidget(FBottomPanel, 1);
   setupTopPanel(images);
-  ShowButtonRunning(false);
+  ShowAnswerRunning(false);
   LoadAIToolsComboBox(configuredTool);
   setFocusProxy(FPromptMemo);
 }
 
+// Top to bottom: the heading, the hint, the row of the tool list and the run button, the memo across the panel.
 void TAIPromptDockForm::setupTopPanel(TActionImages &images) {
-  QWidget *topPanel = FTopPanel;
-  auto *heading = PlacedLabel(Tr(FLook.Heading), topPanel, 10, 10);
+  auto *layout = new QVBoxLayout(FTopPanel);
+  layout->setContentsMargins(10, 10, 9, 13);
+  auto *heading = new QLabel(Tr(FLook.Heading), FTopPanel);
   heading->setObjectName(Named(FLook.Prefix, "Label"));
   QFont headingFont = heading->font();
   headingFont.setPixelSize(19);
   heading->setFont(headingFont);
-  heading->adjustSize();
-  PlacedLabel(Tr(FLook.PromptHint) + QLatin1Char('\n') + Tr(FLook.PromptHint2), topPanel, 10, 45)
-      ->setObjectName(Named(FLook.Prefix, "PromptLabel"));
-
-  FPromptMemo = new QPlainTextEdit(topPanel);
-  FPromptMemo->setObjectName(Named(FLook.Prefix, "PromptMemo"));
-  FPromptMemo->setGeometry(10, 83, 527, 81);
-  FPromptMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  FPromptMemo->installEventFilter(this);
-  topPanel->installEventFilter(this);
+  layout->addWidget(heading);
+  auto *hint = new QLabel(Tr(FLook.PromptHint) + QLatin1Char('\n') + Tr(FLook.PromptHint2), FTopPanel);
+  hint->setObjectName(Named(FLook.Prefix, "PromptLabel"));
+  hint->setWordWrap(true); // a narrow panel breaks the lines again
+  layout->addWidget(hint);
 
   FAction = new QAction(images.Image(QStringLiteral("magic")), Tr(FLook.ActionCaption), this);
   FAction->setObjectName(Named(FLook.Prefix, "Action"));
   connect(FAction, &QAction::triggered, this, &TAIPromptDockForm::ActionExecute);
 
-  FButton = new QPushButton(topPanel);
-  FButton->setObjectName(QString::fromLatin1(FLook.ButtonName));
-  FButton->setGeometry(FLook.ButtonX, 42, 87, 21);
-  connect(FButton, &QPushButton::clicked, FAction, &QAction::trigger);
-
-  FAIToolComboBox = new QComboBox(topPanel);
+  FAIToolComboBox = new QComboBox(FTopPanel);
   FAIToolComboBox->setObjectName(QString::fromLatin1(FLook.ComboBoxName));
-  FAIToolComboBox->setGeometry(FLook.ComboBoxX, 42, 90, FAIToolComboBox->sizeHint().height());
   FAIToolComboBox->setToolTip(Tr("Choose the AI tool to be used"));
+  FButton = new QPushButton(FTopPanel);
+  FButton->setObjectName(QString::fromLatin1(FLook.ButtonName));
+  connect(FButton, &QPushButton::clicked, FAction, &QAction::trigger);
+  FToolRow = new QHBoxLayout;
+  FToolRow->addWidget(FAIToolComboBox);
+  FToolRow->addWidget(FButton);
+  layout->addLayout(FToolRow);
+  layout->setAlignment(FToolRow, Qt::AlignLeft);
+
+  FPromptMemo = new QPlainTextEdit(FTopPanel);
+  FPromptMemo->setObjectName(Named(FLook.Prefix, "PromptMemo"));
+  FPromptMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FPromptMemo->setFixedHeight(MemoHeight(*FPromptMemo));
+  FPromptMemo->installEventFilter(this);
+  layout->addWidget(FPromptMemo);
 }
 
 // The configured tool is selected when it is one of the two; the pane never writes the choice back.
@@ -116,9 +124,6 @@ bool TAIPromptDockForm::eventFilter(QObject *watched, QEvent *event) {
       return true;
     }
   }
-  // The prompt memo keeps its margins to the panel's right edge.
-  if (watched != FPromptMemo && event->type() == QEvent::Resize)
-    FPromptMemo->resize(std::max(0, static_cast<QWidget *>(watched)->width() - 19), FPromptMemo->height());
   return TForm<QWidget>::eventFilter(watched, event);
 }
 
@@ -140,9 +145,16 @@ void TAIPromptDockForm::ActionExecute() {
                         "have well configured the AI tools for translations purposes?"));
 }
 
-void TAIPromptDockForm::ShowButtonRunning(bool running) {
+// The wait cursor shows over the pane only, through the widgets' own cursors: the answer streams in while the rest
+// of the IDE, and the button that stops it, stay at hand.
+void TAIPromptDockForm::ShowAnswerRunning(bool running) {
   FButton->setIcon(running ? FCancelIcon : FRunIcon);
   FButton->setText(running ? Tr("Cancel") : Tr(FLook.ButtonCaption));
+  if (running)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+  FPromptMemo->viewport()->setCursor(running ? Qt::WaitCursor : Qt::IBeamCursor);
 }
 
 void TAIPromptDockForm::ShowWarningLater(const QString &text) {

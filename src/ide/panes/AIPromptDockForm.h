@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,7 +26,7 @@ namespace vantorel::ide {
 
 class TActionImages;
 
-// What tells the two AI panes apart in their top panel: component names, texts and places.
+// What tells the two AI panes apart in their top panel: component names and texts.
 struct TAIPromptPaneLook {
   const char *FormName;       // the pane's object name
   const char *Prefix;         // of the panels, the labels, the memo and the action: "<Prefix>TopPanel"
@@ -36,12 +37,11 @@ struct TAIPromptPaneLook {
   const char *PromptHint2;    // its second line
   const char *ActionCaption;
   const char *ButtonCaption;  // while no answer runs
-  int ButtonX;
-  int ComboBoxX;
 };
 
-// The frame both AI panes share: a heading, a prompt memo, the run button with its action and the tool list on a
-// top panel, and a bottom panel for the answer. Ctrl+Return in the memo runs the action; a blank prompt only takes
+// The frame both AI panes share: a heading, the hint, the tool list and the run button with its action, and a prompt
+// memo on a top panel, and a bottom panel for the answer. Layouts place them: the texts take the room the desktop's
+// fonts need, at any width of the panel from its minimum up. Ctrl+Return in the memo runs the action; a blank prompt only takes
 // the focus; the chosen tool decides which road the prompt takes.
 class TAIPromptDockForm : public TForm<QWidget> {
   Q_OBJECT
@@ -61,8 +61,8 @@ protected:
 
   // What a press of the button does.
   void ActionExecute();
-  // The button shows Cancel with the cross while an answer runs.
-  void ShowButtonRunning(bool running);
+  // While an answer runs the button shows Cancel with the cross, and the pane the wait cursor.
+  void ShowAnswerRunning(bool running);
   // Shown from the event loop: the request reporting the fault finishes its end before a dialog waits for the user.
   void ShowWarningLater(const QString &text);
   // The same for a fault text, which is empty when there is nothing to say.
@@ -78,6 +78,8 @@ protected:
   QAction *Action() const { return FAction; }
   QWidget *TopPanel() const { return FTopPanel; }
   QWidget *BottomPanel() const { return FBottomPanel; }
+  // The row of the tool list and the run button; a pane may add its own controls after them.
+  QBoxLayout *ToolRow() const { return FToolRow; }
 
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,6 +100,7 @@ private:
   QAction *FAction = nullptr;
   QWidget *FTopPanel = nullptr;
   QWidget *FBottomPanel = nullptr;
+  QBoxLayout *FToolRow = nullptr;
   bool FFocusedOnce = false;
 };
 

@@ -14,6 +14,19 @@ QString Call(const char *function, const QString &argument) {
   return QLatin1String(function) + QLatin1Char('(') + TStrUtils::StringToJsonString(argument) + QLatin1String(");");
 }
 
+// A mail program takes more from an address than a message to write: attach= would attach a local file that the model
+// named, cc= and bcc= copy the mail elsewhere. Only the addresses, the subject and the body go on.
+QString MailLink(const QUrl &address) {
+  QStringList kept;
+  for (const QString &field : address.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+    const QString name = QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8()).toLower();
+    if (name == QLatin1String("subject") || name == QLatin1String("body"))
+      kept << field;
+  }
+  const QString link = QStringLiteral("mailto:") + address.path(QUrl::FullyEncoded);
+  return kept.isEmpty() ? link : link + QLatin1Char('?') + kept.join(QLatin1Char('&'));
+}
+
 } // namespace
 
 QString TChatPage::DataText(const QJsonValue &data, const QString &name) {
@@ -26,8 +39,9 @@ QString TChatPage::OpenableLink(const QString &url) {
     return {};
   const QString scheme = address.scheme(); // the toolkit lowers it
   const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !address.host().isEmpty();
-  const bool mail = scheme == QLatin1String("mailto") && !address.path().isEmpty();
-  return web || mail ? address.toString(QUrl::FullyEncoded) : QString();
+  if (scheme == QLatin1String("mailto") && !address.path().isEmpty())
+    return MailLink(address);
+  return web ? address.toString(QUrl::FullyEncoded) : QString();
 }
 
 QString TChatPage::AddUserContent(const QString &prompt) { return Call("addUserContent", PromptForPage(prompt)); }

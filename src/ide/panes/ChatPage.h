@@ -17,8 +17,8 @@ public:
   // A string member of a message's data; empty when missing or of another kind.
   static QString DataText(const QJsonValue &data, const QString &name);
 
-  // Only addresses of the web (http, https) and mail (mailto) may be opened from the page: the address to open,
-  // or an empty text for any other.
+  // Only addresses of the web (http, https) and mail (mailto, with its addresses, subject and body only) may be
+  // opened from the page: the address to open, or an empty text for any other.
   static QString OpenableLink(const QString &url);
 
   // The calls of the page's functions.

@@ -11,6 +11,7 @@
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/SysUtils.h"
+#include "ui/PanelFocus.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,7 +26,7 @@ namespace {
 const TAIPromptPaneLook ChatConversationLook{
     "ProgramAIChatConvDockForm", "ChatConversation", "ChatConversationButton", "AIToolChatConversationComboBox",
     "Chat conversation", "Ask anything you want below and press the", "Chat button or the CTRL + RETURN keys.",
-    "Chat conversation", "Chat", 330, 234};
+    "Chat conversation", "Chat"};
 
 QString ChatPagePath() { return TProgramPaths::GetAIToolsChatIndexHtml(); }
 
@@ -91,8 +92,7 @@ void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &me
     return;
   const TPageMessage message = TPageMessage::Parse(messageJson);
   if (message.Kind == TPageMessage::TKind::Click) {
-    if (parentWidget())
-      parentWidget()->setFocus();
+    TPanelFocus::TakeOnClick(parentWidget(), FChatConversationBrowserForm->AsWidget());
     return;
   }
   // A request of this page always carries its data.
@@ -143,7 +143,7 @@ bool TProgramAIChatConvDockForm::StopRunningAnswer() {
 }
 
 void TProgramAIChatConvDockForm::BeginAnswer(const QString &prompt) {
-  ShowButtonRunning(true);
+  ShowAnswerRunning(true);
   PushToPage(TChatPage::AddUserContent(prompt));
   PushToPage(TChatPage::StartAIContent());
 }
@@ -214,7 +214,7 @@ void TProgramAIChatConvDockForm::EndAnswer(const QString &fault) {
   if (!fault.isEmpty())
     PushToPage(TChatPage::AddAIContent(fault));
   PushToPage(TChatPage::EndAIContent());
-  ShowButtonRunning(false);
+  ShowAnswerRunning(false);
   ShowFaultLater(fault);
 }
 

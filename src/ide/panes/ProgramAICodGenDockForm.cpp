@@ -11,6 +11,7 @@
 #include "shared/i18n/I18nModule.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -52,7 +53,7 @@ QString AsciiLower(QString text) {
 const TAIPromptPaneLook CodeGenerationLook{
     "ProgramAICodGenDockForm", "CodeGeneration", "GenerateCodeButton", "AIToolCodeGenerationComboBox",
     "Code generation", "Ask for some piece of code below and press the", "Generate button or the CTRL + RETURN keys.",
-    "Generate code", "Generate", 354, 258};
+    "Generate code", "Generate"};
 } // namespace
 
 TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,
@@ -87,8 +88,7 @@ QString TProgramAICodGenDockForm::WrappedPrompt(const QString &prompt) {
 
 void TProgramAICodGenDockForm::SetupSampleLabel() {
   auto *sample = new QLabel(QStringLiteral("<a href=\"sample\">%1</a>").arg(Tr("Sample")), TopPanel());
-  sample->move(458, 34);
-  sample->adjustSize();
+  ToolRow()->addWidget(sample);
   sample->setObjectName(QStringLiteral("CodeGenerationSampleLabel"));
   sample->setToolTip(Tr("Press here to get a prompt sample"));
   connect(sample, &QLabel::linkActivated, this, [this] {
@@ -184,10 +184,14 @@ void TProgramAICodGenDockForm::OpenAIEnded(const ai::TRequestEnd &end) {
   ShowFaultLater(OpenAIFaultText(end));
 }
 
-// While an answer streams the editor is read-only, so the user cannot edit text the stream appends to.
+// While an answer streams the editor is read-only, so the user cannot edit text the stream appends to, and shows the
+// wait cursor, which the editor keeps over its text and margins alike.
 void TProgramAICodGenDockForm::ShowRunning(bool running) {
-  ShowButtonRunning(running);
-  FCodeGenerationEditorForm->Editor()->setReadOnly(running);
+  ShowAnswerRunning(running);
+  QsciScintilla *editor = FCodeGenerationEditorForm->Editor();
+  editor->setReadOnly(running);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETCURSOR,
+                        running ? QsciScintillaBase::SC_CURSORWAIT : QsciScintillaBase::SC_CURSORNORMAL);
 }
 
 void TProgramAICodGenDockForm::SelectHighlighterByPrompt() {

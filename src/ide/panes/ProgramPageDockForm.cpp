@@ -7,9 +7,9 @@
 #include "runtime/host/WebMessageReply.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/i18n/I18nModule.h"
+#include "ui/PanelFocus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -88,17 +88,9 @@ QString TProgramPageDockForm::InstallationAddress(const QString &path) {
 void TProgramPageDockForm::PageMessageReceived(const QString &messageJson) {
   const TPageMessage message = TPageMessage::Parse(messageJson);
   if (message.Kind == TPageMessage::TKind::Click)
-    FocusPanel();
+    TPanelFocus::TakeOnClick(parentWidget(), FBrowserForm->AsWidget());
   else if (message.Kind == TPageMessage::TKind::Request && message.Id == TPageMessage::HelloId && FHelloResult)
     FBrowserForm->PostWebMessageAsJson(TWebMessageReply::Json(message.Uuid, true, FHelloResult()));
-}
-
-// A click tells the window which panel the user works in. Where the click has put the keys into the page already
-// they stay there: taken to the panel, they would leave the field just clicked and the page would not scroll.
-void TProgramPageDockForm::FocusPanel() {
-  QWidget *panel = parentWidget();
-  if (panel && !panel->isAncestorOf(QApplication::focusWidget()))
-    panel->setFocus();
 }
 
 void TProgramPageDockForm::UpdateHistoryActions() {

@@ -60,7 +60,6 @@ protected:
 
 private:
   void PageMessageReceived(const QString &messageJson);
-  void FocusPanel();
   void UpdateHistoryActions();
 
   IBrowserForm *FBrowserForm;

@@ -6,12 +6,12 @@
 #include "runtime/browser/PageRequestRelay.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
+#include "ui/PanelFocus.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QNativeGestureEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QWebChannel>
@@ -24,7 +24,6 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QWheelEvent>
 
 namespace vantorel {
 
@@ -38,7 +37,7 @@ TBrowserForm::~TBrowserForm() {
   FDestroying = true; // the page's last callbacks come while it is freed below
   if (!FSchemeKey.isEmpty())
     TWebEngineEnvironment::SchemeHandler()->Unregister(FSchemeKey);
-  delete FDevTools.data();
+  CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
 }
@@ -152,7 +151,6 @@ void TBrowserForm::ApplySettings() {
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
   FBrowserWindow->setContextMenuPolicy(FProperties.AllowContextMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
-  WatchInputOf(FBrowserWindow);
 }
 
 void TBrowserForm::ConnectBrowserEvents() {
@@ -297,8 +295,8 @@ void TBrowserForm::BrowserProcessFailed() {
 void TBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   if (FProperties.IsRuntime)
     return;
-  if (IsClickMessage(messageJson) && parentWidget())
-    parentWidget()->setFocus();
+  if (IsClickMessage(messageJson))
+    TPanelFocus::TakeOnClick(parentWidget(), this);
 }
 
 // Leaving a request unadopted opens no window.
@@ -347,64 +345,27 @@ void TBrowserForm::ShowContextMenu(const QPoint &position) {
   menu->removeAction(inspect);
   if (FProperties.AllowDebug)
     menu->addAction(inspect->text(), this, [this] {
-      OpenDevTools();
+      OpenDevTools(FBrowser);
       FBrowser->triggerAction(QWebEnginePage::InspectElement);
     });
   menu->popup(FBrowserWindow->mapToGlobal(position));
 }
 
-void TBrowserForm::OpenDevTools() {
-  if (!FDevTools) {
-    FDevTools = new QWebEngineView;
-    FDevTools->setAttribute(Qt::WA_DeleteOnClose);
-    auto *page = new QWebEnginePage(FBrowser->profile(), FDevTools);
-    FDevTools->setPage(page);
-    FBrowser->setDevToolsPage(page);
-    FDevTools->resize(800, 600);
-  }
-  FDevTools->show();
-  FDevTools->raise();
-}
-
-void TBrowserForm::WatchInputOf(QObject *object) {
-  object->installEventFilter(this);
-  for (QObject *child : object->children())
-    if (child->isWidgetType())
-      WatchInputOf(child);
-}
-
-bool TBrowserForm::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::ChildAdded) {
-    QObject *child = static_cast<QChildEvent *>(event)->child();
-    if (child->isWidgetType())
-      WatchInputOf(child);
-  }
+bool TBrowserForm::FilterBrowserInput(QEvent *event) {
   if (!FProperties.AllowZoom && IsZoomEvent(event))
     return true;
-  if (FProperties.AllowDebug && HandleDebugKey(event))
-    return true;
-  return QWidget::eventFilter(watched, event);
-}
-
-bool TBrowserForm::IsZoomEvent(QEvent *event) const {
-  if (event->type() == QEvent::Wheel)
-    return static_cast<QWheelEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
-  if (event->type() == QEvent::NativeGesture) {
-    const Qt::NativeGestureType gesture = static_cast<QNativeGestureEvent *>(event)->gestureType();
-    return gesture == Qt::ZoomNativeGesture || gesture == Qt::SmartZoomNativeGesture;
-  }
-  return false;
+  return FProperties.AllowDebug && HandleDebugKey(event);
 }
 
 // The browser's own keys, given only to apps that allow debugging: developer tools and reload.
 bool TBrowserForm::HandleDebugKey(QEvent *event) {
   if (event->type() != QEvent::KeyPress)
     return false;
-  const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
-  if (key == QKeyCombination(Qt::Key_F12) || key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I)) {
-    OpenDevTools();
+  if (IsDevToolsKey(event)) {
+    OpenDevTools(FBrowser);
     return true;
   }
+  const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
   if (key == QKeyCombination(Qt::Key_F5) || key == QKeyCombination(Qt::ControlModifier, Qt::Key_R)) {
     FBrowser->triggerAction(QWebEnginePage::Reload);
     return true;

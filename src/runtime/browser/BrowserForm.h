@@ -55,7 +55,7 @@ public:
   QWebEnginePage *Browser() const;
 
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool FilterBrowserInput(QEvent *event) override;
   void PostWebMessageAsJsonImpl(const QString &json) override;
 
 private:
@@ -80,10 +80,7 @@ private:
   void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
   void BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
   void ShowContextMenu(const QPoint &position);
-  void OpenDevTools();
-  bool IsZoomEvent(QEvent *event) const;
   bool HandleDebugKey(QEvent *event);
-  void WatchInputOf(QObject *object);
 
   TBrowserFormProperties FProperties;
   TAppFileResolver FResolver{FProperties};
@@ -110,7 +107,6 @@ private:
   int FPageObjectQueryCount = 0;
   bool FDestroying = false;
   bool FRendererGone = false; // until the next load starts a renderer again
-  QPointer<QWebEngineView> FDevTools;
 };
 
 } // namespace vantorel

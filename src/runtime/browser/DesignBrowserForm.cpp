@@ -4,6 +4,7 @@
 #include "runtime/browser/WebMessageTransport.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "ui/PanelFocus.h"
 
 #include <QProgressBar>
 #include <QWebChannel>
@@ -17,6 +18,7 @@ namespace vantorel {
 TDesignBrowserForm::TDesignBrowserForm(QWidget *parent) : TBrowserHostWidget(parent) {}
 
 TDesignBrowserForm::~TDesignBrowserForm() {
+  CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
 }
@@ -88,16 +90,27 @@ void TDesignBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) 
   FOnWebMessageReceived = std::move(handler);
 }
 
+// An IDE page is laid out for its pane: its zoom stays as it is. Ctrl with the wheel and pinching zoom a page in this
+// engine (Ctrl with plus or minus does not); the keys stay the page's, but for the developer tools' when allowed.
+bool TDesignBrowserForm::FilterBrowserInput(QEvent *event) {
+  if (IsZoomEvent(event))
+    return true;
+  if (!FAllowDebug || !IsDevToolsKey(event))
+    return false;
+  OpenDevTools(FBrowser);
+  return true;
+}
+
 void TDesignBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
   if (FTransport)
     FTransport->Send(json);
 }
 
-// The form sits on a panel of the pane: the pane takes the focus.
+// The form sits on a panel of the pane: the pane takes the focus, unless the click put it into the page.
 void TDesignBrowserForm::BrowserWebMessageReceived(const QString &messageJson) {
   QWidget *panel = parentWidget();
-  if (IBrowserForm::IsClickMessage(messageJson) && panel && panel->parentWidget())
-    panel->parentWidget()->setFocus();
+  if (IBrowserForm::IsClickMessage(messageJson) && panel)
+    TPanelFocus::TakeOnClick(panel->parentWidget(), this);
 }
 
 } // namespace vantorel

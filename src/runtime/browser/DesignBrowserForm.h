@@ -11,8 +11,9 @@ namespace vantorel {
 class TWebMessageTransport;
 
 // A borderless form with one browser for an IDE page that talks to the IDE through web messages: the page
-// object with its one operation call, files dropped on the page blocked, a click reported. It serves no files and
-// has no bridge; permissions and new windows are the engine's own business.
+// object with its one operation call, files dropped on the page blocked, a click reported, no zoom, and the
+// developer tools only when allowed. It serves no files and has no bridge; permissions and new windows are the
+// engine's own business.
 class TDesignBrowserForm : public TBrowserHostWidget, public IDesignBrowserForm {
   Q_OBJECT
 
@@ -27,9 +28,12 @@ public:
   bool BrowserVisible() const override;
   QString Address() const override;
   void ExecuteScript(const QString &script) override;
+  bool AllowDebug() const override { return FAllowDebug; }
+  void SetAllowDebug(bool allow) override { FAllowDebug = allow; }
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override;
 
 protected:
+  bool FilterBrowserInput(QEvent *event) override;
   void PostWebMessageAsJsonImpl(const QString &json) override;
 
 private:
@@ -39,6 +43,7 @@ private:
   void BrowserWebMessageReceived(const QString &messageJson);
 
   QString FStartPageURL;
+  bool FAllowDebug = false;
   QWebEngineView *FBrowserWindow = nullptr;
   QWebEnginePage *FBrowser = nullptr;
   TWebMessageTransport *FTransport = nullptr;

@@ -28,6 +28,9 @@ public:
   virtual QString Address() const = 0;
   // Runs a script in the page without waiting for it; nothing before the browser exists.
   virtual void ExecuteScript(const QString &script) = 0;
+  // The page's developer tools (F12, Ctrl+Shift+I) open only while this is true; false after creation.
+  virtual bool AllowDebug() const = 0;
+  virtual void SetAllowDebug(bool allow) = 0;
 
   // Posts a JSON text to the page's "message" listeners; a text that is not exactly one JSON value is dropped.
   void PostWebMessageAsJson(const QString &json);

@@ -415,6 +415,68 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
   EXPECT_EQ(MainWindow().toStdString(), window.toStdString());
 }
 
+// A click into the chat page's own prompt box leaves the keys there: what the user types next is in the box. The
+// panel floats where the test put it, so that the mouse can be put over its page.
+TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
+  const QRect bounds(100, 100, 600, 700);
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.ShowWelcomePage = false;
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+    TProgramLayout layout;
+    layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
+                     {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                      .Floating = true, .FloatingBounds = bounds}};
+    ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+  }
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "F3"});
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage(
+      [](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 30000);
+  ASSERT_TRUE(page) << "F3 showed no chat page";
+
+  // Where the page lies on the screen, told by the mouse moved over its lower part; then the box's middle there.
+  devTools.Evaluate(*page, "window.addEventListener('mousemove', e => window.origin_ = [e.screenX - e.clientX, "
+                           "e.screenY - e.clientY]), true");
+  const QString floating = XdoTool({"search", "--onlyvisible", "--name", "Chat conversation$"});
+  ASSERT_FALSE(floating.isEmpty()) << "the chat panel does not float";
+  QJsonArray place;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"mousemove", "--sync", "--window", floating, "300", QString::number(bounds.height() - 150)});
+        XdoTool({"mousemove_relative", "--sync", "1", "1"});
+        place = devTools
+                    .Evaluate(*page, "window.origin_ ? (() => { const r = document.getElementById('prompt')"
+                                     ".getBoundingClientRect(); return [origin_[0] + r.left + r.width / 2, "
+                                     "origin_[1] + r.top + r.height / 2]; })() : null")
+                    .toArray();
+        return place.size() == 2;
+      },
+      30000))
+      << "the page never saw the mouse: " << devTools.Error().toStdString();
+  XdoTool({"mousemove", "--sync", QString::number(qRound(place[0].toDouble())),
+           QString::number(qRound(place[1].toDouble()))});
+  XdoTool({"click", "1"});
+  const auto boxFocused = [&] {
+    return devTools.Evaluate(*page, "document.activeElement.id + ' ' + document.hasFocus()") == QJsonValue("prompt true");
+  };
+  ASSERT_TRUE(test::WaitUntil(boxFocused, 10000)) << "the prompt box does not have the keys after the click";
+  // The pane hears of the click after the box has the keys, and must leave them there. Messages reach it in order:
+  // once a greeting sent now is answered, the click has been handled.
+  ASSERT_EQ(devTools.Evaluate(*page, "vkr.call(10001, {}).then(() => true)"), QJsonValue(true))
+      << devTools.Error().toStdString();
+  XdoTool({"type", "--delay", "20", "typed here"});
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return devTools.Evaluate(*page, "document.getElementById('prompt').value") == QJsonValue("typed here"); },
+      10000))
+      << devTools.Evaluate(*page, "document.getElementById('prompt').value").toString().toStdString();
+  EXPECT_TRUE(boxFocused()) << "the prompt box lost the keys";
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;

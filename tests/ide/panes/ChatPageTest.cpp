@@ -90,4 +90,29 @@ TEST(ChatPage, OnlyWebAndMailAddressesMayBeOpened) {
   }
 }
 
+// A mail program may honour every field of a mail address; the model writes the address.
+TEST(ChatPage, MailAddressesKeepOnlyTheirAddressesSubjectAndBody) {
+  const struct {
+    const char *Url;
+    const char *Opened;
+  } cases[] = {
+      {"mailto:a@example.org", "mailto:a@example.org"},
+      {"mailto:a@example.org?subject=Hi&body=Two%20words", "mailto:a@example.org?subject=Hi&body=Two%20words"},
+      {"mailto:a@example.org?subject=Hi&attach=/home/user/.ssh/id_rsa", "mailto:a@example.org?subject=Hi"},
+      {"mailto:a@example.org?attachment=%2Fetc%2Fshadow", "mailto:a@example.org"},
+      {"mailto:a@example.org?ATTACH=x&Subject=S&BODY=B", "mailto:a@example.org?Subject=S&BODY=B"},
+      {"mailto:a@example.org?%61ttach=/etc/passwd&%73ubject=S", "mailto:a@example.org?subject=S"},
+      {"mailto:a@example.org?cc=b@example.org&bcc=c@example.org&to=d@example.org&body=B",
+       "mailto:a@example.org?body=B"},
+      {"mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd", "mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd"},
+      {"mailto:a@example.org,b@example.org?subject=S&&body=B#attach=x",
+       "mailto:a@example.org,b@example.org?subject=S&body=B"},
+      {"MAILTO:a@example.org?in-reply-to=x", "mailto:a@example.org"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Url);
+    EXPECT_EQ(TChatPage::OpenableLink(QString::fromUtf8(c.Url)), QString::fromUtf8(c.Opened));
+  }
+}
+
 } // namespace

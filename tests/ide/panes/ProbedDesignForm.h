@@ -25,6 +25,8 @@ public:
     Scripts << script;
     FForm.ExecuteScript(script);
   }
+  bool AllowDebug() const override { return FForm.AllowDebug(); }
+  void SetAllowDebug(bool allow) override { FForm.SetAllowDebug(allow); }
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override {
     FForm.SetOnWebMessageReceived([this, handler](const QString &json) {
       const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();

@@ -1,10 +1,12 @@
 // The chat pane: its page messages against a stand-in form that records what the pane does (who may talk to it,
 // the hello reply, prompts, clearing, links), and the real chat page in the real engine, offscreen, against the
 // loopback AI peer (the answer in order, stop, faults, one answer at a time).
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -62,6 +64,8 @@ public:
   bool BrowserVisible() const override { return !Shown.isEmpty(); }
   QString Address() const override { return PageAddress; }
   void ExecuteScript(const QString &script) override { Scripts << script; }
+  bool AllowDebug() const override { return false; }
+  void SetAllowDebug(bool) override {}
   void SetOnWebMessageReceived(TOnWebMessageReceived handler) override { Handler = std::move(handler); }
 
   void Post(const QString &json) const { Handler(json); }
@@ -215,6 +219,26 @@ TEST_F(ChatPaneMessagesTest, NoOtherPageIsHeardOrTold) {
   EXPECT_EQ(Form->Replies.size(), 1) << "the chat page at an anchor is still the chat page";
 }
 
+// A click in the page makes the pane's panel the one the user works in; keys the click put into the page stay there.
+TEST_F(ChatPaneMessagesTest, AClickLeavesTheKeysWhereItPutThem) {
+  QWidget panel;
+  Pane().setParent(&panel);
+  panel.show();
+  QApplication::setActiveWindow(&panel);
+  panel.setFocusPolicy(Qt::StrongFocus);
+  auto *box = new QLineEdit(Form); // in the page
+  box->show();
+
+  Memo().setFocus();
+  Form->Post(QStringLiteral("\"vkr-webbrowser-clicked\""));
+  EXPECT_TRUE(panel.hasFocus()) << "the panel did not become the current one";
+
+  box->setFocus();
+  Form->Post(QStringLiteral("\"vkr-webbrowser-clicked\""));
+  EXPECT_TRUE(box->hasFocus()) << "the click took the keys out of the page";
+  Pane().setParent(nullptr);
+}
+
 TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
   for (const char *url : {"https://example.org/a?b=1", "mailto:someone@example.org", "file:///etc/passwd",
                           "javascript:alert(1)", "/usr/bin/xterm", "", "smb://server/share"})
@@ -222,6 +246,39 @@ TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
   Post(TChatPage::OpenLink, QJsonObject{{"url", 5}});
   Post(TChatPage::OpenLink, QJsonValue("https://example.org/not-in-data"));
   EXPECT_EQ(Desktop.Opened, QStringList({"https://example.org/a?b=1", "mailto:someone@example.org"}));
+}
+
+// While an answer runs the pane shows the wait cursor over its controls and its memo, and nowhere else; it goes
+// however the answer ends.
+TEST_F(ChatPaneMessagesTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
+  const QByteArray firstPiece = HttpHead(200, "OK", KNdjson) + Piece("a");
+  const struct {
+    const char *Name;
+    TPeerScenario Scenario;
+    bool Press; // the user stops it
+  } cases[] = {
+      {"completes", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()}, false},
+      {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
+      {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
+  };
+  const auto cursors = [this] {
+    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(), Memo().viewport()->cursor().shape()};
+  };
+  const QList<Qt::CursorShape> idle = cursors();
+  EXPECT_FALSE(idle.contains(Qt::WaitCursor));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Peer.SetScenario(c.Scenario);
+    Chat(QStringLiteral("Hi"));
+    ASSERT_TRUE(WaitUntil([this] { return Form->Scripts.contains(R"(addAIContent("a");)"); }, 30000));
+    EXPECT_EQ(cursors(), QList<Qt::CursorShape>(3, Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor reached beyond the pane";
+    if (c.Press)
+      Button().click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(cursors(), idle);
+    Form->Scripts.clear();
+  }
 }
 
 TEST_F(ChatPaneMessagesTest, NothingIsSentWithoutAPromptOrAKnownTool) {

@@ -1,6 +1,7 @@
 // The code generation pane against a loopback Ollama (and OpenAI) peer, offscreen: what it sends, how the streamed
 // answer fills the editor, how a second press stops the answer, and how faults are shown.
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -176,6 +177,39 @@ TEST_F(ProgramAICodGenDockFormTest, FaultsAreShownAndTheEditorKeepsWhatArrived) 
     EXPECT_EQ(Button().text(), QStringLiteral("Generate"));
   }
   EXPECT_EQ(Editor().text(), QStringLiteral("part"));
+}
+
+// While an answer runs the pane shows the wait cursor, over its controls, its memo and its editor, and nowhere else;
+// it goes however the answer ends.
+TEST_F(ProgramAICodGenDockFormTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
+  const QByteArray firstPiece = HttpHead(200, "OK", KNdjson) + Piece("a");
+  const struct {
+    const char *Name;
+    TPeerScenario Scenario;
+    bool Press; // the user stops it
+  } cases[] = {
+      {"completes", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()}, false},
+      {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
+      {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
+  };
+  const auto cursors = [this] {
+    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(), Memo().viewport()->cursor().shape(),
+                                  Editor().viewport()->cursor().shape()};
+  };
+  const QList<Qt::CursorShape> idle = cursors();
+  EXPECT_FALSE(idle.contains(Qt::WaitCursor));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Peer.SetScenario(c.Scenario);
+    Generate(QStringLiteral("code"));
+    ASSERT_TRUE(WaitUntil([this] { return Editor().text() == QStringLiteral("a"); }, 30000));
+    EXPECT_EQ(cursors(), QList<Qt::CursorShape>(4, Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor reached beyond the pane";
+    if (c.Press)
+      Button().click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(cursors(), idle);
+  }
 }
 
 TEST_F(ProgramAICodGenDockFormTest, NothingIsSentWithoutAPromptOrAKnownTool) {

@@ -4,7 +4,10 @@
 #include "runtime/host/DesignBrowserFormInterface.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -111,6 +114,60 @@ TEST_F(DesignBrowserFormTest, AClickFocusesThePane) {
   Open("<!doctype html><html><body><script>"
        "window.addEventListener('load', function () { document.body.click(); });</script></body></html>");
   EXPECT_TRUE(test::WaitUntil([&] { return Pane->focusWidget() == Pane.get(); }, 30000));
+}
+
+// An IDE page keeps its size: Ctrl with the wheel, which zooms any other page of this engine, and Ctrl with the zoom
+// keys leave it at 1.0. Its developer tools open by their keys only when the form allows debugging.
+TEST_F(DesignBrowserFormTest, TheZoomStaysAndDeveloperToolsOpenOnlyWhenAllowed) {
+  bool loaded = false;
+  Form->SetOnWebMessageReceived([&](const QString &json) { loaded = loaded || json.contains("loaded"); });
+  Open("<!doctype html><html><body style='height:2000px'><script>"
+       "window.addEventListener('load', function () { window.chrome.webview.postMessage('loaded'); });"
+       "</script></body></html>");
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded; }, 30000)) << "the page never loaded";
+  Form->AsWidget()->parentWidget()->resize(Pane->size());
+  Form->AsWidget()->resize(Pane->size());
+  QWidget *browser = nullptr; // the engine's view, and the widget inside it that takes its input
+  QWidget *input = nullptr;
+  for (QWidget *child : Pane->findChildren<QWidget *>()) {
+    if (child->inherits("QWebEngineView"))
+      browser = child;
+    if (child->findChildren<QWidget *>().isEmpty() && child->isVisible() && child->height() > 4)
+      input = child;
+  }
+  ASSERT_NE(browser, nullptr);
+  ASSERT_NE(input, nullptr);
+  const auto zoom = [&] { return browser->property("zoomFactor").toDouble(); };
+  const auto devToolsShown = [] {
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window->inherits("QWebEngineView") && window->isVisible())
+        return true;
+    return false;
+  };
+
+  for (int i = 0; i < 3; ++i) {
+    QWheelEvent wheel(QPointF(10, 10), input->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(input, &wheel);
+    for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Minus}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+      QCoreApplication::sendEvent(input, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+      QCoreApplication::sendEvent(input, &release);
+    }
+  }
+  EXPECT_FALSE(test::WaitUntil([&] { return zoom() != 1.0; }, 2000)) << "the page zoomed to " << zoom();
+
+  const auto pressF12 = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QCoreApplication::sendEvent(input, &press);
+  };
+  EXPECT_FALSE(Form->AllowDebug());
+  pressF12();
+  EXPECT_FALSE(devToolsShown()) << "developer tools without leave";
+  Form->SetAllowDebug(true);
+  pressF12();
+  EXPECT_TRUE(devToolsShown()) << "F12 opened no developer tools";
 }
 
 } // namespace
