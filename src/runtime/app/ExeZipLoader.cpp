@@ -62,7 +62,7 @@ void TExeZipLoader::EnsureApplication() {
   // Without a display the toolkit would abort the program: messages go to standard error instead.
   if (FApplicationCreated || !TGraphicalSession::Available())
     return;
-  FServices.CreateApplication();
+  FServices.CreateApplication(LoaderAppName());
   FApplicationCreated = true;
   if (!FTheme.isEmpty() && FTheme != kWindowsTheme)
     FServices.ApplyTheme(FTheme);

@@ -194,6 +194,7 @@ TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) 
 
   EXPECT_FALSE(Load(AppPath(), {QStringLiteral("x")}));
   EXPECT_EQ(Services.Calls, QStringList{"CreateApplication"});
+  EXPECT_EQ(Services.ApplicationTitle, "Test App") << "the application is not named after the app";
   EXPECT_EQ(Loader->LoaderAppID(), "com.example.good");
   EXPECT_EQ(Loader->LoaderAppName(), "Test App");
   EXPECT_EQ(Loader->LoaderAppDirName(), "testapp");
