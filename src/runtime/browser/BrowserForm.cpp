@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QNativeGestureEvent>
-#include <QProcess>
 #include <QProgressBar>
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
@@ -310,11 +309,10 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   if (ServesPageObject() && (!ShowsAppDocument() || !(web || IsAppDocument(address))))
     return;
   if (FProperties.IsRuntime && !web) {
-    // A new process of this app opens it.
-    const QString fileAddress = address.scheme() == QLatin1String("file")
-                                    ? address.toString(QUrl::FullyEncoded)
-                                    : TAppSchemeHandler::FileAddress(address);
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {FProperties.RuntimeAppID, fileAddress});
+    // A new process of this app opens it, which the host starts.
+    if (FProperties.OpenNewWindow)
+      FProperties.OpenNewWindow(address.scheme() == QLatin1String("file") ? address.toString(QUrl::FullyEncoded)
+                                                                          : TAppSchemeHandler::FileAddress(address));
     return;
   }
   // The window goes with the form, and its page's requests through the form's interceptor: a file from outside the

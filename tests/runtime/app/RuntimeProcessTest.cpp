@@ -42,10 +42,11 @@ protected:
   }
 
   QString WriteApp(const QString &appID, const QByteArray &indexHtml, bool allowInstances = false,
-                   const std::map<QString, QByteArray> &moreMembers = {}) {
+                   const std::map<QString, QByteArray> &moreMembers = {}, const QString &password = {}) {
     TCompiledApp app = TCompiledApp::Minimal(appID, ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
     app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
     app.Ini.WriteBool(QStringLiteral("AllowInstances"), allowInstances);
+    app.Ini.WriteString(QStringLiteral("Password"), password);
     app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
     app.Members[QStringLiteral("testapp/page2.html")] = "<!DOCTYPE html><title>Page 2</title>";
     app.Members.insert(moreMembers.begin(), moreMembers.end());
@@ -262,8 +263,86 @@ protected:
     return output;
   }
 
+  // The password prompt of the process (a dialog with the app's Name for caption, where the main window has the
+  // same caption); empty when none showed within the time given.
+  QString PromptOf(const QProcess &process, int timeoutMs = 30000) {
+    QString prompt;
+    WaitUntil(
+        [&] {
+          const QStringList windows =
+              Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(process.processId()),
+                                               QStringLiteral("--name"), QStringLiteral("^Test App$")})
+                  .value_or(QString())
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+          for (const QString &window : windows)
+            if (Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .value_or(QString())
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")))
+              prompt = window;
+          return !prompt.isEmpty();
+        },
+        timeoutMs);
+    return prompt;
+  }
+
+  void Type(const QString &window, const QString &text) {
+    XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+  }
+
+  // Reads the process's standard error until it has said text; false when it ended or took too long first.
+  static bool WaitForSaid(QProcess &process, const QByteArray &text, int timeoutMs = 60000) {
+    QByteArray said;
+    return WaitUntil(
+        [&] {
+          said += process.readAllStandardError();
+          return said.contains(text);
+        },
+        timeoutMs);
+  }
+
   TXServer Server{QStringLiteral("1024x768x24")};
 };
+
+// The App ID is no secret: a fresh process given it (and a made-up pass) still asks. A later start finds the
+// running app before it asks anything and ends. A window that the app's own page opens goes without a second
+// question: the running instance vouches for it.
+TEST_F(RuntimeWindowTest, APasswordAppAsksEveryFreshProcessButNotItsOwnWindowsOrALaterStart) {
+  const QString appID = QStringLiteral("com.example.locked");
+  // The window closes itself once it has shown, through the page object.
+  const QString program = WriteApp(appID, "<!DOCTYPE html><title>Index</title>", false,
+                                   {{QStringLiteral("testapp/window.html"), R"(<!DOCTYPE html><title>Window</title>
+<script>vkr.hello().then(function () { vkr.events.onCloseQuery(); });</script>)"}},
+                                   QStringLiteral("Secret7"));
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment debugged = Server.Environment();
+  debugged.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &first = Start(program, {}, debugged);
+  const QString prompt = PromptOf(first);
+  ASSERT_FALSE(prompt.isEmpty()) << "the first start asked for no password";
+  Type(prompt, QStringLiteral("Secret7"));
+  ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+
+  QProcess &later = Start(program, {}, Server.Environment());
+  ASSERT_TRUE(later.waitForFinished(30000)) << "the later start waits (for a password?)";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_FALSE(later.readAllStandardError().contains(kLoadFinished));
+
+  QProcessEnvironment forged = Server.Environment();
+  forged.insert(QStringLiteral("VANTOREL_NEW_WINDOW_PASS"), QString::number(first.processId()) + QStringLiteral(":00ff"));
+  QProcess &fresh = Start(program, {appID, QStringLiteral("file:///window.html")}, forged);
+  EXPECT_FALSE(PromptOf(fresh).isEmpty()) << "a fresh process skipped the password";
+  EXPECT_FALSE(fresh.readAllStandardError().contains(kLoadFinished));
+
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("window.open('window.html'), true")), QJsonValue(true))
+      << devTools.Error().toStdString();
+  // The window's process says what it loaded on the standard error it shares with the app.
+  EXPECT_TRUE(WaitForSaid(first, " ok file:///window.html\n")) << "the app's own window asked again";
+}
 
 // The notification area of the test's own: the watcher that tray icons register with on the desktop's bus. It
 // answers from a thread of its own, as the test's thread waits on the page while the app asks it.
