@@ -321,6 +321,9 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   window->setWindowFlag(Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   auto *page = new QWebEnginePage(FBrowser->profile(), window);
+  // The engine turns away a page's first load from the web when its opener is a local document, as the app's own
+  // pages are, unless local content may reach the web: it showed an error page.
+  page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   window->setPage(page);
   connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
   request.openIn(page);
