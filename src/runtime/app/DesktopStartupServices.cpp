@@ -17,10 +17,14 @@ TDesktopStartupServices::TDesktopStartupServices(int &argc, char **argv, const Q
 // The splash is a window: it goes before the application object.
 TDesktopStartupServices::~TDesktopStartupServices() { FInstallerSplash.reset(); }
 
-void TDesktopStartupServices::CreateApplication() {
+void TDesktopStartupServices::CreateApplication(const QString &title) {
   if (FApplication)
     return;
   FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+  // The name, not a display name: the toolkit would add a display name to every window's caption. The window
+  // class takes it when the first window is made.
+  if (!title.isEmpty())
+    QCoreApplication::setApplicationName(title);
   QApplication::setWindowIcon(TExeIcon::Load(FProgramPath));
 }
 

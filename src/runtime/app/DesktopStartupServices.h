@@ -20,7 +20,7 @@ public:
   TDesktopStartupServices(int &argc, char **argv, const QString &programPath);
   ~TDesktopStartupServices() override;
 
-  void CreateApplication() override;
+  void CreateApplication(const QString &title) override;
   void ApplyTheme(const QString &themeName) override;
   void ShowError(const QString &text) override;
   bool ConfirmInstall() override;

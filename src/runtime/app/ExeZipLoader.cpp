@@ -1,5 +1,6 @@
 #include "runtime/app/ExeZipLoader.h"
 
+#include "runtime/app/NewWindowPass.h"
 #include "runtime/app/StartupServices.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "shared/archive/AppArchiveNames.h"
@@ -39,11 +40,11 @@ bool SameBytes(const QString &filePath, const TAppArchiveReader::TMemberStat &me
 TExeZipLoader::TExeZipLoader(IStartupServices &services, TTarget target, const QString &runningExePath,
                              QStringList arguments)
     : FServices(services), FTarget(target), FRunningExePath(runningExePath), FArguments(std::move(arguments)),
-      FLoaderExeUtils(runningExePath) {}
+      FNewWindowPass(TNewWindowPass::TakePass()), FLoaderExeUtils(runningExePath) {}
 
-bool TExeZipLoader::StartedByAppID() const { return !FArguments.isEmpty() && FArguments.first() == LoaderAppID(); }
-
-bool TExeZipLoader::StartedAsNewWindow() const { return FArguments.size() == 2 && StartedByAppID(); }
+bool TExeZipLoader::StartedAsNewWindow() const {
+  return FArguments.size() == 2 && FArguments.first() == LoaderAppID();
+}
 
 QString TExeZipLoader::BrowserArguments() const {
   const QString &arguments = FLoaderSettings.WebviewArguments;
@@ -62,7 +63,7 @@ void TExeZipLoader::EnsureApplication() {
   // Without a display the toolkit would abort the program: messages go to standard error instead.
   if (FApplicationCreated || !TGraphicalSession::Available())
     return;
-  FServices.CreateApplication();
+  FServices.CreateApplication(LoaderAppName());
   FApplicationCreated = true;
   if (!FTheme.isEmpty() && FTheme != kWindowsTheme)
     FServices.ApplyTheme(FTheme);
@@ -83,6 +84,7 @@ void TExeZipLoader::LoadExeZip() {
   // Loading the module is the web engine check: it links the engine's libraries.
   if (!FBrowserModule.Load(FLoaderFilePath))
     RunInstallerFlow();
+  ApplySingleInstanceRule();
   StartBrowserModule();
   EnsureApplication();
   AskPassword();
@@ -172,11 +174,25 @@ void TExeZipLoader::RunInstallerFlow() {
   ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallFailed));
 }
 
-void TExeZipLoader::AskPassword() {
-  if (StartedByAppID())
+// A later start ends before it asks anything, the password included: the running instance has the app already. A
+// window that a page of the running app opens goes on. (After the install, which restarts the program and must
+// not find itself running.)
+void TExeZipLoader::ApplySingleInstanceRule() {
+  if (FLoaderSettings.AllowInstances)
     return;
+  FInstanceMutex.emplace(LoaderAppID());
+  if (FInstanceMutex->AlreadyExisted() && !StartedAsNewWindow())
+    End();
+}
+
+void TExeZipLoader::AskPassword() {
   const QString &password = FLoaderSettings.Password;
-  if (!password.isEmpty() && !FServices.AskPassword(LoaderAppName(), password))
+  if (password.isEmpty())
+    return;
+  // Only a window that the running instance (which has asked) opened and vouches for goes without the question.
+  if (StartedAsNewWindow() && TNewWindowPass::Redeem(LoaderAppID(), FNewWindowPass))
+    return;
+  if (!FServices.AskPassword(LoaderAppName(), password))
     End();
 }
 

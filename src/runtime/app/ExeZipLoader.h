@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NamedMutex.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/archive/AppArchiveReader.h"
 #include "shared/project/AppSettings.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <tl/expected.hpp>
 
 namespace vantorel::runtime {
@@ -16,8 +18,8 @@ class IStartupServices;
 
 // The start-up of a compiled app up to its main window: finds the app archive appended to the running program,
 // opens it in memory, reads "vkr.ini", prepares the app's data folder with the browser-host module, loads that
-// module (installing the web engine on request when it cannot load) and prepares the engine before the application
-// object exists, asks for the app's password. Every end on the way is exit code 0 (TProgramExit), with a message
+// module (installing the web engine on request when it cannot load), ends a second start of an app that runs once,
+// prepares the engine before the application object exists, asks for the app's password. Every end on the way is exit code 0 (TProgramExit), with a message
 // where the user has to be told.
 class TExeZipLoader {
 public:
@@ -49,9 +51,8 @@ public:
 
   // The extra browser arguments: the app's own when they are not blank (as written), else the default text.
   QString BrowserArguments() const;
-  // The App ID as the first argument: a start by the app itself, which asks for no password.
-  bool StartedByAppID() const;
-  // Exactly the App ID and an address: a page of the running app opens a window of its own.
+  // Exactly the App ID and an address: a page of the running app opens a window of its own (which anyone can
+  // ask for, so it skips the password only with the running instance's pass).
   bool StartedAsNewWindow() const;
 
 private:
@@ -66,6 +67,7 @@ private:
   // Writes the member to the file unless the file already holds its bytes; otherwise says why, for the user.
   tl::expected<void, QString> ExtractMember(const QString &memberName, const QString &filePath) const;
   void RunInstallerFlow();
+  void ApplySingleInstanceRule();
   void StartBrowserModule();
   void AskPassword();
 
@@ -73,6 +75,8 @@ private:
   TTarget FTarget;
   QString FRunningExePath;
   QStringList FArguments;
+  QByteArray FNewWindowPass; // taken from the environment at once
+  std::optional<platform::TNamedMutex> FInstanceMutex; // held for the life of the process
   bool FApplicationCreated = false;
   QString FTheme; // applied when the application object is created
 

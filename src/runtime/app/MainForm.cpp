@@ -14,7 +14,7 @@
 namespace vantorel::runtime {
 
 TMainForm::TMainForm(const TExeZipLoader &loader, const TCreateBrowserForm &createBrowserForm)
-    : FLoader(loader), FExeZip(loader.LoaderZip()) {
+    : FLoader(loader), FExeZip(loader.LoaderZip()), FNewWindowPass(loader.LoaderAppID()) {
   resize(568, 424);
   FormCreate(createBrowserForm);
 }
@@ -60,7 +60,9 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
     properties.IsRuntime = true;
     properties.AppDirName = FLoader.LoaderAppDirName();
     properties.HandleRequests = true;
-    properties.RuntimeAppID = FLoader.LoaderAppID();
+    properties.OpenNewWindow = [this](const QString &address) {
+      FNewWindowPass.OpenWindow(QCoreApplication::applicationFilePath(), address);
+    };
     properties.WithExternal = true;
     properties.AllowDebug = settings.AllowDebug;
     properties.AllowZoom = settings.AllowZoom;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/app/NewWindowPass.h"
 #include "runtime/host/AppArchiveFiles.h"
 #include "ui/Form.h"
 
@@ -53,6 +54,7 @@ private:
 
   const TExeZipLoader &FLoader;
   TAppArchiveFiles FExeZip;
+  TNewWindowPass FNewWindowPass;
   bool FCanClose = false;
   IBrowserForm *FBrowserForm = nullptr;
   QPointer<QWidget> FBrowserFormWidget; // FBrowserForm is used only while its form lives

@@ -10,8 +10,10 @@ class IStartupServices {
 public:
   virtual ~IStartupServices() = default;
 
-  // Creates the widget application; called at most once, and only when something is to be shown.
-  virtual void CreateApplication() = 0;
+  // Creates the widget application; called at most once, and only when something is to be shown. A title (the
+  // app's Name, empty while it is not known) becomes the application's name: windows, the tray icon and messages
+  // name the app by it, not by the program's file name.
+  virtual void CreateApplication(const QString &title) = 0;
   // Activates a visual style by name; an unknown name says so and leaves the default style.
   virtual void ApplyTheme(const QString &themeName) = 0;
   // A modal error message with the one accepting button; the start-up ends after it.

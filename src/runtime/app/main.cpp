@@ -1,5 +1,4 @@
 // The runtime stub: every compiled app is this program with its app archive appended.
-#include "platform/NamedMutex.h"
 #include "runtime/host/BrowserModule.h"
 #include "runtime/app/DesktopStartupServices.h"
 #include "runtime/app/ExeZipLoader.h"
@@ -10,7 +9,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
-#include <optional>
 
 using namespace vantorel;
 using namespace vantorel::runtime;
@@ -41,14 +39,6 @@ int Run(int &argc, char **argv) {
   TDesktopStartupServices services(argc, argv, programPath);
   TExeZipLoader loader(services, TExeZipLoader::TTarget{VANTOREL_RUNTIME_WIN64}, programPath, ArgumentsOf(argc, argv));
   loader.LoadExeZip();
-
-  // One instance per user and app, unless the app allows several or this start opens a window of the running one.
-  std::optional<platform::TNamedMutex> mutex;
-  if (!loader.LoaderSettings().AllowInstances) {
-    mutex.emplace(loader.LoaderAppID());
-    if (mutex->AlreadyExisted() && !loader.StartedAsNewWindow())
-      return 0;
-  }
 
   TMainForm form(loader, [&loader](QWidget *parent) { return loader.BrowserModule().CreateBrowserForm(parent); });
   TraceStartPageLoaded(form);

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressBar>
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
@@ -308,11 +307,10 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   if (ServesPageObject() && (!ShowsAppDocument() || !(web || IsAppDocument(address))))
     return;
   if (FProperties.IsRuntime && !web) {
-    // A new process of this app opens it.
-    const QString fileAddress = address.scheme() == QLatin1String("file")
-                                    ? address.toString(QUrl::FullyEncoded)
-                                    : TAppSchemeHandler::FileAddress(address);
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {FProperties.RuntimeAppID, fileAddress});
+    // A new process of this app opens it, which the host starts.
+    if (FProperties.OpenNewWindow)
+      FProperties.OpenNewWindow(address.scheme() == QLatin1String("file") ? address.toString(QUrl::FullyEncoded)
+                                                                          : TAppSchemeHandler::FileAddress(address));
     return;
   }
   // The window goes with the form, and its page's requests through the form's interceptor: a file from outside the
@@ -321,6 +319,9 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   window->setWindowFlag(Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   auto *page = new QWebEnginePage(FBrowser->profile(), window);
+  // The engine turns away a page's first load from the web when its opener is a local document, as the app's own
+  // pages are, unless local content may reach the web: it showed an error page.
+  page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   window->setPage(page);
   connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
   request.openIn(page);

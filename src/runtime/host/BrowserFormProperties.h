@@ -3,6 +3,7 @@
 #include "runtime/host/AppFiles.h"
 
 #include <QString>
+#include <functional>
 
 namespace vantorel {
 
@@ -10,7 +11,9 @@ namespace vantorel {
 struct TBrowserFormProperties {
   const IAppFiles *ExeZip = nullptr; // the open app archive (runtime only); owned by the host
   bool IsRuntime = false;            // true only in a compiled app
-  QString RuntimeAppID;              // first argument of a new-window process
+  // A compiled app's window on one of its own files ("file:///..."): a new process of the app, which the host
+  // starts; none when unset.
+  std::function<void(const QString &address)> OpenNewWindow;
   bool WithExternal = false;         // inject the page object vkr
   QString AppDirName;                // the app's folder name inside the archive
   QString AppDirPath;                // base folder for "file:///" requests, ends in "/"

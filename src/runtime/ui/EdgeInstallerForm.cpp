@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace vantorel::runtime {
 
@@ -32,7 +33,10 @@ TEdgeInstallerForm::TEdgeInstallerForm()
   setCursor(Qt::BusyCursor);
   setAutoFillBackground(true);
   setMask(RoundedSquare());
-  FActivityIndicator->move(9, 8);
+  // The indicator at its place in the description; the square keeps its size, the indicator its own.
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(9, 8, 0, 0);
+  layout->addWidget(FActivityIndicator, 0, Qt::AlignLeft | Qt::AlignTop);
   FActivityIndicator->setCursor(Qt::BusyCursor);
   SetFormColor(HotTrackColor);
   if (const QScreen *screen = QGuiApplication::primaryScreen())

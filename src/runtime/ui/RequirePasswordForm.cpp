@@ -1,11 +1,14 @@
 #include "runtime/ui/RequirePasswordForm.h"
 
+#include "ui/FormFont.h"
+
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 namespace vantorel::runtime {
 
@@ -41,8 +44,14 @@ QIcon KeyIcon(const QColor &Color) {
 
 TRequirePasswordForm::TRequirePasswordForm() : TForm<QDialog>(nullptr), FPasswordEdit(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("[App Name]"));
-  setFixedSize(308, 71);
-  FPasswordEdit->setGeometry(24, 24, 257, 21);
+  setFont(TFormFont::Of(QStringLiteral("Tahoma"), 11));
+  // The edit box where the description puts it, as tall as the font needs: the dialog takes its size from it and
+  // cannot be resized.
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 24, 27, 26);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(FPasswordEdit);
+  FPasswordEdit->setMinimumWidth(257);
   FPasswordEdit->setEchoMode(QLineEdit::Password);
   FPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
   FPasswordEdit->addAction(KeyIcon(palette().color(QPalette::Text)), QLineEdit::LeadingPosition);

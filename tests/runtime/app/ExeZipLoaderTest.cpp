@@ -1,11 +1,13 @@
 #include "CompiledApp.h"
 #include "FakeStartupServices.h"
+#include "platform/NamedMutex.h"
 #include "runtime/app/ExeZipLoader.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "shared/archive/AppArchiveNames.h"
 #include "shared/core/ProgramExit.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/mount.h>
 
 using namespace vantorel;
@@ -194,6 +197,7 @@ TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) 
 
   EXPECT_FALSE(Load(AppPath(), {QStringLiteral("x")}));
   EXPECT_EQ(Services.Calls, QStringList{"CreateApplication"});
+  EXPECT_EQ(Services.ApplicationTitle, "Test App") << "the application is not named after the app";
   EXPECT_EQ(Loader->LoaderAppID(), "com.example.good");
   EXPECT_EQ(Loader->LoaderAppName(), "Test App");
   EXPECT_EQ(Loader->LoaderAppDirName(), "testapp");
@@ -204,7 +208,7 @@ TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) 
   EXPECT_EQ(ReadAll(Loader->LoaderFilePath()), LoadableModule());
   EXPECT_EQ(Loader->Arguments(), QStringList{"x"});
   EXPECT_TRUE(Loader->LoaderZip().Contains(QStringLiteral("testapp/index.html")));
-  EXPECT_FALSE(Loader->StartedByAppID());
+  EXPECT_FALSE(Loader->StartedAsNewWindow());
 
   // The module extracted from the archive is the one loaded, and it was prepared once, for the app's own folder.
   QLibrary module(Loader->LoaderFilePath());
@@ -263,34 +267,55 @@ TEST_F(ExeZipLoaderTest, ThemeIsAppliedOnceTheApplicationExistsUnlessItIsWindows
   }
 }
 
-TEST_F(ExeZipLoaderTest, PasswordPrompt) {
+// The App ID is no secret: its arguments alone skip no question. A later start while the app runs ends before it
+// asks anything; a window of the running app goes on (and asks, without the running instance's pass, which the
+// process tests cover).
+TEST_F(ExeZipLoaderTest, PasswordPromptAndSingleInstance) {
+  const QString appID = QStringLiteral("com.example.pw");
+  const QStringList asked = {"CreateApplication", "AskPassword Test App"};
+  const QByteArray forgedPass = QByteArray::number(QCoreApplication::applicationPid()) + ":00ff";
   struct TCase {
     const char *Name;
     QString Password;
     QStringList Arguments;
+    bool Running; // another instance holds the app
+    QByteArray Pass; // in the environment
     QString Typed;
     bool Ended;
     QStringList Calls;
   };
   const TCase cases[] = {
-      {"no password", "", {}, "", false, {"CreateApplication"}},
-      {"typed", "Secret7", {}, "Secret7", false, {"CreateApplication", "AskPassword Test App"}},
-      {"closed", "Secret7", {}, "", true, {"CreateApplication", "AskPassword Test App"}},
-      {"other case", "Secret7", {}, "secret7", true, {"CreateApplication", "AskPassword Test App"}},
-      {"new window of the app", "Secret7", {"com.example.pw", "file:///page2.html"}, "", false, {"CreateApplication"}},
-      {"App ID alone", "Secret7", {"com.example.pw"}, "", false, {"CreateApplication"}},
-      {"App ID second", "Secret7", {"x", "com.example.pw"}, "Secret7", false,
-       {"CreateApplication", "AskPassword Test App"}},
+      {"no password", "", {}, false, {}, "", false, {"CreateApplication"}},
+      {"typed", "Secret7", {}, false, {}, "Secret7", false, asked},
+      {"closed", "Secret7", {}, false, {}, "", true, asked},
+      {"other case", "Secret7", {}, false, {}, "secret7", true, asked},
+      {"new window arguments", "Secret7", {appID, "file:///page2.html"}, false, {}, "", true, asked},
+      {"new window arguments and a forged pass", "Secret7", {appID, "file:///page2.html"}, false, forgedPass, "", true,
+       asked},
+      {"App ID alone", "Secret7", {appID}, false, {}, "", true, asked},
+      {"App ID second", "Secret7", {"x", appID}, false, {}, "Secret7", false, asked},
+      {"second start", "Secret7", {}, true, {}, "", true, {}},
+      {"second start with an argument", "Secret7", {"x"}, true, {}, "", true, {}},
+      {"new window while the app runs", "Secret7", {appID, "file:///page2.html"}, true, {}, "Secret7", false, asked},
+      {"new window of an app without password", "", {appID, "file:///page2.html"}, true, {}, "", false,
+       {"CreateApplication"}},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     Services.Calls.clear();
     Services.TypedPassword = c.Typed;
-    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.pw"), LoadableModule());
+    TCompiledApp app = TCompiledApp::Minimal(appID, LoadableModule());
     app.Ini.WriteString(QStringLiteral("Password"), c.Password);
     app.Write(AppPath());
+    std::optional<platform::TNamedMutex> running;
+    if (c.Running)
+      running.emplace(appID);
+    if (!c.Pass.isEmpty())
+      qputenv("VANTOREL_NEW_WINDOW_PASS", c.Pass);
     EXPECT_EQ(Load(AppPath(), c.Arguments), c.Ended);
     EXPECT_EQ(Services.Calls, c.Calls);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VANTOREL_NEW_WINDOW_PASS")) << "the pass stays for the app's programs";
+    Loader.reset();
   }
 }
 

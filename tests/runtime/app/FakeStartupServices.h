@@ -18,7 +18,11 @@ public:
   bool ConfirmAnswer = true;
   QString TypedPassword; // what the user types into the prompt; empty: the prompt is closed
 
-  void CreateApplication() override { Calls << QStringLiteral("CreateApplication"); }
+  QString ApplicationTitle; // as the application was created with
+  void CreateApplication(const QString &title) override {
+    Calls << QStringLiteral("CreateApplication");
+    ApplicationTitle = title;
+  }
   void ApplyTheme(const QString &themeName) override { Calls << QStringLiteral("ApplyTheme ") + themeName; }
   void ShowError(const QString &text) override { Calls << QStringLiteral("ShowError ") + text; }
   bool ConfirmInstall() override {

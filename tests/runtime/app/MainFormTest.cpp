@@ -160,7 +160,7 @@ TEST_F(MainFormTest, BrowserFormGetsTheAppsFilesAndSettings) {
   ASSERT_TRUE(Browser);
   const TBrowserFormProperties &properties = Browser->Properties();
   EXPECT_TRUE(properties.IsRuntime && properties.HandleRequests && properties.WithExternal);
-  EXPECT_EQ(properties.RuntimeAppID, AppID);
+  EXPECT_TRUE(properties.OpenNewWindow) << "a page could open no window of its own files";
   EXPECT_EQ(properties.AppDirName, "testapp");
   EXPECT_TRUE(properties.AllowDebug);
   EXPECT_FALSE(properties.AllowZoom);

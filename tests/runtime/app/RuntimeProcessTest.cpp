@@ -2,15 +2,25 @@
 #include "shared/archive/AppArchiveNames.h"
 #include "support/DevTools.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -32,10 +42,11 @@ protected:
   }
 
   QString WriteApp(const QString &appID, const QByteArray &indexHtml, bool allowInstances = false,
-                   const std::map<QString, QByteArray> &moreMembers = {}) {
+                   const std::map<QString, QByteArray> &moreMembers = {}, const QString &password = {}) {
     TCompiledApp app = TCompiledApp::Minimal(appID, ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
     app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
     app.Ini.WriteBool(QStringLiteral("AllowInstances"), allowInstances);
+    app.Ini.WriteString(QStringLiteral("Password"), password);
     app.Members[QStringLiteral("testapp/index.html")] = indexHtml;
     app.Members[QStringLiteral("testapp/page2.html")] = "<!DOCTYPE html><title>Page 2</title>";
     app.Members.insert(moreMembers.begin(), moreMembers.end());
@@ -220,4 +231,225 @@ TEST_F(RuntimeProcessTest, WithoutADisplayTheStartUpSaysSoOnStandardError) {
   }
 }
 
+// Compiled apps on an X server of the test's own, where their windows are found and typed into as a user would.
+class RuntimeWindowTest : public RuntimeProcessTest {
+protected:
+  void SetUp() override {
+    RuntimeProcessTest::SetUp();
+    if (Server.Display().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+      GTEST_SKIP() << "no Xvfb or xdotool";
+  }
+
+  // Runs a tool on the test's display; its output, or nothing when it failed.
+  std::optional<QString> Tool(const QString &program, const QStringList &arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(Server.Environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+      return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+
+  // xdotool's output once it succeeds within the time given; empty otherwise.
+  QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
+    QString output;
+    WaitUntil(
+        [&] {
+          const std::optional<QString> said = Tool(QStringLiteral("xdotool"), arguments);
+          output = said.value_or(QString());
+          return said.has_value();
+        },
+        timeoutMs);
+    return output;
+  }
+
+  // The password prompt of the process (a dialog with the app's Name for caption, where the main window has the
+  // same caption); empty when none showed within the time given.
+  QString PromptOf(const QProcess &process, int timeoutMs = 30000) {
+    QString prompt;
+    WaitUntil(
+        [&] {
+          const QStringList windows =
+              Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(process.processId()),
+                                               QStringLiteral("--name"), QStringLiteral("^Test App$")})
+                  .value_or(QString())
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+          for (const QString &window : windows)
+            if (Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .value_or(QString())
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")))
+              prompt = window;
+          return !prompt.isEmpty();
+        },
+        timeoutMs);
+    return prompt;
+  }
+
+  void Type(const QString &window, const QString &text) {
+    XdoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+  }
+
+  // Reads the process's standard error until it has said text; false when it ended or took too long first.
+  static bool WaitForSaid(QProcess &process, const QByteArray &text, int timeoutMs = 60000) {
+    QByteArray said;
+    return WaitUntil(
+        [&] {
+          said += process.readAllStandardError();
+          return said.contains(text);
+        },
+        timeoutMs);
+  }
+
+  TXServer Server{QStringLiteral("1024x768x24")};
+};
+
+// The App ID is no secret: a fresh process given it (and a made-up pass) still asks. A later start finds the
+// running app before it asks anything and ends. A window that the app's own page opens goes without a second
+// question: the running instance vouches for it.
+TEST_F(RuntimeWindowTest, APasswordAppAsksEveryFreshProcessButNotItsOwnWindowsOrALaterStart) {
+  const QString appID = QStringLiteral("com.example.locked");
+  // The window closes itself once it has shown, through the page object.
+  const QString program = WriteApp(appID, "<!DOCTYPE html><title>Index</title>", false,
+                                   {{QStringLiteral("testapp/window.html"), R"(<!DOCTYPE html><title>Window</title>
+<script>vkr.hello().then(function () { vkr.events.onCloseQuery(); });</script>)"}},
+                                   QStringLiteral("Secret7"));
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment debugged = Server.Environment();
+  debugged.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &first = Start(program, {}, debugged);
+  const QString prompt = PromptOf(first);
+  ASSERT_FALSE(prompt.isEmpty()) << "the first start asked for no password";
+  Type(prompt, QStringLiteral("Secret7"));
+  ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+
+  QProcess &later = Start(program, {}, Server.Environment());
+  ASSERT_TRUE(later.waitForFinished(30000)) << "the later start waits (for a password?)";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_FALSE(later.readAllStandardError().contains(kLoadFinished));
+
+  QProcessEnvironment forged = Server.Environment();
+  forged.insert(QStringLiteral("VANTOREL_NEW_WINDOW_PASS"), QString::number(first.processId()) + QStringLiteral(":00ff"));
+  QProcess &fresh = Start(program, {appID, QStringLiteral("file:///window.html")}, forged);
+  EXPECT_FALSE(PromptOf(fresh).isEmpty()) << "a fresh process skipped the password";
+  EXPECT_FALSE(fresh.readAllStandardError().contains(kLoadFinished));
+
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("window.open('window.html'), true")), QJsonValue(true))
+      << devTools.Error().toStdString();
+  // The window's process says what it loaded on the standard error it shares with the app.
+  EXPECT_TRUE(WaitForSaid(first, " ok file:///window.html\n")) << "the app's own window asked again";
+}
+
+// The notification area of the test's own: the watcher that tray icons register with on the desktop's bus. It
+// answers from a thread of its own, as the test's thread waits on the page while the app asks it.
+class TStatusNotifierWatcher : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
+  Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
+
+public:
+  bool IsStatusNotifierHostRegistered() const { return true; }
+  int ProtocolVersion() const { return 0; }
+  QStringList RegisteredStatusNotifierItems() const {
+    const QMutexLocker lock(&FMutex);
+    return FItems;
+  }
+
+public slots:
+  void RegisterStatusNotifierItem(const QString &service) {
+    const QMutexLocker lock(&FMutex);
+    FItems << service;
+  }
+  void RegisterStatusNotifierHost(const QString &) {}
+
+private:
+  mutable QMutex FMutex;
+  QStringList FItems;
+};
+
+// The title of a tray icon's hover text ("ToolTip": icon name, icon pictures, title, text).
+QString ToolTipTitle(QDBusConnection &bus, const QString &item) {
+  QDBusMessage get = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip")});
+  const QDBusMessage reply = bus.call(get, QDBus::Block, 10000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return QStringLiteral("(no tool tip: %1)").arg(reply.errorMessage());
+  const QDBusArgument toolTip = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+  QString iconName, title, text;
+  toolTip.beginStructure();
+  toolTip >> iconName;
+  toolTip.beginArray();
+  while (!toolTip.atEnd()) {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    toolTip.beginStructure();
+    toolTip >> width >> height >> pixels;
+    toolTip.endStructure();
+  }
+  toolTip.endArray();
+  toolTip >> title >> text;
+  toolTip.endStructure();
+  return title;
+}
+
+// The app's Name, not its file's ("Test App_Win64.exe"), names the application: the class of its windows and the
+// hover text of its tray icon, read from a desktop bus of the test's own.
+TEST_F(RuntimeWindowTest, TheAppsNameNamesItsWindowsAndItsTrayIcon) {
+  if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    GTEST_SKIP() << "no dbus-daemon for a desktop bus";
+  QProcess daemon;
+  daemon.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+  const auto stopDaemon = qScopeGuard([&daemon] {
+    QDBusConnection::disconnectFromBus(QStringLiteral("tray-test"));
+    daemon.kill();
+    daemon.waitForFinished();
+  });
+  ASSERT_TRUE(WaitUntil([&daemon] { return daemon.canReadLine(); }, 30000)) << "the bus did not start";
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("tray-test"));
+  QThread answering;
+  TStatusNotifierWatcher watcher;
+  watcher.moveToThread(&answering);
+  answering.start();
+  const auto stopAnswering = qScopeGuard([&answering] {
+    answering.quit();
+    answering.wait();
+  });
+  ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                 QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) << bus.lastError().message().toStdString();
+
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment environment = Server.Environment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+  environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &app = Start(WriteApp(QStringLiteral("com.example.named"), "<!DOCTYPE html><title>Index</title>"), {},
+                        environment);
+  ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  EXPECT_FALSE(XdoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"), QString::number(app.processId()),
+                        QStringLiteral("--class"), QStringLiteral("^Test App$")})
+                   .isEmpty())
+      << "no window of the app has its Name for class";
+
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.trayMenu.showIcon()")), QJsonValue(true))
+      << devTools.Error().toStdString();
+  ASSERT_TRUE(WaitUntil([&watcher] { return !watcher.RegisteredStatusNotifierItems().isEmpty(); }, 30000))
+      << "no tray icon registered";
+  EXPECT_EQ(ToolTipTitle(bus, watcher.RegisteredStatusNotifierItems().first()).toStdString(), "Test App");
+}
+
 } // namespace
+
+#include "RuntimeProcessTest.moc"

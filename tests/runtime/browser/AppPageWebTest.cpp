@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace vantorel;
 
@@ -452,6 +453,44 @@ window.top === window ? window.open('/from-foreign.html') : parent.postMessage({
   ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
   EXPECT_FALSE(test::WaitUntil([&] { return windows() > 0; }, 1000)) << "a foreign page in the main frame opened one";
   EXPECT_FALSE(requested("/from-foreign.html"));
+}
+
+// In a compiled app, the app's own pages open web addresses in a window of this process, which shows the page
+// (not the engine's error page) and without the page object; their own files go to a new process of the app,
+// which the host starts.
+TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTheHost) {
+  QStringList handedToHost;
+  Form->Properties().OpenNewWindow = [&](const QString &address) { handedToHost << address; };
+  Server.Answer("/opened.html",
+                {"text/html", "<title>opened</title><script>document.title = 'opened, vkr ' + typeof vkr;</script>",
+                 200, {}});
+  Archive.Add("myapp/second.html", "<title>second</title>");
+  AddIndex("");
+  std::optional<bool> loaded;
+  Form->SetOnNavigationCompleted([&](bool ok) { loaded = ok; });
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
+  ASSERT_TRUE(*loaded);
+  const auto windowTitle = [] {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QWebEngineView") && widget->isVisible())
+        return widget->property("title").toString();
+    return QString();
+  };
+
+  Form->ExecuteScript(QStringLiteral("window.open(%1);").arg(TStrUtils::StringToJsonString(Server.Url("/opened.html"))));
+  EXPECT_TRUE(test::WaitUntil([&] { return windowTitle().startsWith("opened, "); }, 30000))
+      << "the window shows \"" << windowTitle().toStdString() << "\"";
+  EXPECT_EQ(windowTitle().toStdString(), "opened, vkr undefined");
+  EXPECT_TRUE(handedToHost.isEmpty());
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (widget->inherits("QWebEngineView"))
+      widget->close();
+
+  Form->ExecuteScript("window.open('second.html');");
+  ASSERT_TRUE(test::WaitUntil([&] { return !handedToHost.isEmpty(); }, 30000));
+  EXPECT_EQ(handedToHost, QStringList{"file:///second.html"});
+  EXPECT_TRUE(windowTitle().isEmpty()) << "the app's own file opened in this process";
 }
 
 } // namespace

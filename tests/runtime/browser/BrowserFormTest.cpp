@@ -173,7 +173,6 @@ history.back();
     Form = test::CreateAppForm(Host.get(), Archive.get());
     ASSERT_NE(Form, nullptr);
     TBrowserFormProperties &properties = Form->Properties();
-    properties.RuntimeAppID = "test.app";
     // The app's own script runs first in every document, before the web channel can be ready.
     properties.WebviewJavascript = "window.early = window.vkr && vkr.hello();";
     Bridge = new TBrowserExternalModule(Host.get());

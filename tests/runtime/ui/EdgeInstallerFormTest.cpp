@@ -63,6 +63,7 @@ TEST(EdgeInstallerFormTest, IsABorderlessSquareThatRefusesToClose) {
   TEdgeInstallerForm form;
   form.show();
   EXPECT_EQ(form.size(), QSize(80, 80));
+  EXPECT_EQ(form.ActivityIndicator()->geometry(), QRect(9, 8, 64, 64)) << "the indicator is moved or cut";
   EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.isVisible());

@@ -1,10 +1,12 @@
 #include "runtime/ui/RequirePasswordForm.h"
+#include "ui/FormFont.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using vantorel::TFormFont;
 using vantorel::runtime::TRequirePasswordForm;
 
 namespace {
@@ -21,7 +23,21 @@ TEST(RequirePasswordFormTest, StartsWithItsPlaceholderCaptionAndNoPassword) {
   EXPECT_EQ(form.windowTitle(), "[App Name]");
   EXPECT_EQ(form.Password(), "");
   EXPECT_EQ(form.PasswordEdit()->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(form.size(), QSize(308, 71));
+}
+
+// The edit box keeps its place and width, and is as tall as the desktop's font needs (these tests run at 100 % and
+// again at 150 % scale): a dialog of fixed height cut the text.
+TEST(RequirePasswordFormTest, TheEditBoxSitsWholeInTheDialogWithTheFormsFont) {
+  TRequirePasswordForm form;
+  form.show();
+  const QLineEdit *edit = form.PasswordEdit();
+  EXPECT_EQ(form.font(), TFormFont::Of("Tahoma", 11));
+  EXPECT_EQ(edit->font(), form.font());
+  EXPECT_EQ(edit->geometry().topLeft(), QPoint(24, 24));
+  EXPECT_EQ(edit->width(), 257);
+  EXPECT_GE(edit->height(), edit->sizeHint().height()) << "the edit box is lower than its text needs";
+  EXPECT_EQ(form.size(), QSize(308, 24 + edit->height() + 26));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the dialog can be resized";
 }
 
 TEST(RequirePasswordFormTest, AcceptsOnTheKeyReleaseThatMakesTheTextThePassword) {
