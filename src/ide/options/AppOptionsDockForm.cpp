@@ -198,7 +198,8 @@ QWidget *TAppOptionsDockForm::CreateInterfacePage() {
   FThemePreview->setObjectName(QStringLiteral("ThemePreview"));
   FThemePreview->setFixedSize(209, 180);
   FThemePreview->setScaledContents(true);
-  connect(FThemesList, &QListWidget::currentRowChanged, this, &TAppOptionsDockForm::UpdateThemePreview);
+  // The preview reads the selection, which a click changes only after the current row: it follows the selection.
+  connect(FThemesList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::UpdateThemePreview);
   connect(FThemesList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::MarkModified);
   auto *themes = new QWidget;
   auto *themesLayout = new QHBoxLayout(themes);

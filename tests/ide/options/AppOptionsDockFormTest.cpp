@@ -11,6 +11,7 @@
 #include "support/AppProjectSamples.h"
 #include "support/TestSupport.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/StylesUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -412,6 +413,30 @@ TEST_F(AppOptionsDockFormTest, EveryThemeHasAPreviewTheDesktopsOwnLookItsPicture
   themes->setCurrentItem(themes->findItems("Carbon", Qt::MatchExactly).first());
   EXPECT_FALSE(preview->pixmap().isNull());
   EXPECT_NE(preview->pixmap().toImage(), windows);
+}
+
+// Each click shows the theme clicked, not the one selected before it.
+TEST_F(AppOptionsDockFormTest, ThemePreviewShowsTheThemeJustClicked) {
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  auto *themes = Control<QListWidget>(form, "AppThemesListBox");
+  auto *preview = Control<QLabel>(form, "ThemePreview");
+  const auto rendering = [](const QString &theme) {
+    QLabel label;
+    label.setFixedSize(209, 180);
+    label.setScaledContents(true);
+    EXPECT_TRUE(TStylesUtils::DrawThemePreview(theme, &label).has_value()) << theme.toStdString();
+    return label.pixmap().toImage();
+  };
+  for (const QString theme : {"Carbon", "Windows10 SlateGray", "Carbon"}) {
+    SCOPED_TRACE(theme.toStdString());
+    QListWidgetItem *item = themes->findItems(theme, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    themes->scrollToItem(item);
+    QTest::mouseClick(themes->viewport(), Qt::LeftButton, {}, themes->visualItemRect(item).center());
+    ASSERT_EQ(themes->selectedItems().value(0), item);
+    EXPECT_EQ(preview->pixmap().toImage(), rendering(theme));
+  }
 }
 
 // F1 opens the help of the page shown; each page has its own anchor.
