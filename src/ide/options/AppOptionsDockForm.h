@@ -75,6 +75,8 @@ public:
   void UpdateSizeRadios();
   void UpdateInstallingControls();
   void UpdateThemePreview();
+  // Says under the icon field when the file it names is no icon file the build can use; hidden otherwise.
+  void UpdateIconStatus();
 
 signals:
   // F1 on a page, or a link to a help page: the help file topic and the anchor inside it (may be empty).
@@ -158,6 +160,7 @@ private:
   QTreeWidget *FTree;
   QStackedWidget *FPages;
   QLineEdit *FIconEdit = nullptr;
+  QLabel *FIconStatusLabel = nullptr;
   QListWidget *FThemesList = nullptr;
   QLabel *FThemePreview = nullptr;
   QLineEdit *FNameEdit = nullptr;

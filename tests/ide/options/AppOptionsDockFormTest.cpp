@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -413,6 +414,42 @@ TEST_F(AppOptionsDockFormTest, EveryThemeHasAPreviewTheDesktopsOwnLookItsPicture
   themes->setCurrentItem(themes->findItems("Carbon", Qt::MatchExactly).first());
   EXPECT_FALSE(preview->pixmap().isNull());
   EXPECT_NE(preview->pixmap().toImage(), windows);
+}
+
+// The icon field says at once when the file it names is no icon file, with the path; an icon file, or nothing,
+// leaves it silent. A relative path is read against the project's folder.
+TEST_F(AppOptionsDockFormTest, IconFieldSaysWhenTheFileIsNoIconFile) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(Root + "picture.png"));
+  WriteAll(Root + "notes.ico", "not an icon");
+  ASSERT_TRUE(QFile::copy(vantorel::test::DistDir() + "Images/Apps.ico", Root + "app.ico"));
+  const struct {
+    const char *Case;
+    QString Typed;
+    QString Named; // the path the field names; empty when it says nothing
+  } rows[] = {
+      {"an icon file", Root + "app.ico", ""},
+      {"an icon file, relative", "app.ico", ""},
+      {"empty", "", ""},
+      {"a PNG picture", Root + "picture.png", Root + "picture.png"},
+      {"a PNG picture, relative", "picture.png", Root + "picture.png"},
+      {"text named .ico", Root + "notes.ico", Root + "notes.ico"},
+      {"a missing file", Root + "missing.ico", Root + "missing.ico"},
+  };
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  auto *edit = Control<QLineEdit>(form, "AppIconEdit");
+  auto *status = Control<QLabel>(form, "AppIconStatusLabel");
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Case);
+    edit->setText("placeholder");
+    edit->setText(row.Typed);
+    EXPECT_EQ(status->isHidden(), row.Named.isEmpty()) << status->text().toStdString();
+    if (!row.Named.isEmpty()) {
+      EXPECT_TRUE(status->text().contains(row.Named)) << status->text().toStdString();
+    }
+  }
 }
 
 // Each click shows the theme clicked, not the one selected before it.
