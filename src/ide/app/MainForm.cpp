@@ -22,13 +22,13 @@
 #include "ide/options/AppOptionsDockForm.h"
 #include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/AppBatFileForm.h"
+#include "ide/services/DesktopOpen.h"
 #include "ide/services/ExitStart.h"
 #include "ide/services/ReleaseUpdates.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
-#include "shared/core/SysUtils.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 #include "ui/StylesUtils.h"
@@ -332,7 +332,7 @@ void TMainForm::setupCommands() {
     connect(Action(id), &QAction::triggered, this, std::forward<decltype(handler)>(handler));
   };
   const auto showPanel = [this](TDockPanelId id) { return [this, id] { FDockSite->ShowPanel(Panel(id)); }; };
-  const auto shellOpen = [](auto path) { return [path] { TSysUtils::ShellOpen(path()); }; };
+  const auto shellOpen = [this](auto path) { return [this, path] { TDesktopOpen::OpenPath(path(), this); }; };
 
   Connect(NewApp, &TMainForm::NewAppActionExecute);
   onTrigger(RecentFiles, [this] { OpenRecentFile(FConfig.RecentFiles.RecentOpenedFiles.value(0)); });
@@ -340,7 +340,7 @@ void TMainForm::setupCommands() {
     FAppsModule->OpenApps();
     UpdateRecentFilesToolbarItems();
   });
-  onTrigger(AppSamples, shellOpen(&TProgramPaths::GetUserSamplesDirPath));
+  Connect(AppSamples, &TMainForm::OpenSamplesFolder);
   Connect(Save, &TMainForm::SaveCurrent);
   onTrigger(SaveAs, [this] {
     if (TAppModule *app = FAppsModule->CurrentApp())
@@ -359,7 +359,7 @@ void TMainForm::setupCommands() {
   Connect(AppOptions, &TMainForm::AppOptionsActionExecute);
   onTrigger(OpenAppFolder, [this] {
     if (TAppModule *app = FAppsModule->CurrentApp())
-      TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
+      TDesktopOpen::OpenPath(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath(), this);
   });
   Connect(CompileApp, &TMainForm::CompileAppActionExecute);
   // As the app options do, the options open with the keys in their tree, so F1 is at hand.
@@ -430,10 +430,18 @@ bool TMainForm::CompileCurrentApp() {
 
 void TMainForm::NewAppActionExecute() {
   TNewAppIndexFileForm form(FConfig, this);
-  connect(&form, &TNewAppIndexFileForm::OpenSampleRequested, this,
-          [] { TSysUtils::ShellOpen(TProgramPaths::GetUserSamplesDirPath()); });
+  connect(&form, &TNewAppIndexFileForm::OpenSampleRequested, this, &TMainForm::OpenSamplesFolder);
   if (form.exec() == QDialog::Accepted)
     FAppsModule->CreateApp(form.IndexHtmlFilePath());
+}
+
+// Where the desktop cannot show the samples, the Open dialog shows them.
+void TMainForm::OpenSamplesFolder() {
+  const QString samples = TProgramPaths::GetUserSamplesDirPath();
+  TDesktopOpen::OpenPath(samples, this, [this, samples] {
+    FAppsModule->OpenApps(samples);
+    UpdateRecentFilesToolbarItems();
+  });
 }
 
 void TMainForm::ShowAppBatFile() {
