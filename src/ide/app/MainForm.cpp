@@ -366,6 +366,7 @@ void TMainForm::setupCommands() {
   onTrigger(ProgramOptions, [this] {
     FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
     FProgramOptionsForm->TreeView()->setFocus();
+    FProgramOptionsForm->SetOptionTab(FProgramOptionsForm->CurrentPage());
   });
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
@@ -459,8 +460,11 @@ void TMainForm::ProgramPanelEnter() { FAppsModule->SetCurrentApp(nullptr); }
 void TMainForm::SaveCurrent() {
   TAppModule *app = FAppsModule->CurrentApp();
   if (!app) {
-    if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions)))
+    if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions))) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       FProgramOptionsForm->SaveOptionsFromMainForm();
+      QGuiApplication::restoreOverrideCursor();
+    }
     return;
   }
   TAppMainDockForm *inner = app->DockForm();
@@ -601,7 +605,10 @@ bool TMainForm::ConfirmRestart(const QString &question) {
     return false;
   const std::unique_ptr<QMessageBox> box = I18nModule->CreateMessageBox(
       question, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
+  // Asked while the options are saved under the hourglass: the question itself shows the arrow.
+  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
   box->exec();
+  QGuiApplication::restoreOverrideCursor();
   // Yes is the default button; closing the box answers No.
   const QAbstractButton *clicked = box->clickedButton();
   return clicked != nullptr && clicked == box->defaultButton();

@@ -239,6 +239,28 @@ TEST_F(MainFormTest, SaveWritesTheAppOptionsWhileTheirPaneShows) {
   EXPECT_EQ(form.focusWidget(), programOptions->TreeView()) << "F1 would not reach the program options";
 }
 
+// The command opens the options on their first page the first time and on the page left afterwards, its tree
+// showing that page's node; it takes away an "Options saved" left over from the last save.
+TEST_F(MainFormTest, ProgramOptionsCommandShowsThePageWithItsNode) {
+  TMainForm form(Config, {});
+  form.show();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *pane = qobject_cast<TProgramOptionsDockForm *>(form.Panel(TDockPanelId::ProgramOptions)->Content());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->CurrentPage(), TProgramOptionsDockForm::InterfacePage);
+  ASSERT_NE(pane->TreeView()->currentItem(), nullptr);
+  EXPECT_EQ(pane->TreeView()->currentItem()->text(0), "Interface");
+
+  pane->SetOptionTab(TProgramOptionsDockForm::OllamaAIPage);
+  form.Action(TActionId::Save)->trigger();
+  ASSERT_TRUE(pane->OptionsSavedPanel()->isVisible());
+  form.DockSite().ShowPanel(form.Panel(TDockPanelId::Welcome));
+  form.Action(TActionId::ProgramOptions)->trigger();
+  EXPECT_EQ(pane->CurrentPage(), TProgramOptionsDockForm::OllamaAIPage);
+  EXPECT_EQ(pane->TreeView()->currentItem()->text(0), "Ollama AI");
+  EXPECT_FALSE(pane->OptionsSavedPanel()->isVisible());
+}
+
 // A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.
 TEST_F(MainFormTest, SavedPositionStaysOnAScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
