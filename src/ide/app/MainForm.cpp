@@ -72,6 +72,13 @@ QWidget *PendingPane() {
   return label;
 }
 
+// A press in a panel out of sight (a tab behind another, auto-hidden) brings it forward; one in sight changes
+// nothing, so the panel keeps the size the user gave it.
+void ShowPressedPanel(TDockSite &site, TDockPanel *panel) {
+  if (!panel->isVisible() || !site.IsShowing(panel))
+    site.ShowPanel(panel);
+}
+
 bool IsProjectFileName(const QString &filePath) { return filePath.endsWith(QLatin1String(".vkr")); }
 
 // The visual styles of the two themes.
@@ -193,6 +200,8 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
             &TMainForm::UpdateProgramOptionsAfterSave);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::RecentFilesCleared, this,
             &TMainForm::UpdateRecentFilesToolbarItems);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::PanelShowRequested, this,
+            [this] { ShowPressedPanel(*FDockSite, Panel(TDockPanelId::ProgramOptions)); });
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::HelpRequested, this,
             [this](const QString &anchor) { ShowHelpTopic(QStringLiteral("program-options.html"), anchor); });
     return FProgramOptionsForm;
@@ -486,6 +495,8 @@ void TMainForm::AppOptionsActionExecute() {
     form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
                                    FAppsModule->Dialogs());
     connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
+    connect(form, &TAppOptionsDockForm::PanelShowRequested, form,
+            [app, panel] { ShowPressedPanel(app->DockForm()->DockSite(), panel); });
     connect(form, &TAppOptionsDockForm::SigningToolsRequested, this, [this] {
       FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
       FProgramOptionsForm->SetOptionTab(TProgramOptionsDockForm::SigningToolsPage);

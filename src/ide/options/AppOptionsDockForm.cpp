@@ -109,6 +109,7 @@ TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &sig
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
+  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
   app.OnStorePendingOptions = [this] { return StorePendingOptions(); };
 }
 

@@ -83,6 +83,8 @@ signals:
   void HelpRequested(const QString &topic, const QString &anchor);
   // The link to the signing tools of the program options.
   void SigningToolsRequested();
+  // A mouse press on a page: the pane's panel is to be shown.
+  void PanelShowRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -94,6 +94,7 @@ TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
+  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
 }
 
 void TProgramOptionsDockForm::AddPage(QWidget *page, const QString &title) {
@@ -176,6 +177,7 @@ QWidget *TProgramOptionsDockForm::CreateSigningToolsPage() {
   FSigningToolsView->setRootIsDecorated(false);
   FSigningToolsView->setHeaderLabels({Tr("Name"), Tr("Command line")});
   FSigningToolsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ShowGridLines(FSigningToolsView);
   auto *add = new QPushButton(Tr("Add tool"));
   FEditToolButton = new QPushButton(Tr("Edit tool"));
   FRemoveToolButton = new QPushButton(Tr("Remove"));
