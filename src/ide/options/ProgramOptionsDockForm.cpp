@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,7 +132,8 @@ QWidget *TProgramOptionsDockForm::CreateInterfacePage() {
   FDarkTheme = new QRadioButton(Tr("Dark theme"));
   FCultureBox = new QComboBox;
   for (const QString &culture : CatalogCultures())
-    FCultureBox->addItem(QLocale(culture).nativeLanguageName(), culture);
+    FCultureBox->addItem(I18nModule ? QIcon(I18nModule->FlagImageList().FlagFilePath(culture)) : QIcon(),
+                         QLocale(culture).nativeLanguageName(), culture);
   FShowHints = new QCheckBox(Tr("Show hints"));
   FHintDuration = new QSlider(Qt::Horizontal);
   FHintDuration->setRange(2, 30);

@@ -3,6 +3,7 @@
 #include "ide/services/ExtensionAssociation.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/i18n/I18nModule.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -203,6 +204,19 @@ TEST_F(ProgramOptionsDockFormTest, SigningToolsListShowsGridLines) {
   EXPECT_GE(share(command.bottomLeft(), {1, 0}, command.width() - 1), 0.9) << "across every column";
   EXPECT_GE(share(name.topRight(), {0, 1}, name.height()), 0.9) << "a line between the columns";
   EXPECT_LT(share(name.center() - QPoint(name.width() / 4, 0), {1, 0}, 4), 0.5) << "not inside a cell";
+}
+
+// Each language of the culture box shows its flag.
+TEST_F(ProgramOptionsDockFormTest, CultureBoxShowsAFlagBesideEachLanguage) {
+  TProgramConfig config(Root + "General.xml");
+  const TI18nModule i18n(config);
+  TProgramOptionsDockForm form(config);
+  QComboBox &cultures = *form.CultureBox();
+  ASSERT_GE(cultures.count(), 2);
+  for (int index = 0; index < cultures.count(); ++index) {
+    SCOPED_TRACE(cultures.itemData(index).toString().toStdString());
+    EXPECT_FALSE(cultures.itemIcon(index).isNull());
+  }
 }
 
 // The association buttons act at once; exactly one of them is enabled.
