@@ -28,7 +28,8 @@ QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(engli
 
 TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *parent)
     : TPlacedDialog(config.NewAppIndexFileForm.Position, parent), FAppIndexFileEdit(new QLineEdit),
-      FRefusalLabel(new QLabel), FOkButton(new QPushButton(Tr("OK"))), FOpenSampleButton(new QPushButton(Tr("Open a sample"))) {
+      FRefusalLabel(new QLabel), FOkButton(new QPushButton(Tr("OK"))),
+      FOpenSampleButton(new QPushButton(Tr("Open a sample"))) {
   setObjectName(QStringLiteral("NewAppIndexFileForm"));
   setWindowTitle(Tr("New app's index.html file"));
   setGeometry(DesignedBounds);

@@ -16,10 +16,10 @@ QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(engli
 // What the user is told when the path did not open.
 QString FailureText(const QString &path, bool hasInstead) {
   const QString shown = QDir::toNativeSeparators(path);
-  QString text = QFileInfo::exists(path)
-                     ? TStrUtils::FormatStr(Tr("The desktop could not open \"%s\": no program of the desktop opens it."),
-                                            shown)
-                     : TStrUtils::FormatStr(Tr("\"%s\" does not exist."), shown);
+  const QString reason = QFileInfo::exists(path)
+                             ? Tr("The desktop could not open \"%s\": no program of the desktop opens it.")
+                             : Tr("\"%s\" does not exist.");
+  QString text = TStrUtils::FormatStr(reason, shown);
   if (hasInstead)
     text += QStringLiteral("\n\n") + Tr("It is shown in the program's own Open dialog instead.");
   return text;
