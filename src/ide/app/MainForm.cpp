@@ -616,10 +616,7 @@ bool TMainForm::ConfirmRestart(const QString &question) {
     return false;
   const std::unique_ptr<QMessageBox> box = I18nModule->CreateMessageBox(
       question, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
-  // Asked while the options are saved under the hourglass: the question itself shows the arrow.
-  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-  box->exec();
-  QGuiApplication::restoreOverrideCursor();
+  TMessageDialog::Exec(*box);
   // Yes is the default button; closing the box answers No.
   const QAbstractButton *clicked = box->clickedButton();
   return clicked != nullptr && clicked == box->defaultButton();
