@@ -40,7 +40,7 @@ namespace {
 class TSilentDialogs final : public IAppDialogs {
 public:
   QString AskSavePath(const QString &, const QString &) override { return {}; }
-  QStringList AskOpenPaths() override { return {}; }
+  QStringList AskOpenPaths(const QString &) override { return {}; }
   TMsgDlgBtn Ask(const QString &, const TMsgDlgButtons &, TMsgDlgBtn) override { return TMsgDlgBtn::No; }
   void ShowError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qUtf8Printable(text)); }
 };

@@ -22,13 +22,13 @@
 #include "ide/options/AppOptionsDockForm.h"
 #include "ide/options/ProgramOptionsDockForm.h"
 #include "ide/services/AppBatFileForm.h"
+#include "ide/services/DesktopOpen.h"
 #include "ide/services/ExitStart.h"
 #include "ide/services/ReleaseUpdates.h"
 #include "shared/compiler/RequisitesModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
-#include "shared/core/SysUtils.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 #include "ui/StylesUtils.h"
@@ -70,6 +70,13 @@ QWidget *PendingPane() {
   auto *label = new QLabel(Tr("This pane is not available yet."));
   label->setAlignment(Qt::AlignCenter);
   return label;
+}
+
+// A press in a panel out of sight (a tab behind another, auto-hidden) brings it forward; one in sight changes
+// nothing, so the panel keeps the size the user gave it.
+void ShowPressedPanel(TDockSite &site, TDockPanel *panel) {
+  if (!panel->isVisible() || !site.IsShowing(panel))
+    site.ShowPanel(panel);
 }
 
 bool IsProjectFileName(const QString &filePath) { return filePath.endsWith(QLatin1String(".vkr")); }
@@ -191,6 +198,8 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
             &TMainForm::UpdateProgramOptionsAfterSave);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::RecentFilesCleared, this,
             &TMainForm::UpdateRecentFilesToolbarItems);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::PanelShowRequested, this,
+            [this] { ShowPressedPanel(*FDockSite, Panel(TDockPanelId::ProgramOptions)); });
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::HelpRequested, this,
             [this](const QString &anchor) { ShowHelpTopic(QStringLiteral("program-options.html"), anchor); });
     return FProgramOptionsForm;
@@ -330,7 +339,7 @@ void TMainForm::setupCommands() {
     connect(Action(id), &QAction::triggered, this, std::forward<decltype(handler)>(handler));
   };
   const auto showPanel = [this](TDockPanelId id) { return [this, id] { FDockSite->ShowPanel(Panel(id)); }; };
-  const auto shellOpen = [](auto path) { return [path] { TSysUtils::ShellOpen(path()); }; };
+  const auto shellOpen = [this](auto path) { return [this, path] { TDesktopOpen::OpenPath(path(), this); }; };
 
   Connect(NewApp, &TMainForm::NewAppActionExecute);
   onTrigger(RecentFiles, [this] { OpenRecentFile(FConfig.RecentFiles.RecentOpenedFiles.value(0)); });
@@ -338,7 +347,7 @@ void TMainForm::setupCommands() {
     FAppsModule->OpenApps();
     UpdateRecentFilesToolbarItems();
   });
-  onTrigger(AppSamples, shellOpen(&TProgramPaths::GetUserSamplesDirPath));
+  Connect(AppSamples, &TMainForm::OpenSamplesFolder);
   Connect(Save, &TMainForm::SaveCurrent);
   onTrigger(SaveAs, [this] {
     if (TAppModule *app = FAppsModule->CurrentApp())
@@ -357,13 +366,14 @@ void TMainForm::setupCommands() {
   Connect(AppOptions, &TMainForm::AppOptionsActionExecute);
   onTrigger(OpenAppFolder, [this] {
     if (TAppModule *app = FAppsModule->CurrentApp())
-      TSysUtils::ShellOpen(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath());
+      TDesktopOpen::OpenPath(QFileInfo(app->Project().IndexHtmlFilePath).absolutePath(), this);
   });
   Connect(CompileApp, &TMainForm::CompileAppActionExecute);
   // As the app options do, the options open with the keys in their tree, so F1 is at hand.
   onTrigger(ProgramOptions, [this] {
     FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
     FProgramOptionsForm->TreeView()->setFocus();
+    FProgramOptionsForm->SetOptionTab(FProgramOptionsForm->CurrentPage());
   });
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
   onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
@@ -428,10 +438,18 @@ bool TMainForm::CompileCurrentApp() {
 
 void TMainForm::NewAppActionExecute() {
   TNewAppIndexFileForm form(FConfig, this);
-  connect(&form, &TNewAppIndexFileForm::OpenSampleRequested, this,
-          [] { TSysUtils::ShellOpen(TProgramPaths::GetUserSamplesDirPath()); });
+  connect(&form, &TNewAppIndexFileForm::OpenSampleRequested, this, &TMainForm::OpenSamplesFolder);
   if (form.exec() == QDialog::Accepted)
     FAppsModule->CreateApp(form.IndexHtmlFilePath());
+}
+
+// Where the desktop cannot show the samples, the Open dialog shows them.
+void TMainForm::OpenSamplesFolder() {
+  const QString samples = TProgramPaths::GetUserSamplesDirPath();
+  TDesktopOpen::OpenPath(samples, this, [this, samples] {
+    FAppsModule->OpenApps(samples);
+    UpdateRecentFilesToolbarItems();
+  });
 }
 
 void TMainForm::ShowAppBatFile() {
@@ -449,8 +467,11 @@ void TMainForm::ProgramPanelEnter() { FAppsModule->SetCurrentApp(nullptr); }
 void TMainForm::SaveCurrent() {
   TAppModule *app = FAppsModule->CurrentApp();
   if (!app) {
-    if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions)))
+    if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions))) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       FProgramOptionsForm->SaveOptionsFromMainForm();
+      QGuiApplication::restoreOverrideCursor();
+    }
     return;
   }
   TAppMainDockForm *inner = app->DockForm();
@@ -472,6 +493,8 @@ void TMainForm::AppOptionsActionExecute() {
     form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
                                    FAppsModule->Dialogs());
     connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
+    connect(form, &TAppOptionsDockForm::PanelShowRequested, form,
+            [app, panel] { ShowPressedPanel(app->DockForm()->DockSite(), panel); });
     connect(form, &TAppOptionsDockForm::SigningToolsRequested, this, [this] {
       FDockSite->ShowPanel(Panel(TDockPanelId::ProgramOptions));
       FProgramOptionsForm->SetOptionTab(TProgramOptionsDockForm::SigningToolsPage);
@@ -591,7 +614,7 @@ bool TMainForm::ConfirmRestart(const QString &question) {
     return false;
   const std::unique_ptr<QMessageBox> box = I18nModule->CreateMessageBox(
       question, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes);
-  box->exec();
+  TMessageDialog::Exec(*box);
   // Yes is the default button; closing the box answers No.
   const QAbstractButton *clicked = box->clickedButton();
   return clicked != nullptr && clicked == box->defaultButton();

@@ -120,6 +120,7 @@ private:
   void CompileAppActionExecute();
   void CloseOthers();
   void NewAppActionExecute();
+  void OpenSamplesFolder();
   void Connect(TActionId id, void (TMainForm::*slot)());
   QString LayoutFilePath() const;
 

@@ -28,7 +28,8 @@ QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(engli
 
 TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *parent)
     : TPlacedDialog(config.NewAppIndexFileForm.Position, parent), FAppIndexFileEdit(new QLineEdit),
-      FOkButton(new QPushButton(Tr("OK"))), FOpenSampleButton(new QPushButton(Tr("Open a sample"))) {
+      FRefusalLabel(new QLabel), FOkButton(new QPushButton(Tr("OK"))),
+      FOpenSampleButton(new QPushButton(Tr("Open a sample"))) {
   setObjectName(QStringLiteral("NewAppIndexFileForm"));
   setWindowTitle(Tr("New app's index.html file"));
   setGeometry(DesignedBounds);
@@ -43,6 +44,9 @@ TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *pare
   QAction *browse = FAppIndexFileEdit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                                  QLineEdit::TrailingPosition);
   browse->setToolTip(Tr("Press here to choose an index.html file"));
+  // OK stays disabled until the path is right; this line says what it still needs.
+  FRefusalLabel->setObjectName(QStringLiteral("RefusalLabel"));
+  FRefusalLabel->setWordWrap(true);
   auto *tip = new QLabel(Tr("The directory in which your index.html is placed will be considered the root directory "
                             "of your app. See the program's help file for more information and details."));
   tip->setWordWrap(true);
@@ -60,6 +64,7 @@ TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *pare
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(userLabel);
   layout->addWidget(FAppIndexFileEdit);
+  layout->addWidget(FRefusalLabel);
   layout->addWidget(tip);
   layout->addStretch();
   layout->addLayout(buttons);
@@ -84,9 +89,14 @@ QString TNewAppIndexFileForm::IndexHtmlFilePath() const {
 
 QString TNewAppIndexFileForm::Refusal() const {
   if (FAppIndexFileEdit->text().isEmpty())
-    return Tr("Type here the path of your app's index.html file");
-  if (QFileInfo(IndexHtmlFilePath()).isFile())
+    return Tr("Type the path of your app's index.html file, or choose the file with the button at the end of "
+              "the field.");
+  const QFileInfo file(IndexHtmlFilePath());
+  if (file.isFile())
     return {};
+  if (file.isDir())
+    return TStrUtils::FormatStr(Tr("\"%s\" is a folder: choose the index.html file in it."),
+                                FAppIndexFileEdit->text());
   return TStrUtils::FormatStr(Tr("The file \"%s\" does not exist."), FAppIndexFileEdit->text());
 }
 
@@ -101,7 +111,12 @@ void TNewAppIndexFileForm::AppIndexFileEditRightButtonClick() {
     FAppIndexFileEdit->setText(dialog.selectedFiles().constFirst());
 }
 
-void TNewAppIndexFileForm::PickFileActionUpdate() { FOkButton->setEnabled(Refusal().isEmpty()); }
+void TNewAppIndexFileForm::PickFileActionUpdate() {
+  const QString refusal = Refusal();
+  FOkButton->setEnabled(refusal.isEmpty());
+  FRefusalLabel->setText(refusal);
+  FRefusalLabel->setVisible(!refusal.isEmpty());
+}
 
 // The file may have gone since OK was enabled: check again rather than create a project on nothing.
 void TNewAppIndexFileForm::PickFileActionExecute() {

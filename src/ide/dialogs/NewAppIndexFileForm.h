@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +23,8 @@ public:
 
   QLineEdit *AppIndexFileEdit() const { return FAppIndexFileEdit; }
   QPushButton *OkButton() const { return FOkButton; }
+  // Says what OK still needs; hidden while OK is enabled.
+  QLabel *RefusalLabel() const { return FRefusalLabel; }
   QPushButton *OpenSampleButton() const { return FOpenSampleButton; }
 
   // The chosen index page as an absolute path, so the project does not depend on the working folder.
@@ -43,6 +46,7 @@ private:
   void OpenSampleButtonClick();
 
   QLineEdit *FAppIndexFileEdit;
+  QLabel *FRefusalLabel;
   QPushButton *FOkButton;
   QPushButton *FOpenSampleButton;
 };

@@ -13,6 +13,7 @@
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/StrUtils.h"
 #include "shared/core/SysUtils.h"
+#include "shared/exe/IconFile.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/project/AppSettings.h"
 #include "ui/ActivityIndicator.h"
@@ -108,6 +109,7 @@ TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &sig
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
+  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
   app.OnStorePendingOptions = [this] { return StorePendingOptions(); };
 }
 
@@ -192,19 +194,30 @@ QWidget *TAppOptionsDockForm::CreateInterfacePage() {
   FIconEdit = BrowseEdit("AppIconEdit", [this](QLineEdit &edit) { ChooseIconFile(edit); });
   FIconEdit->setToolTip(Tr("Write here an icon path relative to your application file path or just use the "
                            "explore button to choose an icon file."));
+  FIconStatusLabel = new QLabel;
+  FIconStatusLabel->setObjectName(QStringLiteral("AppIconStatusLabel"));
+  FIconStatusLabel->setWordWrap(true);
+  FIconStatusLabel->hide();
+  connect(FIconEdit, &QLineEdit::textChanged, this, &TAppOptionsDockForm::UpdateIconStatus);
+  auto *icon = new QWidget;
+  auto *iconLayout = new QVBoxLayout(icon);
+  iconLayout->setContentsMargins(0, 0, 0, 0);
+  iconLayout->addWidget(FIconEdit);
+  iconLayout->addWidget(FIconStatusLabel);
   FThemesList = new QListWidget;
   FThemesList->setObjectName(QStringLiteral("AppThemesListBox"));
   FThemePreview = new QLabel;
   FThemePreview->setObjectName(QStringLiteral("ThemePreview"));
   FThemePreview->setFixedSize(209, 180);
   FThemePreview->setScaledContents(true);
-  connect(FThemesList, &QListWidget::currentRowChanged, this, &TAppOptionsDockForm::UpdateThemePreview);
+  // The preview reads the selection, which a click changes only after the current row: it follows the selection.
+  connect(FThemesList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::UpdateThemePreview);
   connect(FThemesList, &QListWidget::itemSelectionChanged, this, &TAppOptionsDockForm::MarkModified);
   auto *themes = new QWidget;
   auto *themesLayout = new QHBoxLayout(themes);
   themesLayout->addWidget(FThemesList);
   themesLayout->addWidget(FThemePreview, 0, Qt::AlignTop);
-  return Column({Labelled(Tr("File path"), FIconEdit), Labelled(Tr("Theme"), themes),
+  return Column({Labelled(Tr("File path"), icon), Labelled(Tr("Theme"), themes),
                  OptionsTip(Tr("The icon is shown by the app's executables and windows. A path inside the folder "
                                "of the app file is kept relative to that folder."))});
 }
@@ -622,6 +635,24 @@ void TAppOptionsDockForm::UpdateInstallingControls() {
 }
 
 // The desktop's own look has no style data to draw from: its picture comes with the installation.
+// The build takes only an icon file and otherwise keeps the default icon: the field says so as soon as the file
+// named is none, with the reason.
+void TAppOptionsDockForm::UpdateIconStatus() {
+  const QString typed = FIconEdit->text();
+  QString status;
+  if (!typed.isEmpty()) {
+    const QString path = TSysUtils::ExpandFileNameRelBaseDir(typed, ProjectDirPath());
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+      status = TStrUtils::FormatStr(Tr("The file \"%s\" does not exist."), shown);
+    else if (const auto icon = TIconFile::Load(path); !icon)
+      status = TStrUtils::FormatStr(Tr("\"%s\" is not an icon file: the app would keep the default icon."), shown) +
+               QLatin1Char('\n') + icon.error();
+  }
+  FIconStatusLabel->setText(status);
+  FIconStatusLabel->setVisible(!status.isEmpty());
+}
+
 void TAppOptionsDockForm::UpdateThemePreview() {
   const QList<QListWidgetItem *> selected = FThemesList->selectedItems();
   if (selected.isEmpty())

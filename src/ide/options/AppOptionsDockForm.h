@@ -75,12 +75,16 @@ public:
   void UpdateSizeRadios();
   void UpdateInstallingControls();
   void UpdateThemePreview();
+  // Says under the icon field when the file it names is no icon file the build can use; hidden otherwise.
+  void UpdateIconStatus();
 
 signals:
   // F1 on a page, or a link to a help page: the help file topic and the anchor inside it (may be empty).
   void HelpRequested(const QString &topic, const QString &anchor);
   // The link to the signing tools of the program options.
   void SigningToolsRequested();
+  // A mouse press on a page: the pane's panel is to be shown.
+  void PanelShowRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -158,6 +162,7 @@ private:
   QTreeWidget *FTree;
   QStackedWidget *FPages;
   QLineEdit *FIconEdit = nullptr;
+  QLabel *FIconStatusLabel = nullptr;
   QListWidget *FThemesList = nullptr;
   QLabel *FThemePreview = nullptr;
   QLineEdit *FNameEdit = nullptr;

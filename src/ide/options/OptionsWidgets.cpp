@@ -2,7 +2,11 @@
 
 #include "shared/i18n/I18nModule.h"
 
+#include <QAbstractItemView>
+#include <QChildEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,7 +43,57 @@ namespace {
 
 const QSize SavedPanelSize(158, 28);
 
+// Watches a widget and every widget placed on it, now or later.
+class TPressWatch final : public QObject {
+public:
+  TPressWatch(QWidget *pages, std::function<void()> onPress) : QObject(pages), FOnPress(std::move(onPress)) {
+    Watch(pages);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      FOnPress();
+    else if (event->type() == QEvent::ChildAdded)
+      if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+        Watch(child);
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Watch(QWidget *widget) {
+    widget->installEventFilter(this);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+      child->installEventFilter(this);
+  }
+
+  std::function<void()> FOnPress;
+};
+
+// The cell's right and bottom edges in the style's table grid colour.
+class TGridLinesDelegate final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QStyle *style = option.widget ? option.widget->style() : nullptr;
+    const QColor grid =
+        style ? QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, option.widget)))
+              : option.palette.color(QPalette::Mid);
+    painter->save();
+    painter->setPen(grid);
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+  }
+};
+
 } // namespace
+
+void WatchPagePresses(QWidget *pages, const std::function<void()> &onPress) { new TPressWatch(pages, onPress); }
+
+void ShowGridLines(QAbstractItemView *view) { view->setItemDelegate(new TGridLinesDelegate(view)); }
 
 TOptionsSavedPanel::TOptionsSavedPanel(QWidget *parent)
     : QLabel(TI18nModule::Tr(QStringLiteral("Options saved")), parent), FCaption(text()), FTimer(new QTimer(this)),

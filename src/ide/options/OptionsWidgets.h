@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QPropertyAnimation;
 class QTimer;
 class QWidget;
@@ -18,6 +19,11 @@ QLabel *OptionsLink(const QString &text, QObject *context, const std::function<v
 QLabel *OptionsTip(const QString &text);
 // The page under a large heading, stretched to the top.
 QWidget *OptionsPageHolder(const QString &heading, QWidget *page);
+// Calls onPress at each mouse press on the pages or on anything on them (the press itself goes on as before), so
+// the pane can bring its panel forward.
+void WatchPagePresses(QWidget *pages, const std::function<void()> &onPress);
+// Lines between the rows and the columns of a list, as a table draws them.
+void ShowGridLines(QAbstractItemView *view);
 
 // "Options saved": slides open at the top right of its parent after a save, and closes after a second or when
 // the mouse reaches it.

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,6 +95,7 @@ TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(FTree);
   layout->addWidget(FPages, 1);
+  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
 }
 
 void TProgramOptionsDockForm::AddPage(QWidget *page, const QString &title) {
@@ -130,7 +132,8 @@ QWidget *TProgramOptionsDockForm::CreateInterfacePage() {
   FDarkTheme = new QRadioButton(Tr("Dark theme"));
   FCultureBox = new QComboBox;
   for (const QString &culture : CatalogCultures())
-    FCultureBox->addItem(QLocale(culture).nativeLanguageName(), culture);
+    FCultureBox->addItem(I18nModule ? QIcon(I18nModule->FlagImageList().FlagFilePath(culture)) : QIcon(),
+                         QLocale(culture).nativeLanguageName(), culture);
   FShowHints = new QCheckBox(Tr("Show hints"));
   FHintDuration = new QSlider(Qt::Horizontal);
   FHintDuration->setRange(2, 30);
@@ -176,6 +179,7 @@ QWidget *TProgramOptionsDockForm::CreateSigningToolsPage() {
   FSigningToolsView->setRootIsDecorated(false);
   FSigningToolsView->setHeaderLabels({Tr("Name"), Tr("Command line")});
   FSigningToolsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ShowGridLines(FSigningToolsView);
   auto *add = new QPushButton(Tr("Add tool"));
   FEditToolButton = new QPushButton(Tr("Edit tool"));
   FRemoveToolButton = new QPushButton(Tr("Remove"));

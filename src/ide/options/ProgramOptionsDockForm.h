@@ -78,6 +78,8 @@ signals:
   void HelpRequested(const QString &anchor);
   // The recent-files history was cleared (at once, before any save): the lists that show it follow.
   void RecentFilesCleared();
+  // A mouse press on a page: the pane's panel is to be shown.
+  void PanelShowRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;

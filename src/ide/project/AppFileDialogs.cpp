@@ -28,8 +28,10 @@ QString TAppFileDialogs::AskSavePath(const QString &folder, const QString &fileN
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QStringList TAppFileDialogs::AskOpenPaths() {
+QStringList TAppFileDialogs::AskOpenPaths(const QString &folder) {
   QFileDialog dialog(FOwner);
+  if (!folder.isEmpty())
+    dialog.setDirectory(folder);
   PrepareAppDialog(dialog, TI18nModule::Tr(QStringLiteral("Open app")));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);

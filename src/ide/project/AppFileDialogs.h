@@ -12,7 +12,7 @@ public:
   explicit TAppFileDialogs(QWidget *owner) : FOwner(owner) {}
 
   QString AskSavePath(const QString &folder, const QString &fileName) override;
-  QStringList AskOpenPaths() override;
+  QStringList AskOpenPaths(const QString &folder) override;
   TMsgDlgBtn Ask(const QString &text, const TMsgDlgButtons &buttons, TMsgDlgBtn defaultButton) override;
   void ShowError(const QString &text) override;
 

@@ -60,8 +60,8 @@ TAppModule *TAppsModule::OpenApp(const QString &filePath) {
   return app;
 }
 
-void TAppsModule::OpenApps() {
-  for (const QString &filePath : FDialogs.AskOpenPaths())
+void TAppsModule::OpenApps(const QString &folder) {
+  for (const QString &filePath : FDialogs.AskOpenPaths(folder))
     OpenApp(filePath);
 }
 

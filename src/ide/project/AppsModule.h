@@ -36,8 +36,8 @@ public:
   // Only a regular file of a project's size that reads as a project is opened; anything else is reported. The
   // project, or none.
   TAppModule *OpenApp(const QString &filePath);
-  // The "Open app" dialog; every file chosen opens.
-  void OpenApps();
+  // The "Open app" dialog, in the folder given (empty: where it was last); every file chosen opens.
+  void OpenApps(const QString &folder = {});
   // A new project, not yet saved, for an existing index page.
   TAppModule *CreateApp(const QString &indexHtmlFilePath);
   void SaveAll();

@@ -266,14 +266,30 @@ bool TSysUtils::ShellExec(const QString &FilePath, const QStringList &Arguments)
   return QProcess::startDetached(program, Arguments);
 }
 
-bool TSysUtils::ShellOpen(const QString &FilePath) {
-  if (FilePath.isEmpty())
-    return false;
-  if (IsUrl(FilePath))
-    return platform::TDesktopShell::Current().Open(FilePath);
-  // Absolute: a relative name that begins with "-" would read as an option of the opener.
+namespace {
+
+// What the desktop's opener is given for FilePath; empty for nothing to open. Absolute: a relative name that
+// begins with "-" would read as an option of the opener.
+QString ShellOpenTarget(const QString &FilePath) {
+  if (FilePath.isEmpty() || IsUrl(FilePath))
+    return FilePath;
   const QFileInfo file(FilePath);
-  return file.exists() && platform::TDesktopShell::Current().Open(file.absoluteFilePath());
+  return file.exists() ? file.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+bool TSysUtils::ShellOpen(const QString &FilePath) {
+  const QString target = ShellOpenTarget(FilePath);
+  return !target.isEmpty() && platform::TDesktopShell::Current().Open(target);
+}
+
+void TSysUtils::ShellOpen(const QString &FilePath, QObject *Context, std::function<void(bool Opened)> Done) {
+  const QString target = ShellOpenTarget(FilePath);
+  if (target.isEmpty())
+    Done(false);
+  else
+    platform::TDesktopShell::Current().OpenAndReport(target, Context, std::move(Done));
 }
 
 bool TSysUtils::ShellExplore(const QString &FilePath) {

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <tl/expected.hpp>
 
 class QFont;
+class QObject;
 class QImage;
 
 namespace vantorel {
@@ -60,6 +62,9 @@ public:
   static bool ShellExec(const QString &FilePath, const QStringList &Arguments);
   // Opens a document, folder or address with the user's preferred program. False for a missing file.
   static bool ShellOpen(const QString &FilePath);
+  // The same, telling Done afterwards whether the desktop opened it (false at once for a missing file); Done is
+  // not called once Context is gone.
+  static void ShellOpen(const QString &FilePath, QObject *Context, std::function<void(bool Opened)> Done);
   // Shows FilePath selected in its folder in the file manager. False for a missing file.
   static bool ShellExplore(const QString &FilePath);
   // Opens FilePath in the desktop's simple paint program when one is installed. False when none is.

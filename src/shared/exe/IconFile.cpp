@@ -30,7 +30,9 @@ tl::expected<TIconFile, QString> TIconFile::Load(const QString &path) {
 }
 
 tl::expected<TIconFile, QString> TIconFile::Parse(const QByteArray &bytes) {
-  if (bytes.size() < kHeaderSize || bytes.startsWith("MZ"))
+  // Reserved 0 and type 1 (icon): a picture of another format or a cursor file is no icon, whatever its later bytes.
+  if (bytes.size() < kHeaderSize || qFromLittleEndian<quint16>(bytes.constData()) != 0 ||
+      qFromLittleEndian<quint16>(bytes.constData() + 2) != 1)
     return tl::make_unexpected(Invalid());
   const qsizetype count = qFromLittleEndian<quint16>(bytes.constData() + 4);
   // An icon without images would leave the program without one.

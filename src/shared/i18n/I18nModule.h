@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/i18n/FlagImageList.h"
 #include "shared/i18n/MessageDialog.h"
 
 #include <QHash>
@@ -38,6 +39,8 @@ public:
   // The catalog's name of the current culture; empty when the configured one is unknown or there is no
   // catalog, and texts stay in English.
   const QString &GetCulture() const { return FCulture; }
+  // The flags shown beside the languages in the program options.
+  const TFlagImageList &FlagImageList() const { return FFlagImageList; }
 
   // Message boxes with translated captions and buttons that stay on top of the program's windows. In a
   // program without a display the text goes to standard error, and the default button is the answer.
@@ -67,6 +70,7 @@ private:
                                   TMsgDlgBtn defaultButton) const;
 
   QString FCulture;
+  TFlagImageList FFlagImageList;
   QHash<QString, QString> FTranslations;
   TI18nModule *FPreviousGlobal = nullptr;
 };

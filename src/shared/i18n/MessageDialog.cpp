@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,10 +59,16 @@ TMsgDlgBtn TMessageDialog::Execute(const TMessageDlgParams &params) {
     return params.DefaultButton.value_or(EscapeButton(params.Buttons));
   }
   const std::unique_ptr<QMessageBox> box = Create(params);
-  box->exec();
+  Exec(*box);
   const QAbstractButton *clicked = box->clickedButton();
   const QVariant kind = clicked ? clicked->property(ButtonKindProperty) : QVariant();
   return kind.isValid() ? TMsgDlgBtn(kind.toInt()) : EscapeButton(params.Buttons);
+}
+
+void TMessageDialog::Exec(QMessageBox &box) {
+  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QGuiApplication::restoreOverrideCursor();
 }
 
 std::unique_ptr<QMessageBox> TMessageDialog::Create(const TMessageDlgParams &params) {

@@ -47,6 +47,9 @@ public:
   static TMsgDlgBtn Execute(const TMessageDlgParams &params);
   // The box Execute shows, not yet shown.
   static std::unique_ptr<QMessageBox> Create(const TMessageDlgParams &params);
+  // Shows the box modally with the arrow over it, whatever cursor the program shows meanwhile (the hourglass of a
+  // save that asks or fails); that cursor comes back afterwards.
+  static void Exec(QMessageBox &box);
   static bool HasDisplay(TDisplayRule rule);
   // Writes "caption: text" (the text alone without a caption) to standard error.
   static void WriteToStandardError(const QString &caption, const QString &text);

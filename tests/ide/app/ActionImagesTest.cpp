@@ -1,10 +1,26 @@
 #include "ide/app/ActionImages.h"
 #include "ide/app/MainActions.h"
+#include "ide/app/MainForm.h"
 #include "ide/docking/DockPanelIds.h"
+#include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "support/TestSupport.h"
+#include "ui/StylesUtils.h"
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -23,6 +39,70 @@ TEST(ActionImages, InstallationHoldsEveryImageNamed) {
   for (const QString &name : names)
     EXPECT_FALSE(images.Image(name).isNull()) << name.toStdString();
   EXPECT_TRUE(images.Image("no_such_image").isNull());
+  TProgramPaths::SetProgramDirPath(QString());
+}
+
+// The contrast ratio of two colours as accessibility guidelines measure it (1 to 21).
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](const QColor &color) {
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+  };
+  const auto [dark, light] = std::minmax({luminance(a), luminance(b)});
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// On the screenshot of a button: its background (the colour most of it has) against the picture's strongest pixel.
+double PictureContrast(const QImage &shot, const QRect &button) {
+  QHash<QRgb, int> counts;
+  for (int y = button.top(); y <= button.bottom(); ++y)
+    for (int x = button.left(); x <= button.right(); ++x)
+      ++counts[shot.pixel(x, y)];
+  const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+  double strongest = 1;
+  for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+    strongest = std::max(strongest, Contrast(QColor(count.key()), QColor(background)));
+  return strongest;
+}
+
+// In the dark theme the tool bar's pictures stand out from it: at least 4.5:1 when enabled, 2:1 when disabled,
+// measured on a screenshot of the window.
+TEST(ActionImages, DarkThemeToolBarPicturesStandOutOnTheScreenshot) {
+  TProgramPaths::SetProgramDirPath(test::DistDir());
+  QTemporaryDir dir;
+  TProgramConfig config(dir.filePath("General.xml"));
+  config.GUI.DarkTheme = true;
+  config.Behaviour.CheckForNewReleasesAtStart = false;
+  {
+    TMainForm form(config, {});
+    form.show();
+    ASSERT_TRUE(test::WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 5000));
+    ASSERT_EQ(TStylesUtils::GetActiveTheme(), "Windows10 SlateGray");
+    const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    auto *toolBar = form.findChild<QToolBar *>("MainActionsToolbar");
+    ASSERT_NE(toolBar, nullptr);
+    int enabled = 0;
+    int disabled = 0;
+    for (QAction *action : toolBar->actions()) {
+      auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
+      if (action->isSeparator() || button == nullptr)
+        continue;
+      SCOPED_TRACE(action->text().toStdString());
+      const QRect area(button->mapTo(&form, QPoint(0, 0)), button->size());
+      const double contrast = PictureContrast(shot, area.intersected(shot.rect()));
+      if (action->isEnabled()) {
+        ++enabled;
+        EXPECT_GE(contrast, 4.5);
+      } else {
+        ++disabled;
+        EXPECT_GE(contrast, 2.0);
+      }
+    }
+    EXPECT_GT(enabled, 0);
+    EXPECT_GT(disabled, 0) << "without a project the project commands are disabled";
+  }
+  TStylesUtils::TrySetStyle("Windows", false);
   TProgramPaths::SetProgramDirPath(QString());
 }
 

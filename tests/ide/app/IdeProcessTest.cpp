@@ -8,6 +8,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
+#include "support/XdgOpenStub.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -611,6 +612,31 @@ TEST_F(IdeProcessTest, F1InTheAppOptionsShowsOnlyTheirHelpPage) {
 
 // Help > Check for updates by its mnemonics, with the release server on this machine offering a later release: the
 // release dialog shows its history, and its download saves the served installer where the user typed.
+// With a desktop opener that finds no program for the file (its "no method available"), Help > Product license
+// says so in an error box instead of nothing happening.
+TEST_F(IdeProcessTest, ALicenceTheDesktopCannotOpenIsReportedInAnErrorBox) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const test::TXdgOpenStub opener(3);
+  Environment.insert("PATH", QString::fromUtf8(qgetenv("PATH")));
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+h"});
+  XdoTool({"key", "o"});
+  const QString box = XdoTool({"search", "--onlyvisible", "--name", "^Error$"});
+  ASSERT_FALSE(box.isEmpty()) << "Help > Product license said nothing";
+  EXPECT_EQ(opener.Opened(), QStringList{test::DistDir() + "Documents/License.txt"});
+  XdoTool({"windowfocus", "--sync", box});
+  XdoTool({"key", "Return"});
+  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool({"search", "--onlyvisible", "--name", "^Error$"}, 500).isEmpty(); },
+                              10000));
+  EXPECT_EQ(Ide.state(), QProcess::Running);
+}
+
 TEST_F(IdeProcessTest, CheckForUpdatesFromTheHelpMenuDownloadsTheNewRelease) {
   {
     TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");

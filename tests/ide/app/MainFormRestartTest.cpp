@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +55,8 @@ protected:
       if (box == nullptr)
         return;
       Asked = box->text();
+      const QCursor *cursor = QGuiApplication::overrideCursor();
+      CursorOverQuestion = cursor ? cursor->shape() : Qt::ArrowCursor;
       DefaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
       for (QAbstractButton *button : box->buttons())
         if (button->text() == (answer == TAnswer::Yes ? "Yes" : "No"))
@@ -69,6 +72,7 @@ protected:
   test::TAppFolder App{Dir.filePath("MyApp") + "/"};
   std::optional<QString> Asked;
   QString DefaultButton;
+  Qt::CursorShape CursorOverQuestion = Qt::ArrowCursor;
 };
 
 const QString RestartQuestion =
@@ -113,6 +117,7 @@ TEST_F(MainFormRestartTest, ThemeChangeAsksAndRestartsOnlyWhenTheWindowCloses) {
     if (Asked) {
       EXPECT_EQ(*Asked, RestartQuestion);
       EXPECT_EQ(DefaultButton, "Yes");
+      EXPECT_EQ(CursorOverQuestion, Qt::ArrowCursor) << "the question is asked during the save's hourglass";
     }
     EXPECT_EQ(form.isVisible(), !c.Restarts);
     EXPECT_EQ(TExitStart::RequestedPath(), c.Restarts ? QCoreApplication::applicationFilePath() : QString());

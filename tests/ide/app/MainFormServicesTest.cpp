@@ -9,8 +9,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -72,8 +76,16 @@ TEST_F(MainFormServicesTest, SaveWritesTheProgramOptionsWhileTheirPaneShows) {
   ASSERT_NE(pane, nullptr);
   pane->ShowHintsCheckBox()->setChecked(!Config.GUI.ShowHints);
   const bool shown = pane->ShowHintsCheckBox()->isChecked();
+  // The hourglass shows while the options are written, and goes afterwards.
+  std::optional<Qt::CursorShape> cursorWhileSaving;
+  QObject::connect(pane, &TProgramOptionsDockForm::ProgramOptionsSaved, [&] {
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    cursorWhileSaving = cursor ? cursor->shape() : Qt::ArrowCursor;
+  });
   form.Action(TActionId::Save)->trigger();
   EXPECT_EQ(TProgramConfig(Dir.filePath("General.xml")).GUI.ShowHints, shown);
+  EXPECT_EQ(cursorWhileSaving, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ide/compile/ProgramMessagesDockForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -237,6 +238,70 @@ TEST_F(MainFormTest, SaveWritesTheAppOptionsWhileTheirPaneShows) {
   ASSERT_NE(programOptions, nullptr);
   EXPECT_EQ(programOptions->CurrentPage(), TProgramOptionsDockForm::SigningToolsPage);
   EXPECT_EQ(form.focusWidget(), programOptions->TreeView()) << "F1 would not reach the program options";
+}
+
+// The command opens the options on their first page the first time and on the page left afterwards, its tree
+// showing that page's node; it takes away an "Options saved" left over from the last save.
+TEST_F(MainFormTest, ProgramOptionsCommandShowsThePageWithItsNode) {
+  TMainForm form(Config, {});
+  form.show();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *pane = qobject_cast<TProgramOptionsDockForm *>(form.Panel(TDockPanelId::ProgramOptions)->Content());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->CurrentPage(), TProgramOptionsDockForm::InterfacePage);
+  ASSERT_NE(pane->TreeView()->currentItem(), nullptr);
+  EXPECT_EQ(pane->TreeView()->currentItem()->text(0), "Interface");
+
+  pane->SetOptionTab(TProgramOptionsDockForm::OllamaAIPage);
+  form.Action(TActionId::Save)->trigger();
+  ASSERT_TRUE(pane->OptionsSavedPanel()->isVisible());
+  form.DockSite().ShowPanel(form.Panel(TDockPanelId::Welcome));
+  form.Action(TActionId::ProgramOptions)->trigger();
+  EXPECT_EQ(pane->CurrentPage(), TProgramOptionsDockForm::OllamaAIPage);
+  EXPECT_EQ(pane->TreeView()->currentItem()->text(0), "Ollama AI");
+  EXPECT_FALSE(pane->OptionsSavedPanel()->isVisible());
+}
+
+// A press anywhere on an options page (a control on it included) brings the options panel forward from behind
+// another tab, in the main window and in a project alike.
+TEST_F(MainFormTest, APressOnAnOptionsPageBringsItsPanelForward) {
+  vantorel::test::WriteAll(Dir.filePath("index.html"), "<html></html>");
+  TMainForm form(Config, {});
+  form.show();
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *program = qobject_cast<TProgramOptionsDockForm *>(form.Panel(TDockPanelId::ProgramOptions)->Content());
+  ASSERT_NE(program, nullptr);
+  TAppModule *app = form.AppsModule().OpenApp(WriteProject("Pressed.vkr"));
+  ASSERT_NE(app, nullptr);
+  form.Action(TActionId::AppOptions)->trigger();
+  TDockPanel *appPanel = app->DockForm()->AppOptionsDockPanel();
+  auto *appOptions = qobject_cast<TAppOptionsDockForm *>(appPanel->Content());
+  ASSERT_NE(appOptions, nullptr);
+
+  const struct {
+    const char *Case;
+    TDockSite *Site;
+    TDockPanel *Panel;
+    TDockPanel *InFront;
+    QWidget *Pressed;
+  } rows[] = {
+      {"program options, a check box", &form.DockSite(), form.Panel(TDockPanelId::ProgramOptions),
+       form.Panel(TDockPanelId::Welcome), program->ShowHintsCheckBox()},
+      {"program options, a group on the page", &form.DockSite(), form.Panel(TDockPanelId::ProgramOptions),
+       form.Panel(TDockPanelId::Welcome), program->ShowHintsCheckBox()->parentWidget()},
+      {"app options, an edit", &app->DockForm()->DockSite(), appPanel, app->DockForm()->AppIndexDockPanel(),
+       appOptions->findChild<QLineEdit *>("AppIconEdit")},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_NE(row.Pressed, nullptr);
+    row.Site->ShowPanel(row.Panel);
+    row.Site->ShowPanel(row.InFront);
+    ASSERT_FALSE(row.Site->IsShowing(row.Panel));
+    QTest::mousePress(row.Pressed, Qt::LeftButton);
+    EXPECT_TRUE(row.Site->IsShowing(row.Panel));
+    QTest::mouseRelease(row.Pressed, Qt::LeftButton);
+  }
 }
 
 // A saved place off every screen (a monitor that is gone) or a minimized state does not hide the window.

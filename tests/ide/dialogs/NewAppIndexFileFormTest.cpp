@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,6 +49,12 @@ TEST_F(NewAppIndexFileFormTest, OnlyAnExistingFileIsTaken) {
     form.AppIndexFileEdit()->setText(c.Path);
     EXPECT_EQ(form.OkButton()->isEnabled(), c.Taken);
     EXPECT_EQ(form.Refusal().isEmpty(), c.Taken) << form.Refusal().toStdString();
+    // What OK still needs is said in the dialog, naming the path typed.
+    EXPECT_EQ(form.RefusalLabel()->isHidden(), c.Taken);
+    EXPECT_EQ(form.RefusalLabel()->text(), form.Refusal());
+    if (!c.Taken && !c.Path.isEmpty()) {
+      EXPECT_TRUE(form.RefusalLabel()->text().contains(c.Path)) << form.RefusalLabel()->text().toStdString();
+    }
     form.OkButton()->click();
     EXPECT_EQ(form.result() == QDialog::Accepted, c.Taken);
   }

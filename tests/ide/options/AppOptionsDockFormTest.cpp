@@ -11,12 +11,14 @@
 #include "support/AppProjectSamples.h"
 #include "support/TestSupport.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/StylesUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -412,6 +414,66 @@ TEST_F(AppOptionsDockFormTest, EveryThemeHasAPreviewTheDesktopsOwnLookItsPicture
   themes->setCurrentItem(themes->findItems("Carbon", Qt::MatchExactly).first());
   EXPECT_FALSE(preview->pixmap().isNull());
   EXPECT_NE(preview->pixmap().toImage(), windows);
+}
+
+// The icon field says at once when the file it names is no icon file, with the path; an icon file, or nothing,
+// leaves it silent. A relative path is read against the project's folder.
+TEST_F(AppOptionsDockFormTest, IconFieldSaysWhenTheFileIsNoIconFile) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(Root + "picture.png"));
+  WriteAll(Root + "notes.ico", "not an icon");
+  ASSERT_TRUE(QFile::copy(vantorel::test::DistDir() + "Images/Apps.ico", Root + "app.ico"));
+  const struct {
+    const char *Case;
+    QString Typed;
+    QString Named; // the path the field names; empty when it says nothing
+  } rows[] = {
+      {"an icon file", Root + "app.ico", ""},
+      {"an icon file, relative", "app.ico", ""},
+      {"empty", "", ""},
+      {"a PNG picture", Root + "picture.png", Root + "picture.png"},
+      {"a PNG picture, relative", "picture.png", Root + "picture.png"},
+      {"text named .ico", Root + "notes.ico", Root + "notes.ico"},
+      {"a missing file", Root + "missing.ico", Root + "missing.ico"},
+  };
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  auto *edit = Control<QLineEdit>(form, "AppIconEdit");
+  auto *status = Control<QLabel>(form, "AppIconStatusLabel");
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Case);
+    edit->setText("placeholder");
+    edit->setText(row.Typed);
+    EXPECT_EQ(status->isHidden(), row.Named.isEmpty()) << status->text().toStdString();
+    if (!row.Named.isEmpty()) {
+      EXPECT_TRUE(status->text().contains(row.Named)) << status->text().toStdString();
+    }
+  }
+}
+
+// Each click shows the theme clicked, not the one selected before it.
+TEST_F(AppOptionsDockFormTest, ThemePreviewShowsTheThemeJustClicked) {
+  TAppModule &app = Open(TAppProject());
+  TAppOptionsDockForm &form = Show(app);
+  auto *themes = Control<QListWidget>(form, "AppThemesListBox");
+  auto *preview = Control<QLabel>(form, "ThemePreview");
+  const auto rendering = [](const QString &theme) {
+    QLabel label;
+    label.setFixedSize(209, 180);
+    label.setScaledContents(true);
+    EXPECT_TRUE(TStylesUtils::DrawThemePreview(theme, &label).has_value()) << theme.toStdString();
+    return label.pixmap().toImage();
+  };
+  for (const QString theme : {"Carbon", "Windows10 SlateGray", "Carbon"}) {
+    SCOPED_TRACE(theme.toStdString());
+    QListWidgetItem *item = themes->findItems(theme, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    themes->scrollToItem(item);
+    QTest::mouseClick(themes->viewport(), Qt::LeftButton, {}, themes->visualItemRect(item).center());
+    ASSERT_EQ(themes->selectedItems().value(0), item);
+    EXPECT_EQ(preview->pixmap().toImage(), rendering(theme));
+  }
 }
 
 // F1 opens the help of the page shown; each page has its own anchor.

@@ -3,10 +3,14 @@
 #include "ide/services/ExtensionAssociation.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/i18n/I18nModule.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +175,48 @@ TEST_F(ProgramOptionsDockFormTest, RemovingAToolSelectsTheFirstThatRemains) {
   EXPECT_EQ(list.topLevelItemCount(), 0);
   EXPECT_TRUE(list.selectedItems().isEmpty());
   EXPECT_EQ(config.SigningTools.SigningTools.size(), 2) << "nothing reaches the configuration before a save";
+}
+
+// The signing tools list draws a grid: the edges of its cells are lines in the style's grid colour.
+TEST_F(ProgramOptionsDockFormTest, SigningToolsListShowsGridLines) {
+  TProgramConfig config(Root + "General.xml");
+  config.SigningTools.SigningTools = {"A" + Pilcrow + "a %EXE%", "B" + Pilcrow + "b %EXE%"};
+  TProgramOptionsDockForm form(config);
+  form.resize(800, 600);
+  form.show();
+  form.SetOptionTab(TProgramOptionsDockForm::SigningToolsPage);
+  QTreeWidget &list = *form.SigningToolsListView();
+  list.clearSelection();
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  const QColor grid = QColor::fromRgba(QRgb(list.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &list)));
+  const QImage shown = list.viewport()->grab().toImage();
+  const auto share = [&](QPoint from, QPoint step, int count) {
+    int matching = 0;
+    for (int i = 0; i < count; ++i, from += step)
+      matching += shown.pixelColor(from).rgb() == grid.rgb();
+    return double(matching) / count;
+  };
+  const QRect name = list.visualRect(list.model()->index(1, 0));
+  const QRect command = list.visualRect(list.model()->index(1, 1));
+  ASSERT_TRUE(name.isValid() && command.isValid());
+  EXPECT_GE(share(name.bottomLeft(), {1, 0}, name.width()), 0.9) << "a line below each row";
+  EXPECT_GE(share(command.bottomLeft(), {1, 0}, command.width() - 1), 0.9) << "across every column";
+  EXPECT_GE(share(name.topRight(), {0, 1}, name.height()), 0.9) << "a line between the columns";
+  EXPECT_LT(share(name.center() - QPoint(name.width() / 4, 0), {1, 0}, 4), 0.5) << "not inside a cell";
+}
+
+// Each language of the culture box shows its flag.
+TEST_F(ProgramOptionsDockFormTest, CultureBoxShowsAFlagBesideEachLanguage) {
+  TProgramConfig config(Root + "General.xml");
+  const TI18nModule i18n(config);
+  TProgramOptionsDockForm form(config);
+  QComboBox &cultures = *form.CultureBox();
+  ASSERT_GE(cultures.count(), 2);
+  for (int index = 0; index < cultures.count(); ++index) {
+    SCOPED_TRACE(cultures.itemData(index).toString().toStdString());
+    EXPECT_FALSE(cultures.itemIcon(index).isNull());
+  }
 }
 
 // The association buttons act at once; exactly one of them is enabled.

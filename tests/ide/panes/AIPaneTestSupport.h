@@ -4,12 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <unistd.h>
 
 #include "ai/clients/TestPeer.h"
+#include "support/StandardErrorCapture.h"
 
 namespace vantorel::test {
 
@@ -31,30 +28,5 @@ inline TPeerScenario Answer(const QStringList &pieces) {
     body += Piece(piece);
   return {TPeerStep::Write(body + Final()), TPeerStep::Close()};
 }
-
-// Without a display the IDE's warnings go to standard error; the test reads them there.
-class TStandardErrorCapture {
-public:
-  TStandardErrorCapture() {
-    std::fflush(stderr);
-    FFile.open();
-    FSaved = ::dup(STDERR_FILENO);
-    ::dup2(FFile.handle(), STDERR_FILENO);
-  }
-  ~TStandardErrorCapture() {
-    std::fflush(stderr);
-    ::dup2(FSaved, STDERR_FILENO);
-    ::close(FSaved);
-  }
-  QString Text() {
-    std::fflush(stderr);
-    FFile.seek(0);
-    return QString::fromLocal8Bit(FFile.readAll());
-  }
-
-private:
-  QTemporaryFile FFile;
-  int FSaved = -1;
-};
 
 } // namespace vantorel::test

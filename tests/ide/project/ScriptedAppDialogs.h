@@ -13,6 +13,7 @@ public:
   std::deque<QString> SavePaths;
   std::deque<TMsgDlgBtn> Answers;
   QStringList OpenPaths;
+  QStringList OpenFolders; // the folder of each "Open app" dialog asked for
 
   QStringList Questions;
   std::vector<TMsgDlgButtons> QuestionButtons;
@@ -27,7 +28,10 @@ public:
     SavePaths.pop_front();
     return path;
   }
-  QStringList AskOpenPaths() override { return OpenPaths; }
+  QStringList AskOpenPaths(const QString &folder) override {
+    OpenFolders << folder;
+    return OpenPaths;
+  }
   TMsgDlgBtn Ask(const QString &text, const TMsgDlgButtons &buttons, TMsgDlgBtn) override {
     Questions << text;
     QuestionButtons.push_back(buttons);

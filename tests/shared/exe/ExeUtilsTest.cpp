@@ -206,6 +206,11 @@ TEST_F(ExeUtils, IconFilesAreCheckedBeforeTheProgramIsTouched) {
   qToLittleEndian<quint32>(0xFFFFFFF0u, offsetOverflow.data() + 6 + 12);
   QByteArray sizePastTheEnd = IconFile({"img"});
   qToLittleEndian<quint32>(4, sizePastTheEnd.data() + 6 + 8);
+  QByteArray cursor = IconFile({"img"});
+  cursor[2] = 2;
+  // A picture whose bytes read as a directory that fits: the header alone tells it is no icon.
+  QByteArray picture = IconFile({"img"});
+  picture.replace(0, 2, "\x89P");
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -214,6 +219,8 @@ TEST_F(ExeUtils, IconFilesAreCheckedBeforeTheProgramIsTouched) {
       {"one byte over the limit", IconFile({QByteArray(TIconFile::MaxFileSize - 21, 'i')}), "Icon file is too large"},
       {"shorter than a header", "\0\0\1", "Icon file is invalid"},
       {"a program", "MZ" + IconFile({"img"}).mid(2), "Icon file is invalid"},
+      {"a cursor file", cursor, "Icon file is invalid"},
+      {"another picture format", picture, "Icon file is invalid"},
       {"directory past the end", directoryPastTheEnd, "Icon file is invalid"},
       {"image offset wraps around", offsetOverflow, "Icon file is invalid"},
       {"image past the end", sizePastTheEnd, "Icon file is invalid"},

@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,6 +107,33 @@ TEST_F(I18nModuleTest, AMissingOrDamagedCatalogLeavesEnglish) {
     EXPECT_EQ(module.GetCulture(), QString());
     EXPECT_EQ(module.Translate(QStringLiteral("Yes")), QStringLiteral("Yes"));
   }
+}
+
+// Every language of the installed catalog has its flag, a picture the toolkit reads; a culture without a flag or a
+// name that is no culture has none, and no name reaches outside the flags' folder.
+TEST_F(I18nModuleTest, FlagImageListHasAFlagForEveryLanguageOfTheCatalog) {
+  TProgramConfig config(ConfigPath());
+  const TI18nModule module(config, Registry);
+  const QString flags = DistDir() + QStringLiteral("Images/Flags/");
+  const struct {
+    const char *Culture;
+    QString Flag;
+  } rows[] = {
+      {"en-US", flags + "us.png"}, {"de-DE", flags + "de.png"}, {"es-ES", ""},       {"en", ""},
+      {"", ""},                    {"de-../us", ""},            {"de-/etc/passwd", ""},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Culture);
+    const QString path = module.FlagImageList().FlagFilePath(QString::fromLatin1(row.Culture));
+    EXPECT_EQ(path, row.Flag);
+    if (!path.isEmpty()) {
+      EXPECT_FALSE(QImage(path).isNull());
+    }
+  }
+  QFile catalog(TProgramPaths::GetProgramI18nFile());
+  ASSERT_TRUE(catalog.open(QIODevice::ReadOnly));
+  for (const QJsonValue culture : QJsonDocument::fromJson(catalog.readAll()).object().value("Cultures").toArray())
+    EXPECT_FALSE(module.FlagImageList().FlagFilePath(culture.toString()).isEmpty()) << culture.toString().toStdString();
 }
 
 TEST_F(I18nModuleTest, MessageBoxesCarryTranslatedCaptionsAndStayOnTop) {

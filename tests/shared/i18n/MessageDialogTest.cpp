@@ -1,6 +1,7 @@
 #include "shared/i18n/MessageDialog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace vantorel;
 
@@ -77,6 +79,21 @@ TEST(MessageDialogTest, TheButtonThatEndsTheBoxIsTheAnswer) {
                                        .DisplayRule = TDisplayRule::WidgetApplication}),
               c.Expected);
   }
+}
+
+// A box asked or shown under the hourglass (a save that asks or fails) shows the arrow; the hourglass comes back.
+TEST(MessageDialogTest, TheBoxShowsTheArrowOverAWaitCursor) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<Qt::CursorShape> overBox;
+  OnNextBox([&](QMessageBox &box) {
+    overBox = QGuiApplication::overrideCursor()->shape();
+    box.buttons().at(0)->click();
+  });
+  TMessageDialog::Execute({.Text = "Message", .DisplayRule = TDisplayRule::WidgetApplication});
+  EXPECT_EQ(overBox, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QGuiApplication::restoreOverrideCursor();
 }
 
 // The tests run offscreen, which counts as no display under the visible-platform rule.
