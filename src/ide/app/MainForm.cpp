@@ -169,9 +169,10 @@ void TMainForm::setupDockPanels() {
   FDockSite->SetExtent(Panel(TDockPanelId::Messages), 161);
   FDockSite->SetExtent(Panel(TDockPanelId::AIChatConv), 535);
   FDockSite->SetExtent(Panel(TDockPanelId::AICodGen), 535);
-  // Entering a program panel other than help and messages leaves no project current.
-  for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
-                                TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
+  // Entering a program document other than the help leaves no project current. The tool panels (messages, AI
+  // tools) keep it: they work beside the project, so Compile and F9 still build it from there.
+  for (const TDockPanelId id :
+       {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome, TDockPanelId::WebBrowser})
     connect(Panel(id), &TDockPanel::Entered, this, &TMainForm::ProgramPanelEnter);
 }
 

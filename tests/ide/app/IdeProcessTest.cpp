@@ -415,6 +415,41 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
   EXPECT_EQ(MainWindow().toStdString(), window.toStdString());
 }
 
+// The IDE's panels under a window manager.
+class IdePanelsTest : public IdeWindowTest {
+protected:
+  // Keys to the main window, each string one xdotool key argument.
+  void Keys(const QString &window, const QStringList &keys) {
+    XdoTool({"windowfocus", "--sync", window});
+    for (const QString &key : keys)
+      XdoTool({"key", "--clearmodifiers", key});
+  }
+};
+
+// With the keys in the chat panel (F3 puts them into its prompt), F9 still builds the project that is current.
+TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
+  const QString app = WriteAppFolder("Tooled", "<html><head><title>Tooled index</title></head><body>t</body></html>");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Tooled.vkr"})) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Tooled index"; }, 60000))
+      << "the project named at start did not open";
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F3"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F3 showed no chat page";
+
+  Keys(window, {"F9"});
+  EXPECT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(app + "Tooled_Win64.exe"); }, 60000))
+      << "F9 built nothing";
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;
