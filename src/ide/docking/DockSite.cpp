@@ -10,8 +10,30 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 
 namespace vantorel::ide {
+
+namespace {
+
+// The bounds moved, and shrunk where they must, to lie whole within the area.
+QRect Within(QRect bounds, const QRect &area) {
+  bounds.setSize(bounds.size().boundedTo(area.size()));
+  bounds.moveLeft(std::clamp(bounds.left(), area.left(), area.right() - bounds.width() + 1));
+  bounds.moveTop(std::clamp(bounds.top(), area.top(), area.bottom() - bounds.height() + 1));
+  return bounds;
+}
+
+// A floating panel lies whole on the screen that holds its middle, or else on the screen of the window it left.
+void KeepOnScreen(QDockWidget &dock, const QWidget &window) {
+  const QScreen *screen = QGuiApplication::screenAt(dock.geometry().center());
+  if (!screen)
+    screen = window.screen();
+  if (screen)
+    dock.setGeometry(Within(dock.geometry(), screen->availableGeometry()));
+}
+
+} // namespace
 
 TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), FDocuments(new QTabWidget(&window)) {
   FDocuments->setObjectName(QStringLiteral("DocumentArea"));
@@ -79,6 +101,11 @@ void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const Q
     }
   });
   connect(dock, &QDockWidget::visibilityChanged, this, &TDockSite::PanelsChanged);
+  // Floated by its button; one dragged off by the mouse goes where the user drops it.
+  connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) {
+    if (floating && QGuiApplication::mouseButtons() == Qt::NoButton)
+      KeepOnScreen(*dock, FWindow);
+  });
 }
 
 void TDockSite::AddTab(TDockPanel *panel) {
@@ -283,7 +310,7 @@ void TDockSite::PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelSt
   for (const QScreen *screen : QGuiApplication::screens())
     if (screen->availableGeometry().intersects(state.FloatingBounds)) {
       dock.setFloating(true);
-      dock.setGeometry(state.FloatingBounds.intersected(screen->availableGeometry()));
+      dock.setGeometry(Within(state.FloatingBounds, screen->availableGeometry()));
       return;
     }
 }

@@ -20,6 +20,7 @@ public:
   // Shows the pin as the panel's state is: pushed in while the panel stays docked.
   void SetPinned(bool pinned);
   QToolButton *PinButton() const { return FPin; }
+  QToolButton *FloatButton() const { return FFloat; }
   QToolButton *CloseButton() const { return FClose; }
 
 signals:

@@ -415,9 +415,14 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
   EXPECT_EQ(MainWindow().toStdString(), window.toStdString());
 }
 
-// The IDE's panels under a window manager.
+// The main window's size as the X server has it, "WIDTHxHEIGHT".
 class IdePanelsTest : public IdeWindowTest {
 protected:
+  QString WindowSize(const QString &window) {
+    const QString shell = XdoTool({"getwindowgeometry", "--shell", window});
+    const auto value = [&](const QString &name) { return shell.section(name + "=", 1).section('\n', 0, 0); };
+    return value("WIDTH") + "x" + value("HEIGHT");
+  }
   // Keys to the main window, each string one xdotool key argument.
   void Keys(const QString &window, const QStringList &keys) {
     XdoTool({"windowfocus", "--sync", window});
@@ -425,6 +430,35 @@ protected:
       XdoTool({"key", "--clearmodifiers", key});
   }
 };
+
+// Opening panels by their commands, documents and tool panels alike, leaves the main window as large as it was.
+TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  const QString size = WindowSize(window);
+  ASSERT_EQ(size.toStdString(), "1427x903");
+  const struct {
+    const char *Name;
+    QStringList Keys;
+  } steps[] = {{"Tools > Program options", {"alt+t", "p"}},
+               {"View > Program messages", {"alt+v", "p"}},
+               {"F2", {"F2"}},
+               {"F3", {"F3"}},
+               {"F1", {"F1"}},
+               {"View > Program messages again", {"alt+v", "p"}}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.Name);
+    Keys(window, step.Keys);
+    // A window that grows does so as the panel shows; the size is read again until the program has settled.
+    EXPECT_FALSE(test::WaitUntil([&] { return WindowSize(window) != size; }, 3000))
+        << "the window grew to " << WindowSize(window).toStdString();
+  }
+}
 
 // With the keys in the chat panel (F3 puts them into its prompt), F9 still builds the project that is current.
 TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {

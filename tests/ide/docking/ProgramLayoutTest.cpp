@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QScreen>
 #include <QToolButton>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -155,6 +156,52 @@ TEST(DockSite, AutoHiddenPanelLivesOnItsStrip) {
   titleBar->PinButton()->click();
   EXPECT_FALSE(window.Site.IsAutoHide(messages));
   EXPECT_TRUE(window.Site.IsShowing(messages));
+}
+
+// Panes larger than the room the window gives them neither grow the window nor hold the splitters back: their
+// panels scroll them.
+TEST(DockSite, LargePanesNeitherGrowTheWindowNorHoldTheSplitters) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  window.Window.show();
+  const auto large = [](QSize minimum) {
+    auto *pane = new QWidget;
+    pane->setMinimumSize(minimum);
+    return pane;
+  };
+  window.Panels[TDockPanelId::Help]->SetContent(large({1200, 900}));
+  window.Panels[TDockPanelId::AICodGen]->SetContent(large({700, 700}));
+  QDockWidget *messages = window.Site.DockOf(window.Panels[TDockPanelId::Messages]);
+  window.Window.addDockWidget(Qt::BottomDockWidgetArea, messages);
+  window.Site.DockAsTabbedDoc(window.Panels[TDockPanelId::Help]);
+  window.Site.ShowPanel(window.Panels[TDockPanelId::AICodGen]);
+  window.Site.ShowPanel(window.Panels[TDockPanelId::Messages]);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.Window.size(), QSize(900, 600));
+
+  window.Window.resizeDocks({messages}, {400}, Qt::Vertical);
+  QCoreApplication::processEvents();
+  EXPECT_GE(messages->height(), 350) << "the messages could not be made taller";
+  EXPECT_EQ(window.Window.size(), QSize(900, 600));
+}
+
+// A panel floated by its button from a window that hangs over the screen's edge lies whole on the screen.
+TEST(DockSite, FloatedPanelLiesWholeOnTheScreen) {
+  TProgramWindow window;
+  const QRect screen = window.Window.screen()->availableGeometry();
+  window.Window.setGeometry(screen.right() - 300, screen.top() + 50, 700, 400);
+  window.Window.show();
+  TDockPanel *panel = window.Panels[TDockPanelId::AICodGen];
+  window.Site.ShowPanel(panel);
+  window.Site.SetExtent(panel, 250);
+  QDockWidget *dock = window.Site.DockOf(panel);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(screen.contains(dock->mapToGlobal(dock->rect().topRight()))) << "the docked panel is on the screen";
+
+  qobject_cast<TDockTitleBar *>(dock->titleBarWidget())->FloatButton()->click();
+  ASSERT_TRUE(dock->isFloating());
+  EXPECT_TRUE(screen.contains(dock->geometry())) << "floating at " << dock->geometry().x() << ","
+                                                  << dock->geometry().y() << " on a screen of " << screen.width();
 }
 
 // Places from the file are held to the window and its screens.
