@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -387,6 +388,12 @@ void TMainForm::setupCommands() {
   });
   FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
   connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
+  FVersionTimer = new QTimer(this);
+  FVersionTimer->setSingleShot(true);
+  FVersionTimer->setInterval(3000);
+  connect(FVersionTimer, &QTimer::timeout, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
+  // The delay rule watches the mouse from the start, in every run.
+  qApp->installEventFilter(this);
   onTrigger(CheckForUpdates, [this] { FReleaseUpdates->CheckForUpdates(); });
   onTrigger(ProgramAbout, [this] { ShowHomePage(TDockPanelId::About); });
 }
@@ -547,8 +554,38 @@ void TMainForm::FormShow() {
   // The project opens from the event loop, once the window is up.
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
-  else if (FConfig.Behaviour.CheckForNewReleasesAtStart) // once the start-up work is behind the user
-    QTimer::singleShot(3000, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
+  else if (FConfig.Behaviour.CheckForNewReleasesAtStart) { // once the start-up work is behind the user
+    FVersionTimer->start();
+    qApp->installEventFilter(this);
+  }
+}
+
+// The mouse over the docking area: the application sees every move, also over widgets that do not track the mouse.
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseMove && watched->isWidgetType() && IsInDockSite(*static_cast<QWidget *>(watched)))
+    DockSiteMouseMove(mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()).x());
+  return TForm<QMainWindow>::eventFilter(watched, event);
+}
+
+// The docking area is all of the window but its menu bar and its tool bar.
+bool TMainForm::IsInDockSite(const QWidget &widget) const {
+  if (widget.window() != this)
+    return false;
+  for (const QWidget *inner = &widget; inner != nullptr && inner != this; inner = inner->parentWidget())
+    if (inner == menuWidget() || inner->objectName() == QLatin1String("MainActionsToolbar"))
+      return false;
+  return true;
+}
+
+// A user who moves the mouse sideways over the panels has started working: the start-up release check would only
+// interrupt, so it is not made in this run. Up and down moves do not count.
+void TMainForm::DockSiteMouseMove(int x) {
+  if (FFirstMouseXMovement == -1 || FFirstMouseXMovement == x) {
+    FFirstMouseXMovement = x;
+    return;
+  }
+  FVersionTimer->stop();
+  qApp->removeEventFilter(this);
 }
 
 // The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme
