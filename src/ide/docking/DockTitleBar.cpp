@@ -41,9 +41,9 @@ TDockTitleBar::TDockTitleBar(TDockPanel &panel, QDockWidget &dock)
   layout->setSpacing(4);
   layout->addWidget(FImage);
   layout->addWidget(FCaption, 1);
-  FPin = AddButton(QString(), QStyle::SP_TitleBarShadeButton);
-  FFloat = AddButton(TI18nModule::Tr(QStringLiteral("Float")), QStyle::SP_TitleBarNormalButton);
-  FClose = AddButton(TI18nModule::Tr(QStringLiteral("Close")), QStyle::SP_TitleBarCloseButton);
+  FPin = AddButton(QString(), QIcon()); // its picture and hint follow the panel's state
+  FFloat = AddButton(TI18nModule::Tr(QStringLiteral("Float")), style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+  FClose = AddButton(TI18nModule::Tr(QStringLiteral("Close")), style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   FFloat->setVisible(dock.features().testFlag(QDockWidget::DockWidgetFloatable));
   connect(FPin, &QToolButton::clicked, this, [this] { emit PinClicked(!FPinned); });
   connect(FFloat, &QToolButton::clicked, &dock, [&dock] { dock.setFloating(!dock.isFloating()); });
@@ -56,11 +56,11 @@ TDockTitleBar::TDockTitleBar(TDockPanel &panel, QDockWidget &dock)
   SetPinned(true);
 }
 
-QToolButton *TDockTitleBar::AddButton(const QString &hint, int standardIcon) {
+QToolButton *TDockTitleBar::AddButton(const QString &hint, const QIcon &picture) {
   auto *button = new QToolButton(this);
   button->setAutoRaise(true);
   button->setToolTip(hint);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
+  button->setIcon(picture);
   layout()->addWidget(button);
   return button;
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QDockWidget;
+class QIcon;
 class QLabel;
 class QToolButton;
 
@@ -31,7 +32,7 @@ signals:
 
 private:
   void ShowCaption();
-  QToolButton *AddButton(const QString &hint, int standardIcon);
+  QToolButton *AddButton(const QString &hint, const QIcon &picture);
 
   TDockPanel &FPanel;
   QLabel *FImage;
