@@ -484,6 +484,45 @@ TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
       << "F9 built nothing";
 }
 
+// The auto-hidden chat panel stays out while its own message box is open: once the box is closed the keys are back
+// in its prompt, where Ctrl+Return asks the (unreachable) assistant again and brings the box up again.
+TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    config.OllamaAIToolConfig.ApiUrl = QString("http://127.0.0.1:%1/api/").arg(test::TLoopbackHttpServer::ClosedPort());
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F3"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F3 showed no chat page";
+
+  // The prompt has the keys once the pane first shows.
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"type", "Hello"});
+  const QStringList warning = {"search", "--onlyvisible", "--name", "^Warning$"};
+  for (const char *round : {"first", "second"}) {
+    SCOPED_TRACE(round);
+    XdoTool({"windowfocus", "--sync", window});
+    XdoTool({"key", "--clearmodifiers", "ctrl+Return"});
+    const QString box = XdoTool(warning);
+    ASSERT_FALSE(box.isEmpty()) << "Ctrl+Return in the chat prompt showed no message box";
+    XdoTool({"windowfocus", "--sync", box});
+    XdoTool({"key", "Return"});
+    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(warning, 500).isEmpty(); }, 10000)) << "the box stays";
+  }
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;
