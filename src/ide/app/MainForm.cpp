@@ -554,10 +554,8 @@ void TMainForm::FormShow() {
   // The project opens from the event loop, once the window is up.
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
-  else if (FConfig.Behaviour.CheckForNewReleasesAtStart) { // once the start-up work is behind the user
+  else if (FConfig.Behaviour.CheckForNewReleasesAtStart) // once the start-up work is behind the user
     FVersionTimer->start();
-    qApp->installEventFilter(this);
-  }
 }
 
 // The mouse over the docking area: the application sees every move, also over widgets that do not track the mouse.
