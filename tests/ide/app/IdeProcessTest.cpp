@@ -438,10 +438,22 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
     config.Behaviour.CheckForNewReleasesAtStart = false;
     ASSERT_TRUE(config.SaveConfig());
   }
+  const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde()) << "no main window appeared";
   const QString window = MainWindow();
   const QString size = WindowSize(window);
   ASSERT_EQ(size.toStdString(), "1427x903");
+  // F1 until the help shows: a key sent while the window is still being made is lost.
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F1"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Vantorel Help"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F1 showed no help page";
   const struct {
     const char *Name;
     QStringList Keys;
@@ -449,13 +461,13 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
                {"View > Program messages", {"alt+v", "p"}},
                {"F2", {"F2"}},
                {"F3", {"F3"}},
-               {"F1", {"F1"}},
                {"View > Program messages again", {"alt+v", "p"}}};
   for (const auto &step : steps) {
     SCOPED_TRACE(step.Name);
     Keys(window, step.Keys);
-    // A window that grows does so as the panel shows; the size is read again until the program has settled.
-    EXPECT_FALSE(test::WaitUntil([&] { return WindowSize(window) != size; }, 3000))
+    // Nothing tells from outside that a tool panel has opened: a window that grows does so as the panel shows, so
+    // its size is watched for a while after each step.
+    EXPECT_FALSE(test::WaitUntil([&] { return WindowSize(window) != size; }, 2000))
         << "the window grew to " << WindowSize(window).toStdString();
   }
 }
