@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,9 +175,10 @@ void TMainForm::setupDockPanels() {
   FDockSite->SetExtent(Panel(TDockPanelId::Messages), 161);
   FDockSite->SetExtent(Panel(TDockPanelId::AIChatConv), 535);
   FDockSite->SetExtent(Panel(TDockPanelId::AICodGen), 535);
-  // Entering a program panel other than help and messages leaves no project current.
-  for (const TDockPanelId id : {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome,
-                                TDockPanelId::WebBrowser, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
+  // Entering a program document other than the help leaves no project current. The tool panels (messages, AI
+  // tools) keep it: they work beside the project, so Compile and F9 still build it from there.
+  for (const TDockPanelId id :
+       {TDockPanelId::About, TDockPanelId::ProgramOptions, TDockPanelId::Welcome, TDockPanelId::WebBrowser})
     connect(Panel(id), &TDockPanel::Entered, this, &TMainForm::ProgramPanelEnter);
 }
 
@@ -394,6 +396,12 @@ void TMainForm::setupCommands() {
   });
   FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
   connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
+  FVersionTimer = new QTimer(this);
+  FVersionTimer->setSingleShot(true);
+  FVersionTimer->setInterval(3000);
+  connect(FVersionTimer, &QTimer::timeout, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
+  // The delay rule watches the mouse from the start, in every run.
+  qApp->installEventFilter(this);
   onTrigger(CheckForUpdates, [this] { FReleaseUpdates->CheckForUpdates(); });
   onTrigger(ProgramAbout, [this] { ShowHomePage(TDockPanelId::About); });
 }
@@ -568,7 +576,35 @@ void TMainForm::FormShow() {
   if (!FArguments.isEmpty() && IsProjectFileName(FArguments.first()))
     QTimer::singleShot(1, this, [this] { FAppsModule->OpenApp(FArguments.first()); });
   else if (FConfig.Behaviour.CheckForNewReleasesAtStart) // once the start-up work is behind the user
-    QTimer::singleShot(3000, FReleaseUpdates, &TReleaseUpdates::CheckAtStart);
+    FVersionTimer->start();
+}
+
+// The mouse over the docking area: the application sees every move, also over widgets that do not track the mouse.
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseMove && watched->isWidgetType() && IsInDockSite(*static_cast<QWidget *>(watched)))
+    DockSiteMouseMove(mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()).x());
+  return TForm<QMainWindow>::eventFilter(watched, event);
+}
+
+// The docking area is all of the window but its menu bar and its tool bar.
+bool TMainForm::IsInDockSite(const QWidget &widget) const {
+  if (widget.window() != this)
+    return false;
+  for (const QWidget *inner = &widget; inner != nullptr && inner != this; inner = inner->parentWidget())
+    if (inner == menuWidget() || inner->objectName() == QLatin1String("MainActionsToolbar"))
+      return false;
+  return true;
+}
+
+// A user who moves the mouse sideways over the panels has started working: the start-up release check would only
+// interrupt, so it is not made in this run. Up and down moves do not count.
+void TMainForm::DockSiteMouseMove(int x) {
+  if (FFirstMouseXMovement == -1 || FFirstMouseXMovement == x) {
+    FFirstMouseXMovement = x;
+    return;
+  }
+  FVersionTimer->stop();
+  qApp->removeEventFilter(this);
 }
 
 // The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme

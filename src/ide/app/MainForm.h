@@ -15,6 +15,7 @@
 #include <optional>
 
 class QMenu;
+class QTimer;
 
 namespace vantorel {
 class TProgramConfig;
@@ -76,10 +77,14 @@ public:
   void ShowHelpTopic(const QString &topic, const QString &anchor);
   // The pane of a page panel (help, welcome, about, web browser); none without browser forms.
   TProgramPageDockForm *PagePane(TDockPanelId id) const;
+  // Counts the 3 seconds after the first showing until the quiet release check; a horizontal move of the mouse
+  // over the docking area stops it.
+  QTimer &VersionTimer() const { return *FVersionTimer; }
 
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
@@ -101,6 +106,8 @@ private:
   void AddActionItems(QWidget *target, std::initializer_list<std::optional<TActionId>> items);
   void FormShow();
   void ShowRandomGreeting();
+  bool IsInDockSite(const QWidget &widget) const;
+  void DockSiteMouseMove(int x);
   void ReloadWelcomePage();
   bool ThemeNeedsRestart() const;
   QString RestartQuestion() const;
@@ -128,6 +135,7 @@ private:
   QStringList FArguments;
   QString FStartLanguage; // the language the interface's texts were made in
   QDateTime FStartTime;
+  int FFirstMouseXMovement = -1; // the first X of the mouse over the docking area; -1 none yet
   bool FShown = false;
   TActionImages FImages;
   TMainActions *FActions = nullptr;
@@ -139,6 +147,7 @@ private:
   std::unique_ptr<ai::TOpenAITools> FOpenAITools;
   TProgramMessagesDockForm *FMessagesForm = nullptr;
   TReleaseUpdates *FReleaseUpdates = nullptr;
+  QTimer *FVersionTimer = nullptr;
   TProgramOptionsDockForm *FProgramOptionsForm = nullptr;
   TProgramAICodGenDockForm *FAICodGenForm = nullptr;
   TProgramAIChatConvDockForm *FAIChatConvForm = nullptr;

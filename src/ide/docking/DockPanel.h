@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QScrollArea;
+
 namespace vantorel::ide {
 
 // One panel of a dock site: a document tab or a tool panel around the documents. It holds the pane shown in it;
@@ -28,6 +30,7 @@ public:
   void SetClosable(bool closable) { FClosable = closable; }
 
   // The pane shown in the panel; the panel takes it over and frees the one it had. Its owner may free it first.
+  // A panel made smaller than its pane scrolls the pane: the window around the panel never grows to fit it.
   void SetContent(QWidget *content);
   QWidget *Content() const { return FContent; }
 
@@ -45,6 +48,7 @@ private:
   TDockPanelKind FKind;
   QString FCaption;
   QIcon FImage;
+  QScrollArea *FScrollArea;
   QPointer<QWidget> FContent;
   bool FClosable = true;
 };

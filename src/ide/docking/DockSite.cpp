@@ -1,5 +1,6 @@
 #include "ide/docking/DockSite.h"
 
+#include "ide/docking/DockStripButton.h"
 #include "ide/docking/DockTitleBar.h"
 
 #include <QAction>
@@ -10,8 +11,30 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 
 namespace vantorel::ide {
+
+namespace {
+
+// The bounds moved, and shrunk where they must, to lie whole within the area.
+QRect Within(QRect bounds, const QRect &area) {
+  bounds.setSize(bounds.size().boundedTo(area.size()));
+  bounds.moveLeft(std::clamp(bounds.left(), area.left(), area.right() - bounds.width() + 1));
+  bounds.moveTop(std::clamp(bounds.top(), area.top(), area.bottom() - bounds.height() + 1));
+  return bounds;
+}
+
+// A floating panel lies whole on the screen that holds its middle, or else on the screen of the window it left.
+void KeepOnScreen(QDockWidget &dock, const QWidget &window) {
+  const QScreen *screen = QGuiApplication::screenAt(dock.geometry().center());
+  if (!screen)
+    screen = window.screen();
+  if (screen)
+    dock.setGeometry(Within(dock.geometry(), screen->availableGeometry()));
+}
+
+} // namespace
 
 TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), FDocuments(new QTabWidget(&window)) {
   FDocuments->setObjectName(QStringLiteral("DocumentArea"));
@@ -41,6 +64,7 @@ void TDockSite::Register(TDockPanel *panel) {
     FDocks.remove(object);
     FAutoHide.remove(object);
     FStripButtons.remove(object);
+    FStripActions.remove(object);
     FExtents.remove(object);
   });
 }
@@ -73,12 +97,17 @@ void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const Q
   connect(panel, &TDockPanel::CaptionChanged, dock, [this, dock, panel] {
     dock->setWindowTitle(panel->Caption());
     dock->setWindowIcon(panel->Image());
-    if (QAction *button = FStripButtons.value(panel)) {
-      button->setText(panel->Caption());
-      button->setIcon(panel->Image());
+    if (QAction *action = FStripActions.value(panel)) {
+      action->setText(panel->Caption());
+      action->setIcon(panel->Image());
     }
   });
   connect(dock, &QDockWidget::visibilityChanged, this, &TDockSite::PanelsChanged);
+  // Floated by its button; one dragged off by the mouse goes where the user drops it.
+  connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) {
+    if (floating && QGuiApplication::mouseButtons() == Qt::NoButton)
+      KeepOnScreen(*dock, FWindow);
+  });
 }
 
 void TDockSite::AddTab(TDockPanel *panel) {
@@ -168,7 +197,7 @@ QToolBar *TDockSite::StripAt(Qt::DockWidgetArea area) {
   strip->setObjectName(QStringLiteral("AutoHideStrip%1").arg(int(area)));
   strip->setMovable(false);
   strip->setFloatable(false);
-  strip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  strip->setContentsMargins(0, 0, 0, 0);
   const Qt::ToolBarArea side = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
                                : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
                                : area == Qt::BottomDockWidgetArea ? Qt::BottomToolBarArea
@@ -178,14 +207,19 @@ QToolBar *TDockSite::StripAt(Qt::DockWidgetArea area) {
   return strip;
 }
 
+// The strip holds one button per panel, a tab at the window's edge; the button's action slides the panel out, or
+// back in when it is out.
 void TDockSite::AddToStrip(TDockPanel *panel) {
   if (FStripButtons.contains(panel))
     return;
-  QToolBar *strip = StripAt(FWindow.dockWidgetArea(DockOf(panel)));
-  QAction *button = strip->addAction(panel->Image(), panel->Caption());
-  button->setObjectName(panel->objectName() + QStringLiteral("StripButton"));
-  // The button slides the panel out, or back in when it is out.
-  connect(button, &QAction::triggered, this, [this, panel] {
+  const Qt::DockWidgetArea area = FWindow.dockWidgetArea(DockOf(panel));
+  QToolBar *strip = StripAt(area);
+  auto *button = new TDockStripButton(strip);
+  button->SetSideways(area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea);
+  auto *action = new QAction(panel->Image(), panel->Caption(), button);
+  action->setObjectName(panel->objectName() + QStringLiteral("StripButton"));
+  button->setDefaultAction(action);
+  connect(action, &QAction::triggered, this, [this, panel] {
     QDockWidget *dock = DockOf(panel);
     if (!dock->isHidden()) {
       dock->hide();
@@ -196,12 +230,14 @@ void TDockSite::AddToStrip(TDockPanel *panel) {
     ApplyExtent(panel);
     panel->setFocus();
   });
-  FStripButtons.insert(panel, button);
+  FStripButtons.insert(panel, strip->addWidget(button));
+  FStripActions.insert(panel, action);
   strip->show();
 }
 
 void TDockSite::RemoveFromStrip(TDockPanel *panel) {
   QAction *button = FStripButtons.take(panel);
+  FStripActions.remove(panel);
   if (!button)
     return;
   for (const auto &[area, strip] : FStrips) {
@@ -283,7 +319,7 @@ void TDockSite::PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelSt
   for (const QScreen *screen : QGuiApplication::screens())
     if (screen->availableGeometry().intersects(state.FloatingBounds)) {
       dock.setFloating(true);
-      dock.setGeometry(state.FloatingBounds.intersected(screen->availableGeometry()));
+      dock.setGeometry(Within(state.FloatingBounds, screen->availableGeometry()));
       return;
     }
 }
@@ -322,15 +358,24 @@ TDockPanel *TDockSite::TrackedPanelOf(QWidget *widget) const {
 }
 
 void TDockSite::OnFocusChanged(QWidget *previous, QWidget *now) {
+  SlideInAutoHiddenPanels(now);
   TDockPanel *left = TrackedPanelOf(previous);
   TDockPanel *panel = TrackedPanelOf(now);
-  // An auto-hidden panel slides back in once the focus has moved elsewhere in the program.
-  if (left && left != panel && now && IsAutoHide(left))
-    DockOf(left)->hide();
   if (!panel || panel == left)
     return;
   emit panel->Entered();
   emit PanelEntered(panel);
+}
+
+// An auto-hidden panel slides back in once the focus has gone elsewhere in this window. While the focus is in it, in
+// a dialog (its own message box included) or outside the program, it stays out.
+void TDockSite::SlideInAutoHiddenPanels(const QWidget *focus) {
+  if (!focus || focus->window() != FWindow.window())
+    return;
+  const QSet<const QObject *> autoHidden = FAutoHide;
+  for (const QObject *object : autoHidden)
+    if (QDockWidget *dock = FDocks.value(object); dock && !dock->isHidden() && !dock->isAncestorOf(focus))
+      dock->hide();
 }
 
 } // namespace vantorel::ide

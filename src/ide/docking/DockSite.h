@@ -35,8 +35,8 @@ public:
   // A tool panel in its dock widget, named for the saved layout.
   void AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const QString &objectName);
 
-  // An auto-hidden tool panel sits as a button on a strip at its side of the window and slides out while it is
-  // used; it stays open either way.
+  // An auto-hidden tool panel sits as a button on a strip at its side of the window (a tab standing on its side
+  // at the left and right edges) and slides out while it is used; it stays open either way.
   void SetAutoHide(TDockPanel *panel, bool autoHide);
   bool IsAutoHide(const TDockPanel *panel) const { return FAutoHide.contains(panel); }
   // The tool panel's width at the left or right, or its height at the top or bottom, whenever it is in sight.
@@ -68,6 +68,7 @@ private:
   void AddTab(TDockPanel *panel);
   void MoveToLastTab(TDockPanel *panel);
   void OnFocusChanged(QWidget *previous, QWidget *now);
+  void SlideInAutoHiddenPanels(const QWidget *focus);
   TDockPanel *TrackedPanelOf(QWidget *widget) const;
   TProgramLayout::TPanelState ToolPanelState(TDockPanelId id, const QDockWidget &dock) const;
   void PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelState &state);
@@ -81,7 +82,8 @@ private:
   QHash<const QObject *, TDockPanel *> FPanels;
   QHash<const QObject *, QDockWidget *> FDocks;
   QSet<const QObject *> FAutoHide;
-  QHash<const QObject *, QAction *> FStripButtons;
+  QHash<const QObject *, QAction *> FStripButtons; // the strip's item of each panel on a strip
+  QHash<const QObject *, QAction *> FStripActions; // what its button does
   QHash<const QObject *, int> FExtents;
   std::map<Qt::DockWidgetArea, QToolBar *> FStrips;
 };

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QDockWidget;
+class QIcon;
 class QLabel;
 class QToolButton;
 
@@ -17,18 +18,21 @@ class TDockTitleBar : public QWidget {
 public:
   TDockTitleBar(TDockPanel &panel, QDockWidget &dock);
 
-  // Shows the pin as the panel's state is: pushed in while the panel stays docked.
+  // The pin's picture and hint say what a press does: auto-hide a docked panel, dock an auto-hidden one.
   void SetPinned(bool pinned);
+  bool Pinned() const { return FPinned; }
   QToolButton *PinButton() const { return FPin; }
+  QToolButton *FloatButton() const { return FFloat; }
   QToolButton *CloseButton() const { return FClose; }
 
 signals:
+  // The pin was pressed: pinned is the state asked for.
   void PinClicked(bool pinned);
   void CloseClicked();
 
 private:
   void ShowCaption();
-  QToolButton *AddButton(const QString &hint, int standardIcon);
+  QToolButton *AddButton(const QString &hint, const QIcon &picture);
 
   TDockPanel &FPanel;
   QLabel *FImage;
@@ -36,6 +40,7 @@ private:
   QToolButton *FPin;
   QToolButton *FFloat;
   QToolButton *FClose;
+  bool FPinned = false;
 };
 
 } // namespace vantorel::ide

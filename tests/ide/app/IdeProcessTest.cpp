@@ -478,6 +478,126 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
   EXPECT_TRUE(boxFocused()) << "the prompt box lost the keys";
 }
 
+// The main window's size as the X server has it, "WIDTHxHEIGHT".
+class IdePanelsTest : public IdeWindowTest {
+protected:
+  QString WindowSize(const QString &window) {
+    const QString shell = XdoTool({"getwindowgeometry", "--shell", window});
+    const auto value = [&](const QString &name) { return shell.section(name + "=", 1).section('\n', 0, 0); };
+    return value("WIDTH") + "x" + value("HEIGHT");
+  }
+  // Keys to the main window, each string one xdotool key argument.
+  void Keys(const QString &window, const QStringList &keys) {
+    XdoTool({"windowfocus", "--sync", window});
+    for (const QString &key : keys)
+      XdoTool({"key", "--clearmodifiers", key});
+  }
+};
+
+// Opening panels by their commands, documents and tool panels alike, leaves the main window as large as it was.
+TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  const QString size = WindowSize(window);
+  ASSERT_EQ(size.toStdString(), "1427x903");
+  // F1 until the help shows: a key sent while the window is still being made is lost.
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F1"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Vantorel Help"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F1 showed no help page";
+  const struct {
+    const char *Name;
+    QStringList Keys;
+  } steps[] = {{"Tools > Program options", {"alt+t", "p"}},
+               {"View > Program messages", {"alt+v", "p"}},
+               {"F2", {"F2"}},
+               {"F3", {"F3"}},
+               {"View > Program messages again", {"alt+v", "p"}}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.Name);
+    Keys(window, step.Keys);
+    // Nothing tells from outside that a tool panel has opened: a window that grows does so as the panel shows, so
+    // its size is watched for a while after each step.
+    EXPECT_FALSE(test::WaitUntil([&] { return WindowSize(window) != size; }, 2000))
+        << "the window grew to " << WindowSize(window).toStdString();
+  }
+}
+
+// With the keys in the chat panel (F3 puts them into its prompt), F9 still builds the project that is current.
+TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
+  const QString app = WriteAppFolder("Tooled", "<html><head><title>Tooled index</title></head><body>t</body></html>");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Tooled.vkr"})) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Tooled index"; }, 60000))
+      << "the project named at start did not open";
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F3"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F3 showed no chat page";
+
+  Keys(window, {"F9"});
+  EXPECT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(app + "Tooled_Win64.exe"); }, 60000))
+      << "F9 built nothing";
+}
+
+// The auto-hidden chat panel stays out while its own message box is open: once the box is closed the keys are back
+// in its prompt, where Ctrl+Return asks the (unreachable) assistant again and brings the box up again.
+TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    config.OllamaAIToolConfig.ApiUrl = QString("http://127.0.0.1:%1/api/").arg(test::TLoopbackHttpServer::ClosedPort());
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F3"});
+        return devTools
+            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+            .has_value();
+      },
+      60000))
+      << "F3 showed no chat page";
+
+  // The prompt has the keys once the pane first shows.
+  XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"type", "Hello"});
+  const QStringList warning = {"search", "--onlyvisible", "--name", "^Warning$"};
+  for (const char *round : {"first", "second"}) {
+    SCOPED_TRACE(round);
+    XdoTool({"windowfocus", "--sync", window});
+    XdoTool({"key", "--clearmodifiers", "ctrl+Return"});
+    const QString box = XdoTool(warning);
+    ASSERT_FALSE(box.isEmpty()) << "Ctrl+Return in the chat prompt showed no message box";
+    XdoTool({"windowfocus", "--sync", box});
+    XdoTool({"key", "Return"});
+    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(warning, 500).isEmpty(); }, 10000)) << "the box stays";
+  }
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;

@@ -11,8 +11,13 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <optional>
 
@@ -64,6 +69,39 @@ TEST_F(MainFormServicesTest, StartChecksOnceTheWindowShows) {
   form.show();
   ASSERT_NE(ReleaseDialogOf(form), nullptr);
   EXPECT_EQ(Server.Requests().value(0).Path, "/data/vantorel/Version.txt");
+}
+
+// During the 3 seconds after the window shows, one sideways move of the mouse over the docking area (documents or
+// tool panels) calls the start-up release check off; moves up and down, and moves over the menu bar, do not.
+TEST_F(MainFormServicesTest, SidewaysMouseOverTheDockingAreaCallsTheStartCheckOff) {
+  Config.Behaviour.CheckForNewReleasesAtStart = true;
+  const auto documents = [](TMainForm &form) -> QWidget * { return form.DockSite().DocumentArea(); };
+  const auto messages = [](TMainForm &form) -> QWidget * { return form.Panel(TDockPanelId::Messages); };
+  const auto menuBar = [](TMainForm &form) -> QWidget * { return form.menuBar(); };
+  const struct {
+    const char *Name;
+    std::function<QWidget *(TMainForm &)> Over;
+    QList<QPoint> Moves;
+    bool Checks;
+  } rows[] = {
+      {"no move", documents, {}, true},
+      {"up and down over the documents", documents, {{50, 20}, {50, 60}, {50, 100}}, true},
+      {"sideways over the menu bar", menuBar, {{50, 5}, {120, 5}}, true},
+      {"sideways over the documents", documents, {{50, 20}, {51, 20}}, false},
+      {"down, then sideways over the messages", messages, {{30, 10}, {30, 40}, {60, 40}}, false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainForm form(Config, {});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(form.VersionTimer().isActive()) << "no release check waits once the window shows";
+    QWidget *over = row.Over(form);
+    for (const QPoint &move : row.Moves)
+      QTest::mouseMove(over, move);
+    EXPECT_EQ(form.VersionTimer().isActive(), row.Checks);
+  }
+  EXPECT_TRUE(Server.Requests().isEmpty()) << "a check was made within the 3 seconds";
 }
 
 // Save writes the program options while their pane shows and no project is current.

@@ -77,10 +77,14 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   form.Action(ProgramOptions)->trigger();
   EXPECT_EQ(form.AppsModule().CurrentApp(), nullptr);
   EXPECT_EQ(enabled(watched), (QList<bool>{true, false, false, false, true, false, false}));
-  // Entering the messages keeps the current project.
-  form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
-  emit form.Panel(TDockPanelId::Messages)->Entered();
-  EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
+  // Entering a tool panel keeps the current project, and Compile with it.
+  for (const TDockPanelId id : {TDockPanelId::Messages, TDockPanelId::AICodGen, TDockPanelId::AIChatConv}) {
+    SCOPED_TRACE(form.Panel(id)->Caption().toStdString());
+    form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
+    emit form.Panel(id)->Entered();
+    EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
+    EXPECT_TRUE(form.Action(CompileApp)->isEnabled());
+  }
 }
 
 // New asks for the index page first; only a page confirmed with OK makes a project, bound to that page.

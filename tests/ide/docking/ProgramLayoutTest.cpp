@@ -5,11 +5,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace vantorel::ide;
@@ -132,7 +138,12 @@ TEST(DockSite, AutoHiddenPanelLivesOnItsStrip) {
   auto *titleBar = qobject_cast<TDockTitleBar *>(dock->titleBarWidget());
   ASSERT_NE(titleBar, nullptr);
 
+  // The pin says what a press will do, in picture and hint.
+  const QImage dockedPicture = titleBar->PinButton()->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(titleBar->PinButton()->toolTip(), "Auto hide");
   titleBar->PinButton()->click();
+  EXPECT_EQ(titleBar->PinButton()->toolTip(), "Keep docked");
+  EXPECT_NE(titleBar->PinButton()->icon().pixmap(16, 16).toImage(), dockedPicture);
   EXPECT_TRUE(window.Site.IsAutoHide(messages));
   EXPECT_TRUE(window.Site.IsOpen(messages));
   EXPECT_FALSE(window.Site.IsShowing(messages));
@@ -155,6 +166,112 @@ TEST(DockSite, AutoHiddenPanelLivesOnItsStrip) {
   titleBar->PinButton()->click();
   EXPECT_FALSE(window.Site.IsAutoHide(messages));
   EXPECT_TRUE(window.Site.IsShowing(messages));
+  EXPECT_EQ(titleBar->PinButton()->toolTip(), "Auto hide");
+  EXPECT_EQ(titleBar->PinButton()->icon().pixmap(16, 16).toImage(), dockedPicture);
+}
+
+// The strips at the window's left and right edges are columns of tabs standing on their sides, as narrow as a
+// button is high; a strip at the bottom is a row of ordinary buttons.
+TEST(DockSite, StripsAtTheSidesAreNarrow) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  window.Window.show();
+  window.Window.addDockWidget(Qt::BottomDockWidgetArea, window.Site.DockOf(window.Panels[TDockPanelId::Messages]));
+  for (const TDockPanelId id : {TDockPanelId::Messages, TDockPanelId::AICodGen, TDockPanelId::AIChatConv})
+    window.Site.SetAutoHide(window.Panels[id], true);
+  QCoreApplication::processEvents();
+  auto *side = window.Window.findChild<QToolBar *>(QString("AutoHideStrip%1").arg(int(Qt::RightDockWidgetArea)));
+  auto *bottom = window.Window.findChild<QToolBar *>(QString("AutoHideStrip%1").arg(int(Qt::BottomDockWidgetArea)));
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_LE(side->width(), 40);
+  EXPECT_GT(side->height(), 2 * side->width()) << "the side strip's captions do not stand on their sides";
+  EXPECT_LE(bottom->height(), 40);
+}
+
+// An auto-hidden panel that slid out stays out while the keys are in it or in a dialog over the window, and slides
+// back in once they go elsewhere in the window.
+TEST(DockSite, AutoHiddenPanelStaysOutWhileTheFocusIsInItOrItsDialog) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  auto *inPanel = new QLineEdit;
+  auto *inDocument = new QLineEdit;
+  window.Panels[TDockPanelId::Messages]->SetContent(inPanel);
+  window.Panels[TDockPanelId::Welcome]->SetContent(inDocument);
+  window.Window.show();
+  window.Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.Window));
+  TDockPanel *messages = window.Panels[TDockPanelId::Messages];
+  window.Site.SetAutoHide(messages, true);
+  QDialog dialog(&window.Window);
+  auto *inDialog = new QLineEdit(&dialog);
+  dialog.setLayout(new QVBoxLayout);
+  dialog.layout()->addWidget(inDialog);
+  const auto focus = [](QWidget *widget) {
+    widget->activateWindow();
+    widget->setFocus();
+    return vantorel::test::WaitUntil([widget] { return widget->hasFocus(); }, 5000);
+  };
+
+  window.Window.findChild<QAction *>("ProgramMessagesDockPanelStripButton")->trigger();
+  ASSERT_TRUE(window.Site.IsShowing(messages));
+  ASSERT_TRUE(focus(inPanel));
+  EXPECT_TRUE(window.Site.IsShowing(messages)) << "a click into the panel hid it";
+  dialog.show();
+  ASSERT_TRUE(focus(inDialog));
+  EXPECT_TRUE(window.Site.IsShowing(messages)) << "the panel hid behind its dialog";
+  dialog.hide();
+  ASSERT_TRUE(focus(inPanel));
+  EXPECT_TRUE(window.Site.IsShowing(messages));
+  ASSERT_TRUE(focus(inDocument));
+  EXPECT_FALSE(window.Site.IsShowing(messages)) << "the panel stayed out with the keys elsewhere in the window";
+  EXPECT_TRUE(window.Site.IsOpen(messages));
+}
+
+// Panes larger than the room the window gives them neither grow the window nor hold the splitters back: their
+// panels scroll them.
+TEST(DockSite, LargePanesNeitherGrowTheWindowNorHoldTheSplitters) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  window.Window.show();
+  const auto large = [](QSize minimum) {
+    auto *pane = new QWidget;
+    pane->setMinimumSize(minimum);
+    return pane;
+  };
+  window.Panels[TDockPanelId::Help]->SetContent(large({1200, 900}));
+  window.Panels[TDockPanelId::AICodGen]->SetContent(large({700, 700}));
+  QDockWidget *messages = window.Site.DockOf(window.Panels[TDockPanelId::Messages]);
+  window.Window.addDockWidget(Qt::BottomDockWidgetArea, messages);
+  window.Site.DockAsTabbedDoc(window.Panels[TDockPanelId::Help]);
+  window.Site.ShowPanel(window.Panels[TDockPanelId::AICodGen]);
+  window.Site.ShowPanel(window.Panels[TDockPanelId::Messages]);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.Window.size(), QSize(900, 600));
+
+  window.Window.resizeDocks({messages}, {400}, Qt::Vertical);
+  QCoreApplication::processEvents();
+  EXPECT_GE(messages->height(), 350) << "the messages could not be made taller";
+  EXPECT_EQ(window.Window.size(), QSize(900, 600));
+}
+
+// A panel floated by its button from a window that hangs over the screen's edge lies whole on the screen.
+TEST(DockSite, FloatedPanelLiesWholeOnTheScreen) {
+  TProgramWindow window;
+  const QRect screen = window.Window.screen()->availableGeometry();
+  window.Window.setGeometry(screen.right() - 300, screen.top() + 50, 700, 400);
+  window.Window.show();
+  TDockPanel *panel = window.Panels[TDockPanelId::AICodGen];
+  window.Site.ShowPanel(panel);
+  window.Site.SetExtent(panel, 250);
+  QDockWidget *dock = window.Site.DockOf(panel);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(screen.contains(dock->mapToGlobal(dock->rect().topRight()))) << "the docked panel is on the screen";
+
+  qobject_cast<TDockTitleBar *>(dock->titleBarWidget())->FloatButton()->click();
+  ASSERT_TRUE(dock->isFloating());
+  EXPECT_TRUE(screen.contains(dock->geometry())) << "floating at " << dock->geometry().x() << ","
+                                                  << dock->geometry().y() << " on a screen of " << screen.width();
 }
 
 // Places from the file are held to the window and its screens.
