@@ -84,27 +84,38 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) {
     BrowserExternalModuleAppCloseRequest();
   };
-  // Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
-  // the engine's work for every page (and its debugging port) until the box closes.
-  FBrowserExternalModule->ShowMessage = [this](const QString &text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-          if (ShowMessage)
-            ShowMessage(text);
-        },
-        Qt::QueuedConnection);
-  };
+  FBrowserExternalModule->ShowMessage = [this](const QString &text) { ShowPageMessage(text); };
   FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
     bridge->BrowserWebMessageReceived(messageJson);
   });
-  FBrowserForm->SetOnAddressChanged([this](const QString &) { UpdateActions(); });
+  FBrowserForm->SetOnAddressChanged([this](const QString &) {
+    FShownPageMessages.clear();
+    UpdateActions();
+  });
 }
 
 // The IDE stays open.
 void TAppIndexDockForm::BrowserExternalModuleAppCloseRequest() {
-  if (ShowMessage)
-    ShowMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+  ShowPageMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+}
+
+// Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
+// the engine's work for every page (and its debugging port) until the box closes.
+void TAppIndexDockForm::ShowPageMessage(const QString &text) {
+  if (FPageMessageDue || FShownPageMessages.contains(text))
+    return;
+  FPageMessageDue = true;
+  FShownPageMessages.insert(text);
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        const QPointer<TAppIndexDockForm> self(this);
+        if (ShowMessage)
+          ShowMessage(text);
+        if (self)
+          FPageMessageDue = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void TAppIndexDockForm::UpdateActions() {
@@ -141,6 +152,7 @@ QString TAppIndexDockForm::IndexPageAddress() const {
 
 // A browser that exists navigates, even while its tab is hidden; otherwise it opens the address once created.
 void TAppIndexDockForm::OpenAddress(const QString &address) {
+  FShownPageMessages.clear();
   FBrowserForm->Navigate(address);
   FBrowserForm->InitializeBrowser();
 }

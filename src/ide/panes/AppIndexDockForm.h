@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -57,6 +58,10 @@ private:
   void setupToolBar();
   void setupBrowser(const TAppPreviewHost &host);
   void BrowserExternalModuleAppCloseRequest();
+  // Shows a message of the page once the page's message has been handled. One at a time, and each at most once
+  // until the preview goes to another address: calls made while one is due or shows are not shown, and a page
+  // calling in a loop shows its message once, instead of stacking boxes or bringing one back after each close.
+  void ShowPageMessage(const QString &text);
   void UpdateActions();
   // The index page as one of the app's own documents, so it gets the page object.
   QString IndexPageAddress() const;
@@ -68,6 +73,8 @@ private:
   QAction *FGoForwardAction = nullptr;
   IBrowserForm *FBrowserForm = nullptr;
   std::unique_ptr<TBrowserExternalModule> FBrowserExternalModule;
+  bool FPageMessageDue = false;
+  QSet<QString> FShownPageMessages;
 };
 
 } // namespace vantorel::ide

@@ -107,22 +107,54 @@ document.title = [window.classic, word, data.name, JSON.parse(request.responseTe
 // and what the preview may do still answers.
 TEST_F(AppIndexDockFormEngineTest, RefusesWhatOnlyACompiledAppDoes) {
   test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
-let settled = 'none';
-const note = function (what) { return function () { settled = what; }; };
-vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('setTitle refused'));
-vkr.window.getState().then(note('getState answered'), note('getState refused'));
-vkr.app.close();
-// Replies come in the order of the calls: one for the calls above would have come before this one.
-vkr.window.getTitle().then(function (title) { document.title = settled + '|' + title; });
+window.settled = 'none';
+window.note = function (what) { return function () { settled = what; }; };
 </script></head><body></body></html>)");
   StartPreview();
-  ASSERT_TRUE(Titled("none|IDE window")) << State();
-  ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == 3; }, 10000)) << Messages.join("; ").toStdString();
+  ASSERT_TRUE(test::WaitUntil([&] { return Browser().Address() == "file:///index.html"; }, 30000)) << State();
+  const char *calls[] = {"vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('refused'))",
+                         "vkr.window.getState().then(note('getState answered'), note('refused'))",
+                         "vkr.app.close()"};
+  for (const char *call : calls) {
+    SCOPED_TRACE(call);
+    const qsizetype shown = Messages.size();
+    Browser().ExecuteScript(call);
+    ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == shown + 1; }, 10000)) << Messages.join("; ").toStdString();
+  }
   EXPECT_EQ(Messages, QStringList({"Calls to vkr.window.setTitle() works only at runtime.",
                                    "Calls to vkr.window.getState() works only at runtime.",
                                    "Calls to vkr.app.close() works only at runtime."}));
+  // Replies come in the order of the calls: one for the calls above would have come before this one.
+  Browser().ExecuteScript("vkr.window.getTitle().then(function (title) { document.title = settled + '|' + title; });");
+  EXPECT_TRUE(Titled("none|IDE window")) << State();
   EXPECT_EQ(Window.windowTitle().toStdString(), "IDE window");
   EXPECT_TRUE(Window.isVisible());
+}
+
+// A page calling what only a compiled app does in a loop: one message at a time, each call's message once, however
+// often it is called while one is due, shows or after it closed; the page opened again shows them again.
+TEST_F(AppIndexDockFormEngineTest, ShowsEachMessageOnceToAPageCallingInALoop) {
+  test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+for (let i = 0; i < 200; ++i) { vkr.window.getState(); vkr.app.close(); }
+vkr.hello().then(function () { document.title = 'all called ' + performance.now(); });
+</script></head><body></body></html>)");
+  StartPreview();
+  const auto allCalled = [&] {
+    return test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("all called"); }, 30000);
+  };
+  ASSERT_TRUE(allCalled()) << State();
+  // The messages are shown from the event loop: a last round trip lets every one due come.
+  Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+  ASSERT_TRUE(Titled("after")) << State();
+  const QStringList once = {"Calls to vkr.window.getState() works only at runtime.",
+                            "Calls to vkr.app.close() works only at runtime."};
+  EXPECT_EQ(Messages, once);
+
+  Form->GoHomeAction()->trigger();
+  ASSERT_TRUE(allCalled()) << State();
+  Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+  ASSERT_TRUE(Titled("after")) << State();
+  EXPECT_EQ(Messages, once + once);
 }
 
 // Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.
