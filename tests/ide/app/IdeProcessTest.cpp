@@ -332,6 +332,16 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
     EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8")) << "the preview goes on answering";
   }
 
+  // A page calling in a loop: one message, shown once; the IDE can be used again once it is closed.
+  EXPECT_EQ(devTools.Evaluate(*page, "for (let i = 0; i < 300; ++i) vkr.window.getSize(); 'asked'"), QJsonValue("asked"));
+  const QString shown = XdoTool(message);
+  ASSERT_FALSE(shown.isEmpty()) << "no message about the calls";
+  EXPECT_EQ(shown.count('\n'), 0) << "more than one message at a time";
+  XdoTool({"windowfocus", "--sync", shown.section('\n', 0, 0)});
+  XdoTool({"key", "Return"});
+  EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8"));
+  EXPECT_TRUE(XdoTool(message, 1000).isEmpty()) << "the calls made while the message showed brought another";
+
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
