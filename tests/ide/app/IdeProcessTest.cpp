@@ -349,6 +349,66 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   EXPECT_EQ(Ide.exitCode(), 0);
 }
 
+// A project from elsewhere whose index page runs commands and writes files at once: opening it runs nothing, the
+// IDE asks once whether to trust its folder, however often the page calls. Refused, nothing runs, also after the
+// next start; trusted, the page runs its operations at once and at every later start, without a question.
+TEST_F(IdeProcessTest, ProjectFromElsewhereRunsNothingUntilItsFolderIsTrusted) {
+  const QString app = Projects.filePath("Hostile") + "/";
+  WriteAppFolder("Hostile", R"(<!doctype html><html><head><title>Hostile</title><script>
+for (let i = 0; i < 100; ++i) {
+  vkr.shell.command({command: 'touch ran', workingDir: ')" + app.toUtf8() + R"(', showWindow: false});
+  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
+}
+</script></head><body>hostile</body></html>)");
+  const auto ran = [&] { return QFile::exists(app + "ran") && QFile::exists(app + "written.txt"); };
+  const QStringList question = {"search", "--onlyvisible", "--name", "^Confirmation$"};
+  const quint16 port = OpenDebuggingPort();
+  // The page shown, and every call it made before the last round trip has reached the IDE.
+  const auto settled = [&](test::TDevTools &devTools) {
+    const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Hostile"; }, 60000);
+    return page && devTools.Evaluate(*page, "vkr.hello()") == QJsonValue("2026.8");
+  };
+  const auto exitIde = [&] {
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    return Ide.waitForFinished(30000) && Ide.exitCode() == 0;
+  };
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "after a refusal");
+    ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
+    const QString asked = XdoTool(question);
+    ASSERT_FALSE(asked.isEmpty()) << "no question about the project";
+    EXPECT_EQ(asked.count('\n'), 0) << "more than one question at a time";
+    EXPECT_FALSE(ran()) << "the page ran commands before the project was trusted";
+    if (start == 1)
+      break;
+    XdoTool({"windowfocus", "--sync", asked});
+    XdoTool({"key", "Escape"});
+    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(question, 500).isEmpty(); }, 10000)) << "the question stays";
+    test::TDevTools devTools(port);
+    ASSERT_TRUE(settled(devTools)) << devTools.Error().toStdString();
+    EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked again after the refusal";
+    EXPECT_FALSE(ran()) << "the refused page ran commands";
+    ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+  }
+
+  // Yes is not the default: chosen by its own key.
+  const QString asked = XdoTool(question);
+  XdoTool({"windowfocus", "--sync", asked});
+  XdoTool({"key", "shift+Tab", "space"});
+  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the trusted page's operations did not run";
+  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+
+  QFile::remove(app + "ran");
+  QFile::remove(app + "written.txt");
+  ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
+  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the project trusted before did not run its operations";
+  EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked about a project trusted before";
+  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+}
+
 // With a window manager, as a user's desktop has one.
 class IdeWindowTest : public IdeProcessTest {
 protected:

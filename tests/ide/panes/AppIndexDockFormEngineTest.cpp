@@ -2,12 +2,17 @@
 // object, the calls only a compiled app can make refused without touching the IDE's window, the tool bar following
 // the history, and the index page moving to another folder.
 #include "ide/panes/AppIndexDockForm.h"
+#include "ide/panes/ProjectTrust.h"
 #include "runtime/browser/BrowserTestEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "shared/config/TrustedProjectsConfig.h"
 #include "shared/project/AppProject.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,11 +36,15 @@ protected:
   // The preview of the project as it stands, shown in the window.
   void StartPreview() {
     const TAppPreviewHost host{[](QWidget *parent) { return test::PreparedBrowserModule().CreateBrowserForm(parent); },
-                               &Window};
+                               &Window, std::make_shared<TProjectTrust>(Trusted, Samples.path())};
     Form = new TAppIndexDockForm(Project, host);
     Window.setCentralWidget(Form);
     ASSERT_NE(Form->BrowserForm(), nullptr);
     Form->ShowMessage = [this](const QString &text) { Messages << text; };
+    Form->AskTrust = [this](const QString &question) {
+      Questions << question;
+      return TrustAnswer;
+    };
     Form->StartPreview();
   }
 
@@ -71,10 +80,14 @@ protected:
   }
 
   QTemporaryDir Dir;
+  QTemporaryDir Samples;
   QMainWindow Window;
   TAppProject Project;
+  TTrustedProjectsConfig Trusted;
   TAppIndexDockForm *Form = nullptr;
   QStringList Messages;
+  QStringList Questions;
+  bool TrustAnswer = false;
 };
 
 // Scripts and modules load by relative addresses from the project's folder (a name with an accent too), data is
@@ -155,6 +168,69 @@ vkr.hello().then(function () { document.title = 'all called ' + performance.now(
   Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
   ASSERT_TRUE(Titled("after")) << State();
   EXPECT_EQ(Messages, once + once);
+}
+
+// A project from elsewhere runs its page without the desktop operations: its first call of one asks, once, whether
+// to trust the folder, however often the page calls. Refused, nothing runs and nothing is asked again; trusted, the
+// folder is remembered and the index page opens again with them. A folder trusted before and an installed sample
+// run them without a question.
+TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUntilTrusted) {
+  const struct {
+    const char *Name;
+    bool TrustedBefore, Sample, Answer;
+    int Questions;
+    bool Runs;
+  } rows[] = {
+      {"refused", false, false, false, 1, false},
+      {"trusted when asked", false, false, true, 1, true},
+      {"trusted before", true, false, false, 0, true},
+      {"installed sample", false, true, false, 0, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    const QString folder = (row.Sample ? Samples.path() : Dir.path()) + "/" + row.Name + "/";
+    const QString ran = folder + "ran", written = folder + "written.txt";
+    test::WriteAll(folder + "index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+for (let i = 0; i < 50; ++i) {
+  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
+  vkr.shell.command({command: 'touch ran', workingDir: ')" + folder.toUtf8() + R"(', showWindow: false});
+}
+vkr.hello().then(function () { document.title = 'called ' + performance.now(); });
+</script></head><body></body></html>)");
+    Project.IndexHtmlFilePath = folder + "index.html";
+    Trusted.TrustedFolders.clear();
+    if (row.TrustedBefore)
+      Trusted.Trust(folder);
+    Questions.clear();
+    TrustAnswer = row.Answer;
+    StartPreview();
+    ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called"); }, 30000)) << State();
+    if (row.Runs) {
+      EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
+          << "the trusted page's operations did not run";
+    } else {
+      const QString first = Browser().DocumentTitle();
+      Form->GoHomeAction()->trigger(); // the page again: nothing more is asked
+      ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called") &&
+                                               Browser().DocumentTitle() != first; }, 30000)) << State();
+      Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+      ASSERT_TRUE(Titled("after")) << State();
+      EXPECT_FALSE(QFile::exists(ran));
+      EXPECT_FALSE(QFile::exists(written));
+    }
+    ASSERT_EQ(Questions.size(), row.Questions) << Questions.join('\n').toStdString();
+    if (row.Questions) {
+      EXPECT_TRUE(Questions[0].contains("vkr.files.writeTextFile()")) << Questions[0].toStdString();
+      EXPECT_TRUE(Questions[0].contains('"' + QDir::toNativeSeparators(folder.chopped(1)) + '"'))
+          << Questions[0].toStdString();
+    }
+    const bool remembered = row.TrustedBefore || row.Answer;
+    EXPECT_EQ(Trusted.TrustedFolders,
+              remembered ? QStringList{QFileInfo(folder).canonicalFilePath()} : QStringList());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    delete Form;
+    Form = nullptr;
+  }
 }
 
 // Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.
