@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QDir>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace vantorel;
 using vantorel::ide::TProgramLayout;
@@ -407,6 +410,37 @@ for (let i = 0; i < 100; ++i) {
   EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the project trusted before did not run its operations";
   EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked about a project trusted before";
   ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+}
+
+// Without a session runtime folder (su, some remote sessions), another user who made the IDE's folder in the
+// temporary folder first, with a socket listening in it, gets nothing: the IDE starts on its own and opens its
+// project, and no start talks to that socket.
+TEST_F(IdeProcessTest, AnotherUsersSocketInTheTemporaryFolderIsNeverUsed) {
+  QTemporaryDir temp;
+  const QString runtime = test::RuntimeFolderIn(temp.path());
+  ASSERT_TRUE(QDir().mkdir(runtime));
+  // The folder, and the names right in the temporary folder that a start once fell back to, lock held.
+  const QString fixedName = temp.filePath(QString("vantorel-ide-%1").arg(::geteuid()));
+  QLockFile fixedLock(fixedName + ".lock");
+  ASSERT_TRUE(fixedLock.tryLock(0));
+  QLocalServer hostile, hostileFixed;
+  ASSERT_TRUE(hostile.listen(runtime + "/vantorel-ide"));
+  ASSERT_TRUE(hostileFixed.listen(fixedName));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const QString &path : {runtime, runtime + "/vantorel-ide", fixedName, fixedName + ".lock"})
+    if (!test::GiveToAnotherUser(path))
+      GTEST_SKIP() << "only root can make a folder another user's";
+  Environment.remove("XDG_RUNTIME_DIR");
+  Environment.insert("TMPDIR", temp.path());
+  const QString app = WriteAppFolder("Mine", "<!doctype html><html><head><title>Mine</title></head></html>");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Mine.vkr"})) << "the IDE did not start";
+  test::TDevTools devTools(port);
+  EXPECT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Mine"; }, 60000))
+      << "the project was not opened";
+  EXPECT_FALSE(hostile.waitForNewConnection(0)) << "the IDE talked to another user's socket";
+  EXPECT_FALSE(hostileFixed.waitForNewConnection(0)) << "the IDE talked to another user's socket";
+  EXPECT_EQ(Ide.state(), QProcess::Running);
 }
 
 // With a window manager, as a user's desktop has one.
