@@ -17,7 +17,9 @@
 #include <QJsonValue>
 #include <QLocalServer>
 #include <QLockFile>
+#include <QPoint>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -486,6 +488,70 @@ TEST_F(IdeWindowTest, FirstPageShownKeepsTheWindowAndItsKeyboardFocus) {
     XdoTool({"key", "x"});
     ASSERT_TRUE(Ide.waitForFinished(30000)) << "Alt+F, X did not reach the window's menu";
     EXPECT_EQ(Ide.exitCode(), 0);
+  }
+}
+
+// A right click in a project's preview is the page's: without the project's context menu nothing shows (not the
+// documents' tab menu of the IDE); with it, the page's own menu shows, once. Read from the X server: the windows
+// shown at the point clicked.
+TEST_F(IdeWindowTest, RightClickInThePreviewShowsOnlyThePagesOwnMenu) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "context menu allowed" : "context menu not allowed");
+    const QString folder = Projects.filePath(allowed ? "Allowed" : "Plain") + "/";
+    test::WriteAll(folder + "index.html",
+                   "<!doctype html><html><head><title>Menus</title><script>let clicks = 0; "
+                   "addEventListener('contextmenu', () => { document.title = 'right clicks ' + ++clicks; });"
+                   "</script></head><body style=\"background: #cfc\">menus</body></html>");
+    TAppProject project;
+    project.AppName = "Menus";
+    project.IndexHtmlFilePath = folder + "index.html";
+    project.AllowContextMenu = allowed;
+    ASSERT_TRUE(TProjectFile::SaveToFile(project, folder + "Menus.vkr"));
+    const quint16 port = OpenDebuggingPort();
+    ASSERT_TRUE(StartIde({folder + "Menus.vkr"})) << "no main window appeared";
+    test::TDevTools devTools(port);
+    ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Menus"; }, 60000))
+        << "the preview shows no page";
+
+    // The preview fills the middle of the window.
+    const QString window = MainWindow();
+    XdoTool({"windowactivate", "--sync", window});
+    const QString geometry = XdoTool({"getwindowgeometry", window});
+    const QRegularExpressionMatch position = QRegularExpression(R"(Position: (\d+),(\d+))").match(geometry);
+    const QRegularExpressionMatch size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(position.hasMatch() && size.hasMatch()) << geometry.toStdString();
+    const QPoint click(position.captured(1).toInt() + size.captured(1).toInt() / 2,
+                       position.captured(2).toInt() + size.captured(2).toInt() / 2);
+    // A page just shown may not take input yet: the click again until the page has had one.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          // From elsewhere: a pointer that rests where a new window appeared moves nothing into the page.
+          XdoTool({"mousemove", "--sync", "1", "1"});
+          XdoTool({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "3"});
+          return devTools
+              .WaitForPage([](const test::TDevToolsPage &p) { return p.Title.startsWith("right clicks"); }, 2000)
+              .has_value();
+        },
+        30000))
+        << "the right click did not reach the page";
+
+    // Menus open where the mouse was pressed.
+    const auto menusShown = [&] {
+      const QString windows = XdoTool({"search", "--onlyvisible", "--name", "", "getwindowgeometry", "%@"});
+      return int(windows.count(QString("Position: %1,%2 ").arg(click.x()).arg(click.y())));
+    };
+    if (allowed) {
+      EXPECT_TRUE(test::WaitUntil([&] { return menusShown() == 1; }, 10000)) << "the page's menu did not show";
+      XdoTool({"key", "Escape"});
+      EXPECT_TRUE(test::WaitUntil([&] { return menusShown() == 0; }, 10000)) << "the page's menu stays";
+    } else {
+      EXPECT_FALSE(test::WaitUntil([&] { return menusShown() > 0; }, 2000)) << "a menu showed over the page";
+    }
+
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   }
 }
 
