@@ -5,8 +5,8 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
-#include "shared/i18n/I18nModule.h"
 #include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
 #include "shared/project/AppProject.h"
 
 #include <QAction>
@@ -96,7 +96,7 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
     BrowserExternalModuleAppCloseRequest();
   };
   FBrowserExternalModule->ShowMessage = [this](const QString &text) { ShowPageMessage(text); };
-  FBrowserExternalModule->DesktopAllowed = false; // decided when the index page opens
+  SetDesktopAllowed(false); // decided when the index page opens
   FBrowserExternalModule->OnDesktopCallRefused = [this](const QString &call) {
     if (!FTrustDeclined)
       ShowPageMessage(QStringLiteral("trust"), [this, call] { AskToTrustProject(call); });
@@ -169,7 +169,14 @@ void TAppIndexDockForm::AskToTrustProject(const QString &call) {
     FTrust->Trust(folder);
   // The page starts again with them: the call asked about was refused and stays unanswered.
   GoHomeActionExecute();
-  FBrowserExternalModule->DesktopAllowed = true;
+  SetDesktopAllowed(true);
+}
+
+// The page object's desktop operations, and the files outside the project's folder (by an absolute address, or a
+// link in the folder leading out of it), which the page could read and send anywhere.
+void TAppIndexDockForm::SetDesktopAllowed(bool allowed) {
+  FBrowserExternalModule->DesktopAllowed = allowed;
+  FBrowserForm->Properties().ServesOutsideAppDir = allowed;
 }
 
 void TAppIndexDockForm::UpdateActions() {
@@ -194,7 +201,7 @@ void TAppIndexDockForm::UpdateAppDirPath() {
     return;
   FBrowserForm->Properties().AppDirPath = ProjectFolder() + QLatin1Char('/');
   if (!IsProjectTrusted())
-    FBrowserExternalModule->DesktopAllowed = false;
+    SetDesktopAllowed(false);
 }
 
 void TAppIndexDockForm::GoHomeActionExecute() {
@@ -210,7 +217,7 @@ QString TAppIndexDockForm::IndexPageAddress() const {
 // A browser that exists navigates, even while its tab is hidden; otherwise it opens the address once created.
 void TAppIndexDockForm::OpenAddress(const QString &address) {
   FShownPageMessages.clear();
-  FBrowserExternalModule->DesktopAllowed = IsProjectTrusted();
+  SetDesktopAllowed(IsProjectTrusted());
   FBrowserForm->Navigate(address);
   FBrowserForm->InitializeBrowser();
 }

@@ -39,7 +39,7 @@ struct TAppPreviewHost {
 // The live preview of a project: its index page in a browser form with the page object, run by the script bridge
 // as in a compiled app except for what only a compiled app can do, under a tool bar to go back, home and forward.
 // A project from elsewhere is code: until the user trusts its folder, its pages run without the operations that
-// reach the desktop, and the first such call asks whether to trust it.
+// reach the desktop and read no file from outside the folder, and the first such call asks whether to trust it.
 class TAppIndexDockForm : public TForm<QWidget> {
   Q_OBJECT
 
@@ -85,6 +85,7 @@ private:
   // Asked when an untrusted page first calls a desktop operation; a trusted project's index page opens again with
   // them, a refusal keeps them off without asking again.
   void AskToTrustProject(const QString &call);
+  void SetDesktopAllowed(bool allowed);
   void UpdateActions();
   // The index page as one of the app's own documents, so it gets the page object.
   QString IndexPageAddress() const;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -170,10 +171,11 @@ vkr.hello().then(function () { document.title = 'all called ' + performance.now(
   EXPECT_EQ(Messages, once + once);
 }
 
-// A project from elsewhere runs its page without the desktop operations: its first call of one asks, once, whether
-// to trust the folder, however often the page calls. Refused, nothing runs and nothing is asked again; trusted, the
-// folder is remembered and the index page opens again with them. A folder trusted before and an installed sample
-// run them without a question.
+// A project from elsewhere runs its page without the desktop operations and without the files outside its folder
+// (by an absolute address, or a link leading out): its first call of an operation asks, once, whether to trust the
+// folder, however often the page calls. Refused, nothing runs, nothing is read and nothing is asked again; trusted,
+// the folder is remembered and the index page opens again with them. A folder trusted before and an installed
+// sample have them without a question.
 TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUntilTrusted) {
   const struct {
     const char *Name;
@@ -189,14 +191,18 @@ TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUn
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Name);
     const QString folder = (row.Sample ? Samples.path() : Dir.path()) + "/" + row.Name + "/";
-    const QString ran = folder + "ran", written = folder + "written.txt";
+    const QString ran = folder + "ran", written = folder + "written.txt", secret = Dir.path() + "/secret.txt";
+    test::WriteAll(secret, "secret");
     test::WriteAll(folder + "index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
 for (let i = 0; i < 50; ++i) {
   vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
   vkr.shell.command({command: 'touch ran', workingDir: ')" + folder.toUtf8() + R"(', showWindow: false});
 }
-vkr.hello().then(function () { document.title = 'called ' + performance.now(); });
+const read = address => fetch(address).then(r => r.ok ? r.text() : 'refused', () => 'refused');
+Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('linked.txt'), vkr.hello()])
+  .then(([outside, linked]) => { document.title = 'called ' + outside + '|' + linked + ' ' + performance.now(); });
 </script></head><body></body></html>)");
+    ASSERT_TRUE(QFile::link(secret, folder + "linked.txt"));
     Project.IndexHtmlFilePath = folder + "index.html";
     Trusted.TrustedFolders.clear();
     if (row.TrustedBefore)
@@ -208,7 +214,10 @@ vkr.hello().then(function () { document.title = 'called ' + performance.now(); }
     if (row.Runs) {
       EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
           << "the trusted page's operations did not run";
+      EXPECT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called secret|secret "); }, 30000))
+          << State();
     } else {
+      EXPECT_TRUE(Browser().DocumentTitle().startsWith("called refused|refused ")) << State();
       const QString first = Browser().DocumentTitle();
       Form->GoHomeAction()->trigger(); // the page again: nothing more is asked
       ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called") &&
