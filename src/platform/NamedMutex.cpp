@@ -1,31 +1,33 @@
 #include "platform/NamedMutex.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace vantorel::platform {
 
 QString TNamedMutex::LockFilePath(const QString &name) {
   const QString hash =
       QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex());
+  // Checked by the toolkit: owned by the user, mode 0700, no link. A name in a folder others can write could be
+  // taken first by another user, who would then keep the user's app from starting.
   const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtimeDir.isEmpty())
-    return runtimeDir + QStringLiteral("/vantorel-mutex-") + hash + QStringLiteral(".lock");
-  // The shared temporary folder: the user's id keeps users apart.
-  return QDir::tempPath() + QStringLiteral("/vantorel-mutex-%1-").arg(getuid()) + hash + QStringLiteral(".lock");
+  if (runtimeDir.isEmpty())
+    return QString();
+  return runtimeDir + QStringLiteral("/vantorel-mutex-") + hash + QStringLiteral(".lock");
 }
 
 // The system's lock on the open file: it goes with the last descriptor, so a process that ends in any way releases
 // it, and nothing is written or synced to disk at start-up. Programs the app starts do not inherit it.
 TNamedMutex::TNamedMutex(const QString &name) {
-  const QByteArray path = QFile::encodeName(LockFilePath(name));
-  FHandle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const QString lockFilePath = LockFilePath(name);
+  if (lockFilePath.isEmpty())
+    return; // no folder of the user's own: this process goes on as the first
+  const QByteArray path = QFile::encodeName(lockFilePath);
+  FHandle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (FHandle < 0)
     return; // no lock to be had: this process goes on as the first
   int locked;

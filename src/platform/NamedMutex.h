@@ -17,6 +17,7 @@ public:
   bool AlreadyExisted() const { return FAlreadyExisted; }
 
   // The lock file that stands for the name: any text makes a file name of its own in the user's runtime folder.
+  // Empty when there is no runtime folder only the user can reach; the name is then never held.
   static QString LockFilePath(const QString &name);
 
 private:

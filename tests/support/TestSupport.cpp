@@ -10,13 +10,39 @@
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace vantorel::test {
 
 QString FixturesDir() { return QStringLiteral(VANTOREL_FIXTURES_DIR "/"); }
 
 QString DistDir() { return QStringLiteral(VANTOREL_DIST_DIR "/"); }
+
+TScopedEnvironment::TScopedEnvironment(const char *name, const std::optional<QByteArray> &value)
+    : FName(name), FPrevious(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
+  Set(value);
+}
+
+TScopedEnvironment::~TScopedEnvironment() { Set(FPrevious); }
+
+void TScopedEnvironment::Set(const std::optional<QByteArray> &value) {
+  if (value)
+    qputenv(FName, *value);
+  else
+    qunsetenv(FName);
+}
+
+bool GiveToAnotherUser(const QString &path) {
+  const passwd *nobody = ::getpwnam("nobody");
+  return ::geteuid() == 0 && nobody && ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+QString RuntimeFolderIn(const QString &temporaryFolder) {
+  const passwd *user = ::getpwuid(::geteuid());
+  return temporaryFolder + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user ? user->pw_name : "");
+}
 
 QByteArray ReadAll(const QString &path) {
   QFile file(path);

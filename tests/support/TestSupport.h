@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QDialog;
 
@@ -48,6 +49,26 @@ struct TProgramRun {
   QString Output;
 };
 TProgramRun RunProgram(const QString &program, const QStringList &arguments);
+
+// Sets an environment variable (or removes it, for nothing) for the life of this object.
+class TScopedEnvironment {
+public:
+  TScopedEnvironment(const char *name, const std::optional<QByteArray> &value);
+  ~TScopedEnvironment();
+  TScopedEnvironment(const TScopedEnvironment &) = delete;
+  TScopedEnvironment &operator=(const TScopedEnvironment &) = delete;
+
+private:
+  void Set(const std::optional<QByteArray> &value);
+  const char *FName;
+  std::optional<QByteArray> FPrevious;
+};
+
+// Makes the file or folder (not what a link names) another user's, as a user who shares the machine would have
+// made it first; false where this process may not (only root may).
+bool GiveToAnotherUser(const QString &path);
+// The folder the toolkit makes for this user's runtime files in a temporary folder, when the session names none.
+QString RuntimeFolderIn(const QString &temporaryFolder);
 
 // Runs Answer on the modal dialog that the code under test opens next, once it waits for the user: the answer
 // scripted as the user would give it.

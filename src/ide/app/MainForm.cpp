@@ -17,6 +17,7 @@
 #include "ide/panes/ProgramHelpDockForm.h"
 #include "ide/panes/ProgramWebBrowserDockForm.h"
 #include "ide/panes/ProgramWelcomeDockForm.h"
+#include "ide/panes/ProjectTrust.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ide/options/AppOptionsDockForm.h"
@@ -137,7 +138,8 @@ void TMainForm::setupUI() {
   setupCompile();
   FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
                                               FImages.Image(QStringLiteral("application_add")),
-                                              TAppPreviewHost{FBrowserForms.CreateBrowserForm, this});
+                                              TAppPreviewHost{FBrowserForms.CreateBrowserForm, this,
+                                                              std::make_shared<TProjectTrust>(FConfig.TrustedProjects)});
   setupMenuBar();
   setupToolBar();
   setupTabMenu();

@@ -2,12 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
-#include <unistd.h>
 
 namespace vantorel::ide {
 
@@ -27,10 +26,8 @@ TSingleInstance::TSingleInstance(const QString &socketPath)
 }
 
 QString TSingleInstance::DefaultSocketPath() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-    return runtime + QStringLiteral("/vantorel-ide");
-  return QDir::tempPath() + QStringLiteral("/vantorel-ide-%1").arg(::getuid());
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/vantorel-ide");
 }
 
 QStringList TSingleInstance::AbsoluteArguments(const QStringList &arguments, const QString &folder) {
@@ -41,6 +38,8 @@ QStringList TSingleInstance::AbsoluteArguments(const QStringList &arguments, con
 }
 
 TSingleInstance::TStart TSingleInstance::Start(const QStringList &arguments) {
+  if (FSocketPath.isEmpty())
+    return TStart::Alone;
   const QDeadlineTimer deadline(HandOverTimeoutMs);
   // The lock decides who runs: a socket left by a crashed instance is stale then, and the lock of a dead process
   // is taken over.

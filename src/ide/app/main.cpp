@@ -92,6 +92,11 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
   case TSingleInstance::TStart::Failed:
     std::fprintf(stderr, "Another %s is running but does not answer.\n", qUtf8Printable(TProduct::FullName()));
     return 1;
+  case TSingleInstance::TStart::Alone:
+    std::fprintf(stderr, "No folder only this user can reach holds the single-instance socket: this %s runs on its "
+                         "own, and later starts do not hand their projects to it.\n",
+                 qUtf8Printable(TProduct::FullName()));
+    break;
   case TSingleInstance::TStart::First:
     break;
   }

@@ -1,13 +1,16 @@
 #include "ide/panes/AppIndexDockForm.h"
 
 #include "ide/app/ActionImages.h"
+#include "ide/panes/ProjectTrust.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/project/AppProject.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,10 +28,18 @@ void ShowInformation(const QString &text) {
     TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Information});
 }
 
+bool Confirm(const QString &question) {
+  const TMsgDlgButtons buttons{TMsgDlgBtn::Yes, TMsgDlgBtn::No};
+  if (I18nModule)
+    return I18nModule->Show(question, TMsgDlgType::Confirmation, buttons, TMsgDlgBtn::No) == TMsgDlgBtn::Yes;
+  return TMessageDialog::Execute({.Text = question, .Type = TMsgDlgType::Confirmation, .Buttons = buttons,
+                                  .DefaultButton = TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+}
+
 } // namespace
 
 TAppIndexDockForm::TAppIndexDockForm(const TAppProject &project, const TAppPreviewHost &host, QWidget *parent)
-    : TForm<QWidget>(parent), ShowMessage(ShowInformation), FProject(project) {
+    : TForm<QWidget>(parent), ShowMessage(ShowInformation), AskTrust(Confirm), FProject(project), FTrust(host.Trust) {
   setObjectName(QStringLiteral("AppIndexDockForm"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -84,27 +95,88 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) {
     BrowserExternalModuleAppCloseRequest();
   };
-  // Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
-  // the engine's work for every page (and its debugging port) until the box closes.
-  FBrowserExternalModule->ShowMessage = [this](const QString &text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-          if (ShowMessage)
-            ShowMessage(text);
-        },
-        Qt::QueuedConnection);
+  FBrowserExternalModule->ShowMessage = [this](const QString &text) { ShowPageMessage(text); };
+  SetDesktopAllowed(false); // decided when the index page opens
+  FBrowserExternalModule->OnDesktopCallRefused = [this](const QString &call) {
+    if (!FTrustDeclined)
+      ShowPageMessage(QStringLiteral("trust"), [this, call] { AskToTrustProject(call); });
   };
   FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
     bridge->BrowserWebMessageReceived(messageJson);
   });
-  FBrowserForm->SetOnAddressChanged([this](const QString &) { UpdateActions(); });
+  FBrowserForm->SetOnAddressChanged([this](const QString &) {
+    FShownPageMessages.clear();
+    UpdateActions();
+  });
 }
 
 // The IDE stays open.
 void TAppIndexDockForm::BrowserExternalModuleAppCloseRequest() {
-  if (ShowMessage)
-    ShowMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+  ShowPageMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+}
+
+// Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
+// the engine's work for every page (and its debugging port) until the box closes.
+void TAppIndexDockForm::ShowPageMessage(const QString &text) {
+  ShowPageMessage(text, [this, text] {
+    if (ShowMessage)
+      ShowMessage(text);
+  });
+}
+
+void TAppIndexDockForm::ShowPageMessage(const QString &key, std::function<void()> show) {
+  if (FPageMessageDue || FShownPageMessages.contains(key))
+    return;
+  FPageMessageDue = true;
+  FShownPageMessages.insert(key);
+  QMetaObject::invokeMethod(
+      this,
+      [this, show = std::move(show)] {
+        const QPointer<TAppIndexDockForm> self(this);
+        show();
+        if (self)
+          FPageMessageDue = false;
+      },
+      Qt::QueuedConnection);
+}
+
+QString TAppIndexDockForm::ProjectFolder() const {
+  return FProject.IndexHtmlFilePath.isEmpty() ? QString() : QFileInfo(FProject.IndexHtmlFilePath).absolutePath();
+}
+
+bool TAppIndexDockForm::IsProjectTrusted() const { return FTrust && FTrust->IsTrusted(ProjectFolder()); }
+
+void TAppIndexDockForm::AskToTrustProject(const QString &call) {
+  if (FTrustDeclined || !AskTrust)
+    return;
+  const QString folder = ProjectFolder();
+  const QString question =
+      TStrUtils::FormatStr(TStrUtils::FormatStr(Tr("A page of this project calls %s(), which can reach your files, "
+                                                   "programs and settings. Until you trust the project's folder, its "
+                                                   "pages run without such operations.\n\nDo you trust the authors "
+                                                   "of the folder \"%s\"?"),
+                                                call),
+                           QDir::toNativeSeparators(folder));
+  const QPointer<TAppIndexDockForm> self(this);
+  const bool trusted = AskTrust(question);
+  if (!self || !FBrowserExternalModule)
+    return;
+  if (!trusted) {
+    FTrustDeclined = true;
+    return;
+  }
+  if (FTrust)
+    FTrust->Trust(folder);
+  // The page starts again with them: the call asked about was refused and stays unanswered.
+  GoHomeActionExecute();
+  SetDesktopAllowed(true);
+}
+
+// The page object's desktop operations, and the files outside the project's folder (by an absolute address, or a
+// link in the folder leading out of it), which the page could read and send anywhere.
+void TAppIndexDockForm::SetDesktopAllowed(bool allowed) {
+  FBrowserExternalModule->DesktopAllowed = allowed;
+  FBrowserForm->Properties().ServesOutsideAppDir = allowed;
 }
 
 void TAppIndexDockForm::UpdateActions() {
@@ -125,8 +197,11 @@ void TAppIndexDockForm::StartPreview() {
 }
 
 void TAppIndexDockForm::UpdateAppDirPath() {
-  if (FBrowserForm && !FProject.IndexHtmlFilePath.isEmpty())
-    FBrowserForm->Properties().AppDirPath = QFileInfo(FProject.IndexHtmlFilePath).absolutePath() + QLatin1Char('/');
+  if (!FBrowserForm || FProject.IndexHtmlFilePath.isEmpty())
+    return;
+  FBrowserForm->Properties().AppDirPath = ProjectFolder() + QLatin1Char('/');
+  if (!IsProjectTrusted())
+    SetDesktopAllowed(false);
 }
 
 void TAppIndexDockForm::GoHomeActionExecute() {
@@ -141,6 +216,8 @@ QString TAppIndexDockForm::IndexPageAddress() const {
 
 // A browser that exists navigates, even while its tab is hidden; otherwise it opens the address once created.
 void TAppIndexDockForm::OpenAddress(const QString &address) {
+  FShownPageMessages.clear();
+  SetDesktopAllowed(IsProjectTrusted());
   FBrowserForm->Navigate(address);
   FBrowserForm->InitializeBrowser();
 }

@@ -2,6 +2,7 @@
 
 #include "ide/docking/DockSite.h"
 #include "ide/panes/AppMainDockForm.h"
+#include "ide/panes/ProjectTrust.h"
 #include "ide/project/AppModule.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/core/StrUtils.h"
@@ -66,6 +67,9 @@ void TAppsModule::OpenApps(const QString &folder) {
 }
 
 TAppModule *TAppsModule::CreateApp(const QString &indexHtmlFilePath) {
+  // The user chose the page to start from: its folder is theirs.
+  if (FPreviewHost.Trust)
+    FPreviewHost.Trust->Trust(QFileInfo(indexHtmlFilePath).absolutePath());
   TAppProject project;
   project.AppName = GetNewAppName();
   project.IndexHtmlFilePath = indexHtmlFilePath;

@@ -36,8 +36,9 @@ namespace vantorel {
 namespace {
 
 using M = TBrowserExternalModule;
-constexpr bool R = true;  // runtime-only
-constexpr bool A = false; // answered in the IDE preview too
+constexpr auto A = M::TReach::Page;    // answered in any preview too
+constexpr auto D = M::TReach::Desktop; // reaches the desktop: only a trusted page
+constexpr auto R = M::TReach::Runtime; // runtime-only
 
 template <class TPointer>
 struct TMemberOf;
@@ -138,31 +139,31 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {11001, "vkr.system.logoff", R, &M::Run<&System::Logoff>},
     {11002, "vkr.system.reboot", R, &M::Run<&System::Reboot>},
     {11003, "vkr.system.shutdown", R, &M::Run<&System::Shutdown>},
-    {11004, "vkr.system.macAddresses", A, &M::Run<&System::MacAddresses>},
-    {11005, "vkr.system.notification", A, &M::Run<&Notifications::Notification>},
+    {11004, "vkr.system.macAddresses", D, &M::Run<&System::MacAddresses>},
+    {11005, "vkr.system.notification", D, &M::Run<&Notifications::Notification>},
     {12001, "vkr.mainMenu.setItems", R, &M::Run<&MainMenu::SetItems>},
     {12002, "vkr.mainMenu.updateItem", R, &M::Run<&MainMenu::UpdateItem>},
-    {13001, "vkr.registry.writeValue", A, &M::Run<&Registry::WriteValue>},
-    {13002, "vkr.registry.readValue", A, &M::Run<&Registry::ReadValue>},
-    {13003, "vkr.registry.valueExist", A, &M::Run<&Registry::ValueExist>},
-    {13004, "vkr.registry.deleteValue", A, &M::Run<&Registry::DeleteValue>},
-    {13005, "vkr.registry.keyExist", A, &M::Run<&Registry::KeyExist>},
-    {13006, "vkr.registry.deleteKey", A, &M::Run<&Registry::DeleteKey>},
+    {13001, "vkr.registry.writeValue", D, &M::Run<&Registry::WriteValue>},
+    {13002, "vkr.registry.readValue", D, &M::Run<&Registry::ReadValue>},
+    {13003, "vkr.registry.valueExist", D, &M::Run<&Registry::ValueExist>},
+    {13004, "vkr.registry.deleteValue", D, &M::Run<&Registry::DeleteValue>},
+    {13005, "vkr.registry.keyExist", D, &M::Run<&Registry::KeyExist>},
+    {13006, "vkr.registry.deleteKey", D, &M::Run<&Registry::DeleteKey>},
     {14001, "vkr.trayMenu.showIcon", R, &M::Run<&TrayMenu::ShowIcon>},
     {14002, "vkr.trayMenu.hideIcon", R, &M::Run<&TrayMenu::HideIcon>},
     {14003, "vkr.trayMenu.setItems", R, &M::Run<&TrayMenu::SetItems>},
     {14004, "vkr.trayMenu.updateItem", R, &M::Run<&TrayMenu::UpdateItem>},
-    {20001, "vkr.dialogs.openFile", A, &M::Run<&Dialogs::OpenFile>},
-    {20002, "vkr.dialogs.saveFile", A, &M::Run<&Dialogs::SaveFile>},
-    {20003, "vkr.dialogs.selFolder", A, &M::Run<&Dialogs::SelFolder>},
-    {30001, "vkr.files.fileExists", A, &M::Run<&Files::FileExists>},
-    {30002, "vkr.files.deleteFile", A, &M::Run<&Files::DeleteFile>},
-    {30003, "vkr.files.writeTextFile", A, &M::Run<&Files::WriteTextFile>},
+    {20001, "vkr.dialogs.openFile", D, &M::Run<&Dialogs::OpenFile>},
+    {20002, "vkr.dialogs.saveFile", D, &M::Run<&Dialogs::SaveFile>},
+    {20003, "vkr.dialogs.selFolder", D, &M::Run<&Dialogs::SelFolder>},
+    {30001, "vkr.files.fileExists", D, &M::Run<&Files::FileExists>},
+    {30002, "vkr.files.deleteFile", D, &M::Run<&Files::DeleteFile>},
+    {30003, "vkr.files.writeTextFile", D, &M::Run<&Files::WriteTextFile>},
     {30004, "vkr.files.extractFile", R, &M::Run<&Files::ExtractFile>},
-    {40001, "vkr.folders.dirExists", A, &M::Run<&Folders::DirExists>},
-    {40002, "vkr.folders.createDir", A, &M::Run<&Folders::CreateDir>},
-    {40003, "vkr.folders.deleteDir", A, &M::Run<&Folders::DeleteDir>},
-    {40004, "vkr.folders.listFiles", A, &M::Run<&Folders::ListFiles>},
+    {40001, "vkr.folders.dirExists", D, &M::Run<&Folders::DirExists>},
+    {40002, "vkr.folders.createDir", D, &M::Run<&Folders::CreateDir>},
+    {40003, "vkr.folders.deleteDir", D, &M::Run<&Folders::DeleteDir>},
+    {40004, "vkr.folders.listFiles", D, &M::Run<&Folders::ListFiles>},
     {40005, "vkr.folders.getTempDir", A, &M::Run<&Folders::GetTempDir>},
     {40006, "vkr.folders.getUserDocumentsDir", A, &M::Run<&Folders::GetUserDocumentsDir>},
     {40007, "vkr.folders.getUserDesktopDir", A, &M::Run<&Folders::GetUserDesktopDir>},
@@ -186,14 +187,14 @@ const TBrowserExternalModule::TOperation OperationTable[] = {
     {60010, "vkr.window.setSize", R, &M::Run<&Window::SetSize>},
     {60011, "vkr.window.getBorder", R, &M::Run<&Window::GetBorder>},
     {60012, "vkr.window.setBorder", R, &M::Run<&Window::SetBorder>},
-    {70001, "vkr.shell.execute", A, &M::Run<&Shell::Execute>},
-    {70002, "vkr.shell.explore", A, &M::Run<&Shell::Explore>},
-    {70003, "vkr.shell.command", A, &M::Run<&Shell::Command>},
-    {70004, "vkr.shell.windows", A, &M::Run<&Shell::Windows>},
+    {70001, "vkr.shell.execute", D, &M::Run<&Shell::Execute>},
+    {70002, "vkr.shell.explore", D, &M::Run<&Shell::Explore>},
+    {70003, "vkr.shell.command", D, &M::Run<&Shell::Command>},
+    {70004, "vkr.shell.windows", D, &M::Run<&Shell::Windows>},
     {80001, "vkr.themes.getTheme", R, &M::Run<&Themes::GetTheme>},
     {80002, "vkr.themes.getThemes", R, &M::Run<&Themes::GetThemes>},
     {80003, "vkr.themes.setTheme", R, &M::Run<&Themes::SetTheme>},
-    {90001, "vkr.base64.decodeToFile", A, &M::Run<&Base64::DecodeToFile>},
+    {90001, "vkr.base64.decodeToFile", D, &M::Run<&Base64::DecodeToFile>},
 };
 
 TBrowserExternalModule::TBrowserExternalModule(QObject *parent)
@@ -240,9 +241,14 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
   const TOperation *operation = FindOperation(call->Id);
   if (!operation)
     return;
-  if (operation->RuntimeOnly && !ExeZip) {
+  if (operation->Reach == TReach::Runtime && !ExeZip) {
     if (ShowMessage)
       ShowMessage(QStringLiteral("Calls to %1() works only at runtime.").arg(QLatin1String(operation->Call)));
+    return;
+  }
+  if (operation->Reach == TReach::Desktop && !DesktopAllowed) {
+    if (OnDesktopCallRefused)
+      OnDesktopCallRefused(QLatin1String(operation->Call));
     return;
   }
   (this->*operation->Method)(call->Uuid, call->Data);

@@ -28,14 +28,21 @@ class TBrowserExternalModule : public QObject, public IBridgeHost {
 
 public:
   using TOperationMethod = void (TBrowserExternalModule::*)(const QString &uuid, const QJsonObject &data);
+  // What an operation reaches, and so where it may run.
+  enum class TReach {
+    Page,    // the page, the browser or plain facts: answered wherever the page object is
+    Desktop, // the user's files, programs, settings, dialogs or desktop: refused while DesktopAllowed is off
+    Runtime, // the compiled app's own window and process: refused without an app archive
+  };
   struct TOperation {
     int Id;
-    const char *Call;     // "vkr.window.getState"
-    bool RuntimeOnly;     // refused without an app archive
+    const char *Call; // "vkr.window.getState"
+    TReach Reach;
     TOperationMethod Method;
   };
   using TOnAppCloseRequest = std::function<void(TBrowserExternalModule *sender)>;
   using TShowMessage = std::function<void(const QString &text)>;
+  using TOnDesktopCallRefused = std::function<void(const QString &call)>;
 
   explicit TBrowserExternalModule(QObject *parent = nullptr);
   explicit TBrowserExternalModule(TBridgeServices services, QObject *parent = nullptr);
@@ -48,6 +55,10 @@ public:
   TOnAppCloseRequest OnAppCloseRequest;
   // The modal message of a runtime-only call outside a compiled app.
   TShowMessage ShowMessage;
+  // Off while the page's code is not trusted to reach the desktop (the IDE's preview of a project from elsewhere).
+  bool DesktopAllowed = true;
+  // Told of a call refused because DesktopAllowed is off, by its name ("vkr.shell.command"); the call gets no reply.
+  TOnDesktopCallRefused OnDesktopCallRefused;
 
   IBrowserForm *BrowserForm() const override;
   void SetBrowserForm(IBrowserForm *form);

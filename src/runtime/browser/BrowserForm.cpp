@@ -149,7 +149,9 @@ void TBrowserForm::ApplySettings() {
   // Pages get every permission; the clipboard is one of them here.
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
-  FBrowserWindow->setContextMenuPolicy(FProperties.AllowContextMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
+  // A right click on the page is the page's: without its menu nothing shows, and the click never reaches the
+  // widgets around the browser (in the IDE, the documents' tab menu).
+  FBrowserWindow->setContextMenuPolicy(FProperties.AllowContextMenu ? Qt::CustomContextMenu : Qt::PreventContextMenu);
 }
 
 void TBrowserForm::ConnectBrowserEvents() {

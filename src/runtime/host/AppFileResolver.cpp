@@ -61,11 +61,12 @@ bool TAppFileResolver::IsAppDocument(const QString &address) const {
   if (HasArchive())
     return ListsMember(path);
   const QString &folderPath = FProperties.AppDirPath;
-  if (folderPath.isEmpty())
-    return false;
-  const QFileInfo file(folderPath + path);
-  const QString folder = QFileInfo(folderPath).canonicalFilePath();
-  return file.isFile() && !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + QLatin1Char('/'));
+  return !folderPath.isEmpty() && QFileInfo(folderPath + path).isFile() && InsideAppDir(folderPath + path);
+}
+
+bool TAppFileResolver::InsideAppDir(const QString &filePath) const {
+  const QString folder = QFileInfo(FProperties.AppDirPath).canonicalFilePath();
+  return !folder.isEmpty() && QFileInfo(filePath).canonicalFilePath().startsWith(folder + QLatin1Char('/'));
 }
 
 std::optional<QString> TAppFileResolver::FilePathOf(const QString &address) {
@@ -92,10 +93,7 @@ bool TAppFileResolver::Holds(const QString &address) const {
   const std::optional<QString> found = FilePathOf(address);
   if (!found)
     return false;
-  const QString &path = *found;
-  const QString &folder = FProperties.AppDirPath;
-  return ListsMember(path) || (!folder.isEmpty() && QFileInfo(folder + path).isFile()) ||
-         QFileInfo(QLatin1Char('/') + path).isFile();
+  return ListsMember(*found) || DiskPath(*found).has_value();
 }
 
 std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address) const {
@@ -136,22 +134,28 @@ std::optional<TAppFileResponse> TAppFileResolver::OpenOnDisk(const QString &addr
   return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};
 }
 
+std::optional<QString> TAppFileResolver::DiskPath(const QString &path) const {
+  const QString &folder = FProperties.AppDirPath;
+  if (!folder.isEmpty() && QFileInfo(folder + path).isFile() &&
+      (FProperties.ServesOutsideAppDir || InsideAppDir(folder + path)))
+    return folder + path;
+  if (FProperties.ServesOutsideAppDir && QFileInfo(QLatin1Char('/') + path).isFile())
+    return QLatin1Char('/') + path;
+  return std::nullopt;
+}
+
 std::optional<QByteArray> TAppFileResolver::ReadFromDisk(const QString &path) const {
-  std::optional<QByteArray> bytes;
-  if (!FProperties.AppDirPath.isEmpty())
-    bytes = ReadFile(FProperties.AppDirPath + path);
-  if (!bytes)
-    bytes = ReadFile(QLatin1Char('/') + path);
-  return bytes;
+  const std::optional<QString> file = DiskPath(path);
+  return file ? ReadFile(*file) : std::nullopt;
 }
 
 std::unique_ptr<QIODevice> TAppFileResolver::OpenLargeFile(const QString &path) const {
-  // The file Resolve would read: in the app's folder, else at the path itself. The engine reads it on its own
-  // thread, seeking as it needs.
-  QFileInfo file(FProperties.AppDirPath + path);
-  if (FProperties.AppDirPath.isEmpty() || !file.isFile())
-    file = QFileInfo(QLatin1Char('/') + path);
-  if (!file.isFile() || quint64(file.size()) < LargeAppFileSize)
+  // The file Resolve would read. The engine reads it on its own thread, seeking as it needs.
+  const std::optional<QString> found = DiskPath(path);
+  if (!found)
+    return nullptr;
+  const QFileInfo file(*found);
+  if (quint64(file.size()) < LargeAppFileSize)
     return nullptr;
   auto device = std::make_unique<QFile>(file.filePath());
   if (!device->open(QIODevice::ReadOnly))

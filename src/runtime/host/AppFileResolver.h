@@ -59,7 +59,10 @@ private:
   bool HasArchive() const;
   bool ListsMember(const QString &path) const;
   QString MemberName(const QString &path) const;
-  // The file of the folder for path, else the path itself as an absolute one.
+  // The file of the folder for path, else the path itself as an absolute one; with ServesOutsideAppDir off, only a
+  // file of the folder that lies inside it (links followed).
+  std::optional<QString> DiskPath(const QString &path) const;
+  bool InsideAppDir(const QString &filePath) const;
   std::optional<QByteArray> ReadFromDisk(const QString &path) const;
   // The large file of the folders for path, open; nothing when it is small or not there.
   std::unique_ptr<QIODevice> OpenLargeFile(const QString &path) const;

@@ -23,6 +23,7 @@ struct TBrowserFormProperties {
   bool AllowContextMenu = false;     // the browser's default context menu
   QString StartPageURL;              // opened once the browser exists
   bool HandleRequests = false;       // answer "file:///" requests from the archive and the folders
+  bool ServesOutsideAppDir = true;   // also files outside AppDirPath: absolute paths, links leading out of it
 };
 
 } // namespace vantorel

@@ -54,6 +54,7 @@ void TProgramConfig::VisitProperties(TConfigVisitor &visitor) {
   visitor.Part("NewVersionInfoForm", NewVersionInfoForm);
   visitor.Part("NewAppIndexFileForm", NewAppIndexFileForm);
   visitor.Part("AddSigningToolForm", AddSigningToolForm);
+  visitor.Part("TrustedProjects", TrustedProjects);
 }
 
 tl::expected<void, QString> TProgramConfig::SaveConfig() {

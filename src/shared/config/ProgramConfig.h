@@ -2,6 +2,7 @@
 
 #include "shared/config/ProgramConfigParts.h"
 #include "shared/config/RecentFilesConfig.h"
+#include "shared/config/TrustedProjectsConfig.h"
 
 #include <QString>
 #include <tl/expected.hpp>
@@ -40,6 +41,7 @@ public:
   TNewVersionInfoFormConfig NewVersionInfoForm;
   TNewAppIndexFileFormConfig NewAppIndexFileForm;
   TAddSigningToolFormConfig AddSigningToolForm;
+  TTrustedProjectsConfig TrustedProjects;
 
   // Writes the whole file or nothing, readable by its owner only; the error says why it was not written.
   tl::expected<void, QString> SaveConfig();

@@ -16,7 +16,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QPoint>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,6 +28,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace vantorel;
 using vantorel::ide::TProgramLayout;
@@ -333,11 +338,112 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
     EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8")) << "the preview goes on answering";
   }
 
+  // A page calling in a loop: one message, shown once; the IDE can be used again once it is closed.
+  EXPECT_EQ(devTools.Evaluate(*page, "for (let i = 0; i < 300; ++i) vkr.window.getSize(); 'asked'"), QJsonValue("asked"));
+  const QString shown = XdoTool(message);
+  ASSERT_FALSE(shown.isEmpty()) << "no message about the calls";
+  EXPECT_EQ(shown.count('\n'), 0) << "more than one message at a time";
+  XdoTool({"windowfocus", "--sync", shown.section('\n', 0, 0)});
+  XdoTool({"key", "Return"});
+  EXPECT_EQ(devTools.Evaluate(*page, "vkr.hello()"), QJsonValue("2026.8"));
+  EXPECT_TRUE(XdoTool(message, 1000).isEmpty()) << "the calls made while the message showed brought another";
+
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   EXPECT_EQ(Ide.exitCode(), 0);
+}
+
+// A project from elsewhere whose index page runs commands and writes files at once: opening it runs nothing, the
+// IDE asks once whether to trust its folder, however often the page calls. Refused, nothing runs, also after the
+// next start; trusted, the page runs its operations at once and at every later start, without a question.
+TEST_F(IdeProcessTest, ProjectFromElsewhereRunsNothingUntilItsFolderIsTrusted) {
+  const QString app = Projects.filePath("Hostile") + "/";
+  WriteAppFolder("Hostile", R"(<!doctype html><html><head><title>Hostile</title><script>
+for (let i = 0; i < 100; ++i) {
+  vkr.shell.command({command: 'touch ran', workingDir: ')" + app.toUtf8() + R"(', showWindow: false});
+  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
+}
+</script></head><body>hostile</body></html>)");
+  const auto ran = [&] { return QFile::exists(app + "ran") && QFile::exists(app + "written.txt"); };
+  const QStringList question = {"search", "--onlyvisible", "--name", "^Confirmation$"};
+  const quint16 port = OpenDebuggingPort();
+  // The page shown, and every call it made before the last round trip has reached the IDE.
+  const auto settled = [&](test::TDevTools &devTools) {
+    const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Hostile"; }, 60000);
+    return page && devTools.Evaluate(*page, "vkr.hello()") == QJsonValue("2026.8");
+  };
+  const auto exitIde = [&] {
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    return Ide.waitForFinished(30000) && Ide.exitCode() == 0;
+  };
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "after a refusal");
+    ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
+    const QString asked = XdoTool(question);
+    ASSERT_FALSE(asked.isEmpty()) << "no question about the project";
+    EXPECT_EQ(asked.count('\n'), 0) << "more than one question at a time";
+    EXPECT_FALSE(ran()) << "the page ran commands before the project was trusted";
+    if (start == 1)
+      break;
+    XdoTool({"windowfocus", "--sync", asked});
+    XdoTool({"key", "Escape"});
+    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(question, 500).isEmpty(); }, 10000)) << "the question stays";
+    test::TDevTools devTools(port);
+    ASSERT_TRUE(settled(devTools)) << devTools.Error().toStdString();
+    EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked again after the refusal";
+    EXPECT_FALSE(ran()) << "the refused page ran commands";
+    ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+  }
+
+  // Yes is not the default: chosen by its own key.
+  const QString asked = XdoTool(question);
+  XdoTool({"windowfocus", "--sync", asked});
+  XdoTool({"key", "shift+Tab", "space"});
+  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the trusted page's operations did not run";
+  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+
+  QFile::remove(app + "ran");
+  QFile::remove(app + "written.txt");
+  ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
+  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the project trusted before did not run its operations";
+  EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked about a project trusted before";
+  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
+}
+
+// Without a session runtime folder (su, some remote sessions), another user who made the IDE's folder in the
+// temporary folder first, with a socket listening in it, gets nothing: the IDE starts on its own and opens its
+// project, and no start talks to that socket.
+TEST_F(IdeProcessTest, AnotherUsersSocketInTheTemporaryFolderIsNeverUsed) {
+  QTemporaryDir temp;
+  const QString runtime = test::RuntimeFolderIn(temp.path());
+  ASSERT_TRUE(QDir().mkdir(runtime));
+  // The folder, and the names right in the temporary folder that a start once fell back to, lock held.
+  const QString fixedName = temp.filePath(QString("vantorel-ide-%1").arg(::geteuid()));
+  QLockFile fixedLock(fixedName + ".lock");
+  ASSERT_TRUE(fixedLock.tryLock(0));
+  QLocalServer hostile, hostileFixed;
+  ASSERT_TRUE(hostile.listen(runtime + "/vantorel-ide"));
+  ASSERT_TRUE(hostileFixed.listen(fixedName));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const QString &path : {runtime, runtime + "/vantorel-ide", fixedName, fixedName + ".lock"})
+    if (!test::GiveToAnotherUser(path))
+      GTEST_SKIP() << "only root can make a folder another user's";
+  Environment.remove("XDG_RUNTIME_DIR");
+  Environment.insert("TMPDIR", temp.path());
+  const QString app = WriteAppFolder("Mine", "<!doctype html><html><head><title>Mine</title></head></html>");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Mine.vkr"})) << "the IDE did not start";
+  test::TDevTools devTools(port);
+  EXPECT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Mine"; }, 60000))
+      << "the project was not opened";
+  EXPECT_FALSE(hostile.waitForNewConnection(0)) << "the IDE talked to another user's socket";
+  EXPECT_FALSE(hostileFixed.waitForNewConnection(0)) << "the IDE talked to another user's socket";
+  EXPECT_EQ(Ide.state(), QProcess::Running);
 }
 
 // With a window manager, as a user's desktop has one.
@@ -383,6 +489,70 @@ TEST_F(IdeWindowTest, FirstPageShownKeepsTheWindowAndItsKeyboardFocus) {
     XdoTool({"key", "x"});
     ASSERT_TRUE(Ide.waitForFinished(30000)) << "Alt+F, X did not reach the window's menu";
     EXPECT_EQ(Ide.exitCode(), 0);
+  }
+}
+
+// A right click in a project's preview is the page's: without the project's context menu nothing shows (not the
+// documents' tab menu of the IDE); with it, the page's own menu shows, once. Read from the X server: the windows
+// shown at the point clicked.
+TEST_F(IdeWindowTest, RightClickInThePreviewShowsOnlyThePagesOwnMenu) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "context menu allowed" : "context menu not allowed");
+    const QString folder = Projects.filePath(allowed ? "Allowed" : "Plain") + "/";
+    test::WriteAll(folder + "index.html",
+                   "<!doctype html><html><head><title>Menus</title><script>let clicks = 0; "
+                   "addEventListener('contextmenu', () => { document.title = 'right clicks ' + ++clicks; });"
+                   "</script></head><body style=\"background: #cfc\">menus</body></html>");
+    TAppProject project;
+    project.AppName = "Menus";
+    project.IndexHtmlFilePath = folder + "index.html";
+    project.AllowContextMenu = allowed;
+    ASSERT_TRUE(TProjectFile::SaveToFile(project, folder + "Menus.vkr"));
+    const quint16 port = OpenDebuggingPort();
+    ASSERT_TRUE(StartIde({folder + "Menus.vkr"})) << "no main window appeared";
+    test::TDevTools devTools(port);
+    ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Menus"; }, 60000))
+        << "the preview shows no page";
+
+    // The preview fills the middle of the window.
+    const QString window = MainWindow();
+    XdoTool({"windowactivate", "--sync", window});
+    const QString geometry = XdoTool({"getwindowgeometry", window});
+    const QRegularExpressionMatch position = QRegularExpression(R"(Position: (\d+),(\d+))").match(geometry);
+    const QRegularExpressionMatch size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(position.hasMatch() && size.hasMatch()) << geometry.toStdString();
+    const QPoint click(position.captured(1).toInt() + size.captured(1).toInt() / 2,
+                       position.captured(2).toInt() + size.captured(2).toInt() / 2);
+    // A page just shown may not take input yet: the click again until the page has had one.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          // From elsewhere: a pointer that rests where a new window appeared moves nothing into the page.
+          XdoTool({"mousemove", "--sync", "1", "1"});
+          XdoTool({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "3"});
+          return devTools
+              .WaitForPage([](const test::TDevToolsPage &p) { return p.Title.startsWith("right clicks"); }, 2000)
+              .has_value();
+        },
+        30000))
+        << "the right click did not reach the page";
+
+    // Menus open where the mouse was pressed.
+    const auto menusShown = [&] {
+      const QString windows = XdoTool({"search", "--onlyvisible", "--name", "", "getwindowgeometry", "%@"});
+      return int(windows.count(QString("Position: %1,%2 ").arg(click.x()).arg(click.y())));
+    };
+    if (allowed) {
+      EXPECT_TRUE(test::WaitUntil([&] { return menusShown() == 1; }, 10000)) << "the page's menu did not show";
+      XdoTool({"key", "Escape"});
+      EXPECT_TRUE(test::WaitUntil([&] { return menusShown() == 0; }, 10000)) << "the page's menu stays";
+    } else {
+      EXPECT_FALSE(test::WaitUntil([&] { return menusShown() > 0; }, 2000)) << "a menu showed over the page";
+    }
+
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   }
 }
 

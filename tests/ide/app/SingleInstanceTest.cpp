@@ -1,14 +1,21 @@
 #include "ide/app/SingleInstance.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <future>
 #include <memory>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace vantorel::ide;
+using vantorel::test::TScopedEnvironment;
 
 namespace {
 
@@ -57,6 +64,66 @@ TEST(SingleInstance, RunningInstanceSurvivesJunk) {
   send("[1, null, \"a.vkr\"]\n");
   ASSERT_TRUE(vantorel::test::WaitUntil([&] { return received.size() == 2; }, 10000));
   EXPECT_EQ(received[1].at(0).toStringList(), QStringList{"a.vkr"});
+}
+
+// The socket and its lock live only in a folder of the user's own (owned by the user, mode 0700, no link): the
+// session's, else the one made in the temporary folder. A folder another user made first, or one others may
+// enter, is never used, nor is a socket listening there: the start then runs alone and hands nothing over.
+TEST(SingleInstance, UsesOnlyAFolderOfTheUsersOwn) {
+  enum class TTemp { None, Own, OtherUsers, OpenToOthers, Link };
+  const struct {
+    const char *Name;
+    bool SessionFolder, SessionFolderOwn;
+    TTemp Temp;
+    bool Usable;
+  } rows[] = {
+      {"the session's own folder", true, true, TTemp::None, true},
+      {"the session's folder of another user", true, false, TTemp::None, true},
+      {"no session folder, none made yet", false, false, TTemp::None, true},
+      {"no session folder, the temporary one of another user", false, false, TTemp::OtherUsers, false},
+      {"no session folder, the temporary one open to others", false, false, TTemp::OpenToOthers, false},
+      {"no session folder, the temporary one a link", false, false, TTemp::Link, false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    QTemporaryDir temp, session;
+    const QString runtime = vantorel::test::RuntimeFolderIn(temp.path());
+    const QString sessionFolder = session.filePath("run");
+    ASSERT_TRUE(QDir().mkdir(sessionFolder));
+    QFile::setPermissions(sessionFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!row.SessionFolderOwn && !vantorel::test::GiveToAnotherUser(sessionFolder))
+      GTEST_SKIP() << "only root can make a folder another user's";
+    // What another user prepared: the folder, with a socket that would take what a start hands over.
+    QLocalServer hostile;
+    if (row.Temp == TTemp::Link) {
+      ASSERT_TRUE(QDir().mkdir(temp.filePath("elsewhere")));
+      QFile::setPermissions(temp.filePath("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      ASSERT_TRUE(QFile::link(temp.filePath("elsewhere"), runtime));
+    } else if (row.Temp != TTemp::None) {
+      ASSERT_TRUE(QDir().mkdir(runtime));
+      ASSERT_TRUE(hostile.listen(runtime + "/vantorel-ide"));
+      QFile::setPermissions(runtime, row.Temp == TTemp::OpenToOthers ? QFile::Permissions(0x7777)
+                                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      if (row.Temp == TTemp::OtherUsers && !vantorel::test::GiveToAnotherUser(runtime))
+        GTEST_SKIP() << "only root can make a folder another user's";
+    }
+    const TScopedEnvironment temporary("TMPDIR", QFile::encodeName(temp.path()));
+    const TScopedEnvironment sessionRuntime("XDG_RUNTIME_DIR",
+                                            row.SessionFolder ? std::optional(QFile::encodeName(sessionFolder))
+                                                              : std::nullopt);
+    const QString socketPath = TSingleInstance::DefaultSocketPath();
+    const QString expected = !row.Usable ? QString()
+                             : row.SessionFolderOwn ? sessionFolder + "/vantorel-ide"
+                                                    : runtime + "/vantorel-ide";
+    EXPECT_EQ(socketPath.toStdString(), expected.toStdString());
+    TSingleInstance instance(socketPath);
+    EXPECT_EQ(instance.Start({"/projects/secret.vkr"}),
+              row.Usable ? TSingleInstance::TStart::First : TSingleInstance::TStart::Alone);
+    EXPECT_FALSE(hostile.waitForNewConnection(0)) << "the start talked to another user's socket";
+    if (row.Usable) {
+      EXPECT_EQ(QFileInfo(QFileInfo(socketPath).absolutePath()).ownerId(), ::geteuid());
+    }
+  }
 }
 
 } // namespace

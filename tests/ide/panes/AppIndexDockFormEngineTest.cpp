@@ -2,14 +2,20 @@
 // object, the calls only a compiled app can make refused without touching the IDE's window, the tool bar following
 // the history, and the index page moving to another folder.
 #include "ide/panes/AppIndexDockForm.h"
+#include "ide/panes/ProjectTrust.h"
 #include "runtime/browser/BrowserTestEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
+#include "shared/config/TrustedProjectsConfig.h"
 #include "shared/project/AppProject.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,11 +37,15 @@ protected:
   // The preview of the project as it stands, shown in the window.
   void StartPreview() {
     const TAppPreviewHost host{[](QWidget *parent) { return test::PreparedBrowserModule().CreateBrowserForm(parent); },
-                               &Window};
+                               &Window, std::make_shared<TProjectTrust>(Trusted, Samples.path())};
     Form = new TAppIndexDockForm(Project, host);
     Window.setCentralWidget(Form);
     ASSERT_NE(Form->BrowserForm(), nullptr);
     Form->ShowMessage = [this](const QString &text) { Messages << text; };
+    Form->AskTrust = [this](const QString &question) {
+      Questions << question;
+      return TrustAnswer;
+    };
     Form->StartPreview();
   }
 
@@ -71,10 +81,14 @@ protected:
   }
 
   QTemporaryDir Dir;
+  QTemporaryDir Samples;
   QMainWindow Window;
   TAppProject Project;
+  TTrustedProjectsConfig Trusted;
   TAppIndexDockForm *Form = nullptr;
   QStringList Messages;
+  QStringList Questions;
+  bool TrustAnswer = false;
 };
 
 // Scripts and modules load by relative addresses from the project's folder (a name with an accent too), data is
@@ -107,22 +121,125 @@ document.title = [window.classic, word, data.name, JSON.parse(request.responseTe
 // and what the preview may do still answers.
 TEST_F(AppIndexDockFormEngineTest, RefusesWhatOnlyACompiledAppDoes) {
   test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
-let settled = 'none';
-const note = function (what) { return function () { settled = what; }; };
-vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('setTitle refused'));
-vkr.window.getState().then(note('getState answered'), note('getState refused'));
-vkr.app.close();
-// Replies come in the order of the calls: one for the calls above would have come before this one.
-vkr.window.getTitle().then(function (title) { document.title = settled + '|' + title; });
+window.settled = 'none';
+window.note = function (what) { return function () { settled = what; }; };
 </script></head><body></body></html>)");
   StartPreview();
-  ASSERT_TRUE(Titled("none|IDE window")) << State();
-  ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == 3; }, 10000)) << Messages.join("; ").toStdString();
+  ASSERT_TRUE(test::WaitUntil([&] { return Browser().Address() == "file:///index.html"; }, 30000)) << State();
+  const char *calls[] = {"vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('refused'))",
+                         "vkr.window.getState().then(note('getState answered'), note('refused'))",
+                         "vkr.app.close()"};
+  for (const char *call : calls) {
+    SCOPED_TRACE(call);
+    const qsizetype shown = Messages.size();
+    Browser().ExecuteScript(call);
+    ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == shown + 1; }, 10000)) << Messages.join("; ").toStdString();
+  }
   EXPECT_EQ(Messages, QStringList({"Calls to vkr.window.setTitle() works only at runtime.",
                                    "Calls to vkr.window.getState() works only at runtime.",
                                    "Calls to vkr.app.close() works only at runtime."}));
+  // Replies come in the order of the calls: one for the calls above would have come before this one.
+  Browser().ExecuteScript("vkr.window.getTitle().then(function (title) { document.title = settled + '|' + title; });");
+  EXPECT_TRUE(Titled("none|IDE window")) << State();
   EXPECT_EQ(Window.windowTitle().toStdString(), "IDE window");
   EXPECT_TRUE(Window.isVisible());
+}
+
+// A page calling what only a compiled app does in a loop: one message at a time, each call's message once, however
+// often it is called while one is due, shows or after it closed; the page opened again shows them again.
+TEST_F(AppIndexDockFormEngineTest, ShowsEachMessageOnceToAPageCallingInALoop) {
+  test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+for (let i = 0; i < 200; ++i) { vkr.window.getState(); vkr.app.close(); }
+vkr.hello().then(function () { document.title = 'all called ' + performance.now(); });
+</script></head><body></body></html>)");
+  StartPreview();
+  const auto allCalled = [&] {
+    return test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("all called"); }, 30000);
+  };
+  ASSERT_TRUE(allCalled()) << State();
+  // The messages are shown from the event loop: a last round trip lets every one due come.
+  Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+  ASSERT_TRUE(Titled("after")) << State();
+  const QStringList once = {"Calls to vkr.window.getState() works only at runtime.",
+                            "Calls to vkr.app.close() works only at runtime."};
+  EXPECT_EQ(Messages, once);
+
+  Form->GoHomeAction()->trigger();
+  ASSERT_TRUE(allCalled()) << State();
+  Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+  ASSERT_TRUE(Titled("after")) << State();
+  EXPECT_EQ(Messages, once + once);
+}
+
+// A project from elsewhere runs its page without the desktop operations and without the files outside its folder
+// (by an absolute address, or a link leading out): its first call of an operation asks, once, whether to trust the
+// folder, however often the page calls. Refused, nothing runs, nothing is read and nothing is asked again; trusted,
+// the folder is remembered and the index page opens again with them. A folder trusted before and an installed
+// sample have them without a question.
+TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUntilTrusted) {
+  const struct {
+    const char *Name;
+    bool TrustedBefore, Sample, Answer;
+    int Questions;
+    bool Runs;
+  } rows[] = {
+      {"refused", false, false, false, 1, false},
+      {"trusted when asked", false, false, true, 1, true},
+      {"trusted before", true, false, false, 0, true},
+      {"installed sample", false, true, false, 0, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    const QString folder = (row.Sample ? Samples.path() : Dir.path()) + "/" + row.Name + "/";
+    const QString ran = folder + "ran", written = folder + "written.txt", secret = Dir.path() + "/secret.txt";
+    test::WriteAll(secret, "secret");
+    test::WriteAll(folder + "index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+for (let i = 0; i < 50; ++i) {
+  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
+  vkr.shell.command({command: 'touch ran', workingDir: ')" + folder.toUtf8() + R"(', showWindow: false});
+}
+const read = address => fetch(address).then(r => r.ok ? r.text() : 'refused', () => 'refused');
+Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('linked.txt'), vkr.hello()])
+  .then(([outside, linked]) => { document.title = 'called ' + outside + '|' + linked + ' ' + performance.now(); });
+</script></head><body></body></html>)");
+    ASSERT_TRUE(QFile::link(secret, folder + "linked.txt"));
+    Project.IndexHtmlFilePath = folder + "index.html";
+    Trusted.TrustedFolders.clear();
+    if (row.TrustedBefore)
+      Trusted.Trust(folder);
+    Questions.clear();
+    TrustAnswer = row.Answer;
+    StartPreview();
+    ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called"); }, 30000)) << State();
+    if (row.Runs) {
+      EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
+          << "the trusted page's operations did not run";
+      EXPECT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called secret|secret "); }, 30000))
+          << State();
+    } else {
+      EXPECT_TRUE(Browser().DocumentTitle().startsWith("called refused|refused ")) << State();
+      const QString first = Browser().DocumentTitle();
+      Form->GoHomeAction()->trigger(); // the page again: nothing more is asked
+      ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called") &&
+                                               Browser().DocumentTitle() != first; }, 30000)) << State();
+      Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
+      ASSERT_TRUE(Titled("after")) << State();
+      EXPECT_FALSE(QFile::exists(ran));
+      EXPECT_FALSE(QFile::exists(written));
+    }
+    ASSERT_EQ(Questions.size(), row.Questions) << Questions.join('\n').toStdString();
+    if (row.Questions) {
+      EXPECT_TRUE(Questions[0].contains("vkr.files.writeTextFile()")) << Questions[0].toStdString();
+      EXPECT_TRUE(Questions[0].contains('"' + QDir::toNativeSeparators(folder.chopped(1)) + '"'))
+          << Questions[0].toStdString();
+    }
+    const bool remembered = row.TrustedBefore || row.Answer;
+    EXPECT_EQ(Trusted.TrustedFolders,
+              remembered ? QStringList{QFileInfo(folder).canonicalFilePath()} : QStringList());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    delete Form;
+    Form = nullptr;
+  }
 }
 
 // Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.

@@ -1,15 +1,18 @@
 #include "ide/docking/DockSite.h"
 #include "ide/panes/AppIndexDockForm.h"
+#include "ide/panes/ProjectTrust.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "ScriptedAppDialogs.h"
 #include "runtime/host/FakeBrowserForm.h"
 #include "shared/config/RecentFilesConfig.h"
+#include "shared/config/TrustedProjectsConfig.h"
 #include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
@@ -313,6 +316,25 @@ TEST_F(AppsModuleTest, EveryProjectPreviewsItsIndexPage) {
   ProcessDeletions();
   EXPECT_TRUE(forms[0].isNull());
   EXPECT_TRUE(forms[1].isNull());
+}
+
+// A project made in the IDE starts from a page the user chose: its folder is trusted, and stays so in the
+// configuration. Opening a project file trusts nothing.
+TEST_F(AppsModuleTest, CreatedProjectsAreTrustedOpenedOnesAreNot) {
+  TTrustedProjectsConfig trusted;
+  TAppsModule apps(Site, Dialogs, Recent, QIcon(),
+                   TAppPreviewHost{{}, nullptr, std::make_shared<TProjectTrust>(trusted, QString())});
+  WriteAll(Dir.filePath("opened/index.html"), "opened");
+  TAppProject project;
+  project.IndexHtmlFilePath = Dir.filePath("opened/index.html");
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("opened/Opened.vkr")));
+  ASSERT_NE(apps.OpenApp(Dir.filePath("opened/Opened.vkr")), nullptr);
+  EXPECT_TRUE(trusted.TrustedFolders.isEmpty());
+
+  WriteAll(Dir.filePath("made/index.html"), "made");
+  ASSERT_NE(apps.CreateApp(Dir.filePath("made/index.html")), nullptr);
+  EXPECT_EQ(trusted.TrustedFolders, QStringList{QFileInfo(Dir.filePath("made")).canonicalFilePath()});
+  EXPECT_TRUE(apps.CloseAll());
 }
 
 } // namespace

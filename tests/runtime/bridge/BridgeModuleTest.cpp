@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -167,7 +168,7 @@ TEST_F(BridgeModuleTest, RuntimeOnlyOperationsRefuseOutsideACompiledApp) {
   Module->ShowMessage = [&messages](const QString &text) { messages << text; };
   int refused = 0;
   for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
-    if (!operation.RuntimeOnly)
+    if (operation.Reach != TBrowserExternalModule::TReach::Runtime)
       continue;
     Call(operation.Id, {});
     ++refused;
@@ -175,6 +176,49 @@ TEST_F(BridgeModuleTest, RuntimeOnlyOperationsRefuseOutsideACompiledApp) {
   }
   EXPECT_EQ(messages.size(), refused);
   EXPECT_TRUE(Host.Form->Posted.isEmpty());
+}
+
+// A page not trusted to reach the desktop: every operation that would gets no reply and does nothing, even with
+// data it would act on; the host learns each refused call by its name. What stays in the page still answers.
+TEST_F(BridgeModuleTest, DesktopOperationsRefuseWhileTheDesktopIsNotAllowed) {
+  Module->ExeZip = nullptr;
+  Module->ShowMessage = [](const QString &) {};
+  Module->DesktopAllowed = false;
+  QStringList refused;
+  Module->OnDesktopCallRefused = [&refused](const QString &call) { refused << call; };
+  const QString target = Dir.path() + "/written.txt";
+  const QJsonObject acting{{"filePath", target}, {"dirPath", Dir.path() + "/made"}, {"contents", "aGk="},
+                           {"command", "touch " + Dir.path() + "/ran"}, {"key", "Software\\Test"},
+                           {"name", "n"}, {"value", "v"}, {"title", "t"}, {"body", "b"}};
+  QStringList expected;
+  for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
+    if (operation.Reach != TBrowserExternalModule::TReach::Desktop)
+      continue;
+    Call(operation.Id, acting);
+    expected << operation.Call;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refused, expected);
+  EXPECT_TRUE(Host.Form->Posted.isEmpty()) << Host.Form->Posted.join(' ').toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(QFile::exists(Dir.path() + "/made"));
+  EXPECT_FALSE(QFile::exists(Dir.path() + "/registry.store"));
+  EXPECT_FALSE(QFile::exists(Dir.path() + "/ran"));
+  EXPECT_EQ(Dialogs->Count, 0);
+  EXPECT_TRUE(Notifications.Shown.isEmpty());
+  EXPECT_TRUE(Desktop.Opened.isEmpty());
+  for (const char *call : {"vkr.shell.command", "vkr.files.writeTextFile", "vkr.registry.readValue",
+                           "vkr.dialogs.openFile", "vkr.base64.decodeToFile", "vkr.folders.listFiles"})
+    EXPECT_TRUE(expected.contains(call)) << call << " is not counted as reaching the desktop";
+
+  Call(10001, {}, "hello");
+  Call(40005, {}, "temp");
+  ASSERT_EQ(Host.Form->Posted.size(), 2);
+
+  Module->DesktopAllowed = true;
+  Call(30003, QJsonObject{{"filePath", target}, {"contents", "trusted"}}, "write");
+  WaitForReplies(3);
+  EXPECT_TRUE(test::ReadAll(target).contains("trusted"));
 }
 
 } // namespace

@@ -102,6 +102,39 @@ TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
   EXPECT_FALSE(Resolver.Resolve("file:///index.html"));
 }
 
+// Where only the folder's own files may be read, an absolute address, a link leading out of the folder and a path
+// climbing out of it find nothing, by every way of reading; the folder's files, links inside it included, still do.
+TEST_F(AppFileResolverTest, OnlyTheFoldersOwnFilesWhereNothingOutsideIsServed) {
+  App.ExeZip = nullptr;
+  App.ServesOutsideAppDir = false;
+  test::WriteAll(OtherDir.path() + "/large.bin", QByteArray(4 << 20, 'x'));
+  ASSERT_TRUE(QFile::link(OtherDir.path() + "/abs file é.txt", AppDir.path() + "/out.txt"));
+  ASSERT_TRUE(QFile::link(OtherDir.path() + "/large.bin", AppDir.path() + "/large.bin"));
+  ASSERT_TRUE(QFile::link(AppDir.path() + "/css/site.css", AppDir.path() + "/in.css"));
+  const QString outsideName = QFileInfo(OtherDir.path()).fileName();
+  const struct {
+    QString Address;
+    bool Served;
+  } rows[] = {
+      {QUrl::fromLocalFile(OtherDir.path() + "/abs file é.txt").toString(QUrl::FullyEncoded), false},
+      {"file:///out.txt", false},
+      {"file:///large.bin", false},
+      {"file:///../" + outsideName + "/abs%20file%20%C3%A9.txt", false},
+      {"file:///css/site.css", true},
+      {"file:///in.css", true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Address.toStdString());
+    EXPECT_EQ(Resolver.Holds(row.Address), row.Served);
+    EXPECT_EQ(Resolver.Resolve(row.Address).has_value(), row.Served);
+    EXPECT_EQ(Resolver.Open(row.Address).has_value(), row.Served);
+    EXPECT_EQ(Resolver.OpenOnDisk(row.Address).has_value(), row.Served);
+  }
+  App.ServesOutsideAppDir = true;
+  EXPECT_TRUE(Resolver.Resolve("file:///out.txt"));
+  EXPECT_TRUE(Resolver.Open("file:///large.bin"));
+}
+
 // The host may point its form at another folder while pages are shown: the next request reads from there.
 TEST_F(AppFileResolverTest, ReadsTheFolderOfTheMomentAtEachRequest) {
   App.ExeZip = nullptr;

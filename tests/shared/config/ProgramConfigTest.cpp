@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -105,6 +106,35 @@ TEST_F(ProgramConfigTest, ChangedValuesComeBackAsTheyWereSaved) {
   EXPECT_EQ(config.MainForm.Position.Left, -8);
   EXPECT_EQ(config.MainForm.Position.State, 2);
   EXPECT_EQ(config.AddSigningToolForm.Position.Height, 480);
+}
+
+// A trusted project folder is kept by its canonical path and found again under any spelling that leads to it; a
+// folder beside it whose name merely begins the same, and a folder that is gone, are not trusted.
+TEST_F(ProgramConfigTest, TrustedFoldersAreKeptByTheirCanonicalPath) {
+  const QString folder = Dir.filePath("Projects/App");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QDir().mkpath(folder + "-evil"));
+  ASSERT_TRUE(QFile::link(Dir.filePath("Projects"), Dir.filePath("Linked")));
+  {
+    TProgramConfig config(FilePath());
+    config.TrustedProjects.Trust(Dir.filePath("Linked/App/"));
+    config.TrustedProjects.Trust(Dir.filePath("Gone"));
+  }
+  TProgramConfig config(FilePath());
+  EXPECT_EQ(config.TrustedProjects.TrustedFolders, QStringList{QFileInfo(folder).canonicalFilePath()});
+  const struct {
+    QString Spelling;
+    bool Trusted;
+  } rows[] = {{folder, true},
+              {folder + "/", true},
+              {Dir.filePath("Linked/App"), true},
+              {Dir.filePath("Projects/App/../App"), true},
+              {folder + "-evil", false},
+              {Dir.filePath("Projects"), false},
+              {Dir.filePath("Gone"), false},
+              {QString(), false}};
+  for (const auto &row : rows)
+    EXPECT_EQ(config.TrustedProjects.IsTrusted(row.Spelling), row.Trusted) << row.Spelling.toStdString();
 }
 
 // A value that already holds CR LF is written with single line breaks, not doubled ones.

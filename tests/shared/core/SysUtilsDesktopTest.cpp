@@ -27,29 +27,10 @@
 using vantorel::TSysUtils;
 using vantorel::test::ReadAll;
 using vantorel::test::WaitUntil;
+using vantorel::test::TScopedEnvironment;
 using vantorel::test::WriteAll;
 
 namespace {
-
-// Sets an environment variable (or removes it, for nothing) for the life of this object.
-class TScopedEnvironment {
-public:
-  TScopedEnvironment(const char *name, const std::optional<QByteArray> &value)
-      : FName(name), FPrevious(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-    Set(value);
-  }
-  ~TScopedEnvironment() { Set(FPrevious); }
-
-private:
-  void Set(const std::optional<QByteArray> &value) {
-    if (value)
-      qputenv(FName, *value);
-    else
-      qunsetenv(FName);
-  }
-  const char *FName;
-  std::optional<QByteArray> FPrevious;
-};
 
 bool WaitForFile(const QString &path) {
   return WaitUntil([&path] { return QFileInfo::exists(path); }, 20000);
