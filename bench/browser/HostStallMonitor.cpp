@@ -1,12 +1,20 @@
 #include "HostStallMonitor.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace vantorel::bench {
 
 namespace {
 constexpr int TickMs = 1;
+
+// The calling thread's time on the CPU so far, in ms.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+} // namespace
 
 THostStallMonitor::THostStallMonitor() {
   FTimer.setTimerType(Qt::PreciseTimer);
@@ -15,22 +23,26 @@ THostStallMonitor::THostStallMonitor() {
 }
 
 void THostStallMonitor::Start() {
-  FLongestNs = 0;
+  FFigures = {};
   FClock.start();
   FLastNs = 0;
+  FLastCpuMs = ThreadCpuMs();
   FTimer.start();
 }
 
-double THostStallMonitor::Stop() {
+THostStallMonitor::TFigures THostStallMonitor::Stop() {
   FTimer.stop();
   Tick();
-  return FLongestNs / 1e6;
+  return FFigures;
 }
 
 void THostStallMonitor::Tick() {
   const qint64 now = FClock.nsecsElapsed();
-  FLongestNs = std::max(FLongestNs, now - FLastNs - qint64(TickMs) * 1000000);
+  const double cpu = ThreadCpuMs();
+  FFigures.LongestStallMs = std::max(FFigures.LongestStallMs, double(now - FLastNs) / 1e6 - TickMs);
+  FFigures.LongestBusyMs = std::max(FFigures.LongestBusyMs, cpu - FLastCpuMs);
   FLastNs = now;
+  FLastCpuMs = cpu;
 }
 
 } // namespace vantorel::bench

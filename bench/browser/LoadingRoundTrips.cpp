@@ -113,6 +113,7 @@ QByteArray PageWith(const QString &head, const char *setup) {
 struct TRun {
   QJsonObject Page;
   double HostStallMs = 0; // the longest the host's thread was kept from its event loop
+  double HostBusyMs = 0;  // the longest it was on the CPU between two turns of its loop
   // The longest round trip cut at the host's moments: from the page to the host taking the call, the host's
   // handling, and from the host's answer to the page having it.
   double ToHostMs = 0;
@@ -151,7 +152,9 @@ public:
   TRun Measure(const QString &query) {
     FMonitor.Start();
     TRun run{FRun(query)};
-    run.HostStallMs = FMonitor.Stop();
+    const THostStallMonitor::TFigures host = FMonitor.Stop();
+    run.HostStallMs = host.LongestStallMs;
+    run.HostBusyMs = host.LongestBusyMs;
     if (run.Page.isEmpty() || run.Page.contains(QLatin1String("error"))) {
       std::printf("  %s, %s failed: %s\n", FName, qPrintable(query),
                   run.Page.isEmpty() ? "no report" : qPrintable(run.Page.value(QLatin1String("error")).toString()));
@@ -190,9 +193,9 @@ void MeasureRound(TSide &side, const QString &way, TRounds &rounds) {
 void PrintRound(const char *name, const TRounds &r) {
   const TRun &loading = r.Loading.back();
   std::printf("  %-9s longest round trip %5.1f ms (to the host %5.1f, handled %5.3f, back %5.1f), host thread's "
-              "longest stall %4.1f ms, page thread's longest gap %5.1f ms\n",
+              "longest stall %4.1f ms (busy %4.1f ms), page thread's longest gap %5.1f ms\n",
               name, Figure(loading, "longestMs"), loading.ToHostMs, loading.HandledMs, loading.BackMs,
-              loading.HostStallMs, Figure(r.Thread.back(), "longestGapMs"));
+              loading.HostStallMs, loading.HostBusyMs, Figure(r.Thread.back(), "longestGapMs"));
 }
 
 void PrintSide(const char *name, const TRounds &r) {
@@ -202,9 +205,10 @@ void PrintSide(const char *name, const TRounds &r) {
               MedianOf(r.Loading, PageFigure("medianMs")), MedianOf(r.Loading, PageFigure("calls")),
               MedianOf(r.Loading, PageFigure("ms")));
   std::printf("  %-9s the longest cut at the host: to the host %5.1f ms, handled %5.3f ms, back to the page %5.1f ms; "
-              "host thread's longest stall %4.1f ms\n",
+              "host thread's longest stall %4.1f ms (busy %4.1f ms)\n",
               "", MedianOf(r.Loading, HostFigure(&TRun::ToHostMs)), MedianOf(r.Loading, HostFigure(&TRun::HandledMs)),
-              MedianOf(r.Loading, HostFigure(&TRun::BackMs)), MedianOf(r.Loading, HostFigure(&TRun::HostStallMs)));
+              MedianOf(r.Loading, HostFigure(&TRun::BackMs)), MedianOf(r.Loading, HostFigure(&TRun::HostStallMs)),
+              MedianOf(r.Loading, HostFigure(&TRun::HostBusyMs)));
   std::printf("  %-9s the page's thread alone while loading: longest gap %5.1f ms (host thread's longest stall "
               "%4.1f ms)\n",
               "", MedianOf(r.Thread, PageFigure("longestGapMs")), MedianOf(r.Thread, HostFigure(&TRun::HostStallMs)));
