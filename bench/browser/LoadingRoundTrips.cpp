@@ -53,7 +53,7 @@ async function roundTrips(more) {
           longestIndex: longest.index, longestSentAt: longest.sent, longestAnsweredAt: longest.answered};
 }
 // The page's own thread alone: tasks posted one after another through a message channel, nothing to the host, and
-// the longest gap between two of them while the body is collected.
+// the longest gap between two of them until loaded settles.
 function pageThread(loaded) {
   return new Promise(function (resolve) {
     const channel = new MessageChannel();
@@ -76,6 +76,10 @@ async function run(query) {
   if (probe === 'alone') {
     const count = Number(query.get('calls'));
     return roundTrips(function (calls) { return calls < count; });
+  }
+  if (probe === 'idle-thread') {
+    const ms = Number(query.get('ms'));
+    return pageThread(new Promise(function (resolve) { setTimeout(resolve, ms); }));
   }
   let loading = true;
   const start = performance.now();
@@ -179,7 +183,7 @@ private:
 
 // What one side measured in its rounds, for one way of collecting the body.
 struct TRounds {
-  std::vector<TRun> Loading, Thread, Alone;
+  std::vector<TRun> Loading, Thread, Alone, IdleThread;
 };
 
 void MeasureRound(TSide &side, const QString &way, TRounds &rounds) {
@@ -188,6 +192,9 @@ void MeasureRound(TSide &side, const QString &way, TRounds &rounds) {
   // As many calls as while the file loaded: the longest of more calls is longer by chance alone.
   rounds.Alone.push_back(
       side.Measure(QStringLiteral("probe=alone&calls=%1").arg(int(Figure(rounds.Loading.back(), "calls")))));
+  // The page's thread for as long as the file loaded, with nothing loading: its gaps on this machine at this load.
+  rounds.IdleThread.push_back(
+      side.Measure(QStringLiteral("probe=idle-thread&ms=%1").arg(int(Figure(rounds.Thread.back(), "ms")))));
 }
 
 void PrintRound(const char *name, const TRounds &r) {
@@ -210,8 +217,9 @@ void PrintSide(const char *name, const TRounds &r) {
               MedianOf(r.Loading, HostFigure(&TRun::BackMs)), MedianOf(r.Loading, HostFigure(&TRun::HostStallMs)),
               MedianOf(r.Loading, HostFigure(&TRun::HostBusyMs)));
   std::printf("  %-9s the page's thread alone while loading: longest gap %5.1f ms (host thread's longest stall "
-              "%4.1f ms)\n",
-              "", MedianOf(r.Thread, PageFigure("longestGapMs")), MedianOf(r.Thread, HostFigure(&TRun::HostStallMs)));
+              "%4.1f ms); as long with nothing loading: longest gap %5.1f ms\n",
+              "", MedianOf(r.Thread, PageFigure("longestGapMs")), MedianOf(r.Thread, HostFigure(&TRun::HostStallMs)),
+              MedianOf(r.IdleThread, PageFigure("longestGapMs")));
   std::printf("  %-9s as many calls with nothing loading: longest %5.1f ms, p99 %5.1f ms (host thread's longest stall "
               "%4.1f ms)\n",
               "", MedianOf(r.Alone, PageFigure("longestMs")), MedianOf(r.Alone, PageFigure("p99Ms")),
