@@ -148,8 +148,8 @@ public:
   using TRunPage = std::function<QJsonObject(const QString &query)>;
   using TCallTimes = std::function<const std::vector<TCallTime> &()>;
 
-  TSide(const char *name, TRunPage run, TCallTimes callTimes)
-      : FName(name), FRun(std::move(run)), FCallTimes(std::move(callTimes)) {}
+  TSide(const char *name, qsizetype fileBytes, TRunPage run, TCallTimes callTimes)
+      : FName(name), FFileBytes(fileBytes), FRun(std::move(run)), FCallTimes(std::move(callTimes)) {}
 
   const char *Name() const { return FName; }
 
@@ -164,6 +164,9 @@ public:
                   run.Page.isEmpty() ? "no report" : qPrintable(run.Page.value(QLatin1String("error")).toString()));
       return run;
     }
+    if (run.Page.contains(QLatin1String("bytes")) && Figure(run, "bytes") != double(FFileBytes))
+      std::printf("  %s, %s: the page got %.0f bytes of %lld\n", FName, qPrintable(query), Figure(run, "bytes"),
+                  static_cast<long long>(FFileBytes));
     const std::vector<TCallTime> &times = FCallTimes();
     const size_t longest = size_t(Figure(run, "longestIndex"));
     if (run.Page.contains(QLatin1String("longestIndex")) && longest < times.size()) {
@@ -176,6 +179,7 @@ public:
 
 private:
   const char *FName;
+  qsizetype FFileBytes;
   TRunPage FRun;
   TCallTimes FCallTimes;
   THostStallMonitor FMonitor;
@@ -200,9 +204,11 @@ void MeasureRound(TSide &side, const QString &way, TRounds &rounds) {
 void PrintRound(const char *name, const TRounds &r) {
   const TRun &loading = r.Loading.back();
   std::printf("  %-9s longest round trip %5.1f ms (to the host %5.1f, handled %5.3f, back %5.1f), host thread's "
-              "longest stall %4.1f ms (busy %4.1f ms), page thread's longest gap %5.1f ms\n",
+              "longest stall %4.1f ms (busy %4.1f ms), page thread's longest gap %5.1f ms (%4.1f ms with nothing "
+              "loading)\n",
               name, Figure(loading, "longestMs"), loading.ToHostMs, loading.HandledMs, loading.BackMs,
-              loading.HostStallMs, loading.HostBusyMs, Figure(r.Thread.back(), "longestGapMs"));
+              loading.HostStallMs, loading.HostBusyMs, Figure(r.Thread.back(), "longestGapMs"),
+              Figure(r.IdleThread.back(), "longestGapMs"));
 }
 
 void PrintSide(const char *name, const TRounds &r) {
@@ -242,13 +248,13 @@ QByteArray BarePage() {
   return PageWith(QStringLiteral("<script src=\"qrc:///qtwebchannel/qwebchannel.js\"></script>"), BareSetup);
 }
 
-void PrintFigures(TAppBrowser &app, TBarePage &bare, const QString &barePagePath) {
+void PrintFigures(TAppBrowser &app, TBarePage &bare, const QString &barePagePath, qsizetype fileBytes) {
   // The machine may be shared: its load tells how much of the figures is the wait for a core.
   std::printf("Round trips while a page fetches the 50 MB file (load average %s):\n", qPrintable(LoadAverage()));
-  TSide ours("app", [&app](const QString &query) {
+  TSide ours("app", fileBytes, [&app](const QString &query) {
     return app.Run(QStringLiteral("file:///%1?%2").arg(QLatin1String(PageName), query), TimeoutMs);
   }, [&app]() -> const std::vector<TCallTime> & { return app.CallTimes(); });
-  TSide baseline("bare view", [&bare, &barePagePath](const QString &query) {
+  TSide baseline("bare view", fileBytes, [&bare, &barePagePath](const QString &query) {
     QUrl address = QUrl::fromLocalFile(barePagePath);
     address.setQuery(query);
     return bare.Run(address, TimeoutMs);

@@ -21,8 +21,9 @@ constexpr const char *PageName = "loading.html";
 QByteArray AppPage();
 QByteArray BarePage();
 
-// Prints the figures, the medians of rounds; the bare view reads the page at barePagePath.
-void PrintFigures(TAppBrowser &app, TBarePage &bare, const QString &barePagePath);
+// Prints the figures, the medians of rounds; the bare view reads the page at barePagePath, and "big.bin" holds
+// fileBytes.
+void PrintFigures(TAppBrowser &app, TBarePage &bare, const QString &barePagePath, qsizetype fileBytes);
 
 } // namespace LoadingRoundTrips
 

@@ -350,7 +350,7 @@ int main(int argc, char **argv) {
   TBarePage bare;
   // The round trips alone take seconds where the whole run takes minutes.
   if (application.arguments().contains(QStringLiteral("--round-trips"))) {
-    LoadingRoundTrips::PrintFigures(app, bare, barePagePath);
+    LoadingRoundTrips::PrintFigures(app, bare, barePagePath, BigBytes);
     return 0;
   }
   PeakMemoryFigure(app);
@@ -390,6 +390,6 @@ int main(int argc, char **argv) {
   std::printf("500 small files:  archive %.0f requests/s, disk file:// %.0f requests/s, ratio %.2f\n", rps,
               diskRpsMedian, diskRpsMedian > 0 ? rps / diskRpsMedian : 0.0);
   ServingFigures(app, decryptLimit);
-  LoadingRoundTrips::PrintFigures(app, bare, barePagePath);
+  LoadingRoundTrips::PrintFigures(app, bare, barePagePath, BigBytes);
   return 0;
 }
