@@ -18,16 +18,24 @@ TBarePage::TBarePage() : FView(std::make_unique<QWebEngineView>()) {
 
 TBarePage::~TBarePage() = default;
 
+QString TBarePage::echo(const QString &text) {
+  const double now = EpochMs();
+  FCallTimes.push_back({now, now});
+  return text;
+}
+
 void TBarePage::report(const QString &json) { FResults = QJsonDocument::fromJson(json.toUtf8()).object(); }
 
 QJsonObject TBarePage::Run(const QUrl &address, int timeoutMs) {
   FResults = {};
+  FCallTimes.clear();
   FView->load(address);
   return Wait(timeoutMs);
 }
 
 QJsonObject TBarePage::RunHtml(const QString &html, int timeoutMs) {
   FResults = {};
+  FCallTimes.clear();
   FView->setHtml(html, QUrl(QStringLiteral("qrc:///bench.html")));
   return Wait(timeoutMs);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BenchBrowser.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QUrl>
 #include <memory>
+#include <vector>
 
 class QWebChannel;
 class QWebEngineView;
@@ -21,9 +24,11 @@ public:
 
   // Loads the address (a file:// page or HTML given as content) and waits for the page's report.
   QJsonObject Run(const QUrl &address, int timeoutMs);
+  // When each echo of the last Run was answered (taken and done at once), in order.
+  const std::vector<TCallTime> &CallTimes() const { return FCallTimes; }
   QJsonObject RunHtml(const QString &html, int timeoutMs);
 
-  Q_INVOKABLE QString echo(const QString &text) { return text; }
+  Q_INVOKABLE QString echo(const QString &text);
   Q_INVOKABLE void report(const QString &json);
 
 private:
@@ -32,6 +37,7 @@ private:
   std::unique_ptr<QWebEngineView> FView;
   QWebChannel *FChannel = nullptr;
   QJsonObject FResults;
+  std::vector<TCallTime> FCallTimes;
 };
 
 } // namespace vantorel::bench

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace vantorel::bench {
@@ -37,6 +38,10 @@ bool PrepareBrowserModule() {
 }
 
 const TBrowserModule &BrowserModule() { return Module(); }
+
+double EpochMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
   // The thread sleeps in its event loop as an app's does: a loop of processEvents() never waits and keeps
@@ -101,7 +106,7 @@ void TAppBrowser::CreateForm(const IAppFiles *files, const QString &appDirPath) 
     if (json.startsWith(QLatin1String("{\"results\":")))
       FResults = QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String("results")).toObject();
     else
-      FBridge->BrowserWebMessageReceived(json);
+      Handle(json);
   });
   FHost->resize(800, 600);
   FHost->show();
@@ -109,8 +114,15 @@ void TAppBrowser::CreateForm(const IAppFiles *files, const QString &appDirPath) 
 
 TAppBrowser::~TAppBrowser() = default;
 
+void TAppBrowser::Handle(const QString &json) {
+  const double taken = EpochMs();
+  FBridge->BrowserWebMessageReceived(json);
+  FCallTimes.push_back({taken, EpochMs()});
+}
+
 QJsonObject TAppBrowser::Run(const QString &address, int timeoutMs) {
   FResults = {};
+  FCallTimes.clear();
   FForm->Properties().StartPageURL = address;
   if (FForm->BrowserVisible())
     FForm->Navigate(address);

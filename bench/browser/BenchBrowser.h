@@ -23,6 +23,16 @@ bool PrepareBrowserModule();
 // The module PrepareBrowserModule prepared.
 const TBrowserModule &BrowserModule();
 
+// Now, in ms since the epoch: the clock of a page's performance.timeOrigin + performance.now(), so that the host's
+// moments of a call line up with the page's (to the engine's coarsening of the page's clock, 0.1 ms).
+double EpochMs();
+
+// When the host took one of the page's messages and when it was done with it (EpochMs).
+struct TCallTime {
+  double TakenMs = 0;
+  double DoneMs = 0;
+};
+
 // Processes events until the condition holds; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
 
@@ -40,9 +50,13 @@ public:
 
   // Opens the address and waits for the page's results; empty when none came in time.
   QJsonObject Run(const QString &address, int timeoutMs);
+  // When the host took and answered each of the page's messages during the last Run, in order.
+  const std::vector<TCallTime> &CallTimes() const { return FCallTimes; }
 
 private:
   void CreateForm(const IAppFiles *files, const QString &appDirPath);
+  // Hands a message of the page to the bridge, timing it.
+  void Handle(const QString &json);
 
   QTemporaryDir FDir;
   QFile FArchive; // holds the mapping the reader reads
@@ -53,6 +67,7 @@ private:
   TBrowserExternalModule *FBridge = nullptr;
   TAppSettings FSettings; // the compiled app's "vkr.ini"
   QJsonObject FResults;
+  std::vector<TCallTime> FCallTimes;
 };
 
 } // namespace vantorel::bench

@@ -2,11 +2,13 @@
 // same files from disk through the engine's own file:// loading in the same run; prints MB/s and requests/s of
 // both and their ratios (medians of the rounds), and the served 50 MB file against the cipher's own decrypting speed
 // on one core, the most any serving of a member can reach. Then, from the same archive: the longest bridge round
-// trip (vkr.hello) and the 99th percentile of them while the 50 MB file loads (next to as many calls with nothing
-// loading) and while the page extracts it to disk, the peak memory above the idle app while a 200 MB file is served,
-// and eight 20 MB files read at once against one of them alone. It prints figures only.
+// trip (vkr.hello) and the 99th percentile of them while the page extracts the 50 MB file to disk, the peak memory
+// above the idle app while a 200 MB file is served, and eight 20 MB files read at once against one of them alone;
+// last, the round trips the page sees while it fetches the 50 MB file, against a bare web view (LoadingRoundTrips).
+// It prints figures only; "--round-trips" prints only the last.
 #include "BarePage.h"
 #include "BenchBrowser.h"
+#include "LoadingRoundTrips.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/archive/TraditionalCipher.h"
 #include "shared/core/StrUtils.h"
@@ -51,11 +53,10 @@ async function drain(url) {
     bytes += next.value.byteLength;
   }
 }
-// vkr.hello() round trips one after another while more(calls made) holds: how many, the longest and the 99th
-// percentile (the longest alone grows with the number of calls).
+// vkr.hello() round trips one after another while more() holds: how many, the longest and the 99th percentile.
 async function hellos(more) {
   const times = [];
-  while (more(times.length)) {
+  while (more()) {
     const sent = performance.now();
     await vkr.hello();
     times.push(performance.now() - sent);
@@ -69,15 +70,6 @@ async function run(query) {
   const r = {};
   const start = performance.now();
   if (mode === 'idle') {
-  } else if (mode === 'hello-alone') {
-    const count = Number(query.get('calls'));
-    Object.assign(r, await hellos(function (calls) { return calls < count; }));
-    r.bytes = 0;
-  } else if (mode === 'hello') {
-    let loading = true;
-    const load = drain('big.bin').then(function (bytes) { loading = false; return bytes; });
-    Object.assign(r, await hellos(function () { return loading; }));
-    r.bytes = await load;
   } else if (mode === 'extract') {
     let extracting = true;
     const extract = vkr.files.extractFile({sourceFile: '/big.bin', targetFile: %EXTRACT_TARGET%});
@@ -259,41 +251,20 @@ double ParallelDecryptMBps(int threads) {
 }
 
 // The serving figures of the archive's large files, each the median of its rounds.
-// The folder app serves the same 50 MB file from disk, undecrypted: the bridge's round trips while it loads there
-// are what the engine and the page cost without the archive.
-void ServingFigures(TAppBrowser &app, TAppBrowser &folder, double decryptLimit) {
-  std::vector<TServed> loading, alone, fromFolder, extracting, huge, one, eight;
+void ServingFigures(TAppBrowser &app, double decryptLimit) {
+  std::vector<TServed> extracting, huge, one, eight;
   for (int round = 0; round < Rounds; ++round) {
-    loading.push_back(Serve(app, QStringLiteral("hello")));
     extracting.push_back(Serve(app, QStringLiteral("extract")));
-    // As many calls as while the file loaded: the longest of more calls is longer by chance alone.
-    alone.push_back(Serve(app, QStringLiteral("hello-alone&calls=%1").arg(loading.back().Hellos)));
-    fromFolder.push_back(Serve(folder, QStringLiteral("hello")));
     huge.push_back(Serve(app, QStringLiteral("huge")));
     one.push_back(Serve(app, QStringLiteral("one")));
     eight.push_back(Serve(app, QStringLiteral("eight")));
-    std::printf(
-        "round %d: 50 MB file %.0f MB/s with %d hello calls, longest %.1f ms, p99 %.1f ms (as many calls "
-        "alone: longest %.1f ms, p99 %.1f ms; from the app folder %.0f MB/s with %d calls, longest %.1f ms, p99 "
-        "%.1f ms); 200 MB file %.0f MB/s; one 20 MB file %.0f MB/s, eight at once %.0f MB/s; 50 MB file "
-        "extracted at %.0f MB/s with %d hello calls, longest %.1f ms, p99 %.1f ms\n",
-        round + 1, loading.back().MBps, loading.back().Hellos, loading.back().LongestHelloMs, loading.back().P99HelloMs,
-        alone.back().LongestHelloMs, alone.back().P99HelloMs, fromFolder.back().MBps, fromFolder.back().Hellos,
-        fromFolder.back().LongestHelloMs, fromFolder.back().P99HelloMs, huge.back().MBps, one.back().MBps,
-        eight.back().MBps, extracting.back().MBps, extracting.back().Hellos, extracting.back().LongestHelloMs,
-        extracting.back().P99HelloMs);
+    std::printf("round %d: 200 MB file %.0f MB/s; one 20 MB file %.0f MB/s, eight at once %.0f MB/s; 50 MB file "
+                "extracted at %.0f MB/s with %d hello calls, longest %.1f ms, p99 %.1f ms\n",
+                round + 1, huge.back().MBps, one.back().MBps, eight.back().MBps, extracting.back().MBps,
+                extracting.back().Hellos, extracting.back().LongestHelloMs, extracting.back().P99HelloMs);
   }
   const double oneMBps = MedianOf(one, &TServed::MBps), eightMBps = MedianOf(eight, &TServed::MBps);
   const double oneLoop = ParallelDecryptMBps(1), eightLoops = ParallelDecryptMBps(SetFiles);
-  // The load rate here shares the core with the calls: the decrypt loop's limit is for the rate of a load alone.
-  std::printf("vkr.hello round trips while the 50 MB file loads: longest %.1f ms, p99 %.1f ms (as many calls with "
-              "nothing loading: longest %.1f ms, p99 %.1f ms; while the same file loads undecrypted from the app "
-              "folder, fewer calls as it loads sooner: longest %.1f ms, p99 %.1f ms); the file loaded at %.0f MB/s "
-              "under those calls\n",
-              MedianOf(loading, &TServed::LongestHelloMs), MedianOf(loading, &TServed::P99HelloMs),
-              MedianOf(alone, &TServed::LongestHelloMs), MedianOf(alone, &TServed::P99HelloMs),
-              MedianOf(fromFolder, &TServed::LongestHelloMs), MedianOf(fromFolder, &TServed::P99HelloMs),
-              MedianOf(loading, &TServed::MBps));
   std::printf("vkr.hello round trips while the page extracts the 50 MB file to disk: longest %.1f ms, p99 %.1f ms; "
               "extracted at %.0f MB/s\n",
               MedianOf(extracting, &TServed::LongestHelloMs), MedianOf(extracting, &TServed::P99HelloMs),
@@ -367,12 +338,21 @@ int main(int argc, char **argv) {
                                            vantorel::TStrUtils::StringToJsonString(extractTarget))
                                   .toUtf8();
   files.insert(QStringLiteral("serve.html"), servePage);
-  QFile folderServePage(disk.filePath(QStringLiteral("serve.html")));
-  if (!folderServePage.open(QIODevice::WriteOnly) || folderServePage.write(servePage) != servePage.size())
-    qFatal("cannot write the app folder's serving page");
-  folderServePage.close();
+  files.insert(QLatin1String(LoadingRoundTrips::PageName), LoadingRoundTrips::AppPage());
+  const QString barePagePath = disk.filePath(QLatin1String(LoadingRoundTrips::PageName));
+  QFile barePage(barePagePath);
+  const QByteArray barePageBytes = LoadingRoundTrips::BarePage();
+  if (!barePage.open(QIODevice::WriteOnly) || barePage.write(barePageBytes) != barePageBytes.size())
+    qFatal("cannot write the bare view's loading page");
+  barePage.close();
   TAppBrowser app(files);
   files.clear();
+  TBarePage bare;
+  // The round trips alone take seconds where the whole run takes minutes.
+  if (application.arguments().contains(QStringLiteral("--round-trips"))) {
+    LoadingRoundTrips::PrintFigures(app, bare, barePagePath, BigBytes);
+    return 0;
+  }
   PeakMemoryFigure(app);
   QElapsedTimer extraction;
   extraction.start();
@@ -381,7 +361,6 @@ int main(int argc, char **argv) {
   const double decryptLimit = DecryptLoopMBps();
   std::printf("decrypt loop alone on one core (the format's limit): %.0f MB/s\n", decryptLimit);
   TAppBrowser folder(disk.path() + QLatin1Char('/'));
-  TBarePage bare;
   std::vector<double> oursMBps, oursRps, folderMBps, folderRps, diskMBps, diskRps;
   for (int round = 0; round < Rounds; ++round) {
     TFigures ours, viaFolder, own;
@@ -410,6 +389,7 @@ int main(int argc, char **argv) {
   std::printf("app folder (preview): %.0f MB/s, %.0f requests/s\n", Median(folderMBps), Median(folderRps));
   std::printf("500 small files:  archive %.0f requests/s, disk file:// %.0f requests/s, ratio %.2f\n", rps,
               diskRpsMedian, diskRpsMedian > 0 ? rps / diskRpsMedian : 0.0);
-  ServingFigures(app, folder, decryptLimit);
+  ServingFigures(app, decryptLimit);
+  LoadingRoundTrips::PrintFigures(app, bare, barePagePath, BigBytes);
   return 0;
 }
