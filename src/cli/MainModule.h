@@ -16,8 +16,8 @@ namespace cli {
 // by the first argument and prints every status as a timed line, then the outcome and the elapsed time.
 class TMainModule {
 public:
-  // Runs the installation check; a failed check ends the program with exit code 1 (TProgramExit). The build
-  // gets compilerContext.
+  // Runs the installation check; a failed check ends the program with exit code 1 (TProgramExit). The build is
+  // given compilerContext: the signing tools and the language of the program's settings.
   TMainModule(QStringList arguments, TCompilerContext compilerContext);
   ~TMainModule();
 

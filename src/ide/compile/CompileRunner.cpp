@@ -28,8 +28,8 @@ QString Format(const char *format, const QString &value) {
 } // namespace
 
 TCompileRunner::TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow,
-                               const TSigningToolsConfig &SigningTools,
-                               std::function<QString(const QString &English)> Translator, QObject *parent)
+                               const TSigningToolsConfig &SigningTools, TCompilerContext::TTranslator Translator,
+                               QObject *parent)
     : QObject(parent), FMessages(Messages), FMainWindow(MainWindow), FSigningTools(SigningTools),
       FTranslator(std::move(Translator)) {
   FCompilerTimer.setInterval(int(ProgressDelayMs));

@@ -29,7 +29,7 @@ public:
   // The pane, the main window and the configured signing tools outlive the runner. Each build takes the signing
   // tools as they are when it starts, and its texts go through Translator.
   TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, const TSigningToolsConfig &SigningTools,
-                 std::function<QString(const QString &English)> Translator, QObject *parent = nullptr);
+                 TCompilerContext::TTranslator Translator, QObject *parent = nullptr);
 
   // Builds the project file as it is on disk. True on success; false at once while another build runs. The
   // texts are kept: the project they come from may close while the build runs.
@@ -64,7 +64,7 @@ private:
   TProgramMessagesDockForm &FMessages;
   QWidget &FMainWindow;
   const TSigningToolsConfig &FSigningTools;
-  const std::function<QString(const QString &English)> FTranslator;
+  const TCompilerContext::TTranslator FTranslator;
   bool FIsCompiling = false;
   QDateTime FStart;
   QPointer<TAppCompileProgressForm> FProgressForm;

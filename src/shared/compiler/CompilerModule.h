@@ -16,11 +16,13 @@ public:
 
 // What a build takes from the program around it, given when its compiler is made: a build reads no global.
 struct TCompilerContext {
+  // Puts a text into the user's language by its English source text. Called on the build's thread.
+  using TTranslator = std::function<QString(const QString &English)>;
+
   // The program configuration's signing tools, entries as TSigningTool reads them.
   QStringList SigningTools;
-  // Puts a text into the user's language by its English source text; without it, texts stay in English. Called on
-  // the build's thread.
-  std::function<QString(const QString &English)> Translator;
+  // Without one, texts stay in English.
+  TTranslator Translator;
 };
 
 // Turns one app project file into compiled apps: "<Name>_Win64.exe" and, unless turned off,
@@ -37,7 +39,8 @@ struct TCompilerContext {
 // - Cancelled(): the build stopped because Cancel was set in a status event or through SetCancelled. No error is
 //   raised for it.
 // - TCompilerFault: everything else, which is no fault of the project. Thrown by CompileFromFile once the build's
-//   temporary files and partial outputs are gone; callers catch it on the build's thread and show its text.
+//   temporary files and partial outputs are gone; callers catch it where the build runs (the IDE on the build's
+//   thread, the command-line compiler in its main) and show its text.
 class TCompilerModule {
 public:
   // Sender is the compiler that raises the event.

@@ -19,7 +19,7 @@ namespace vantorel {
 // - A result is a plain value: a path, a list, a count, a size, or the bool of a question (IsValidFilePath,
 //   CheckEdgeIsInstalled).
 // - An operation that can fail gives tl::expected<T, QString>: its value (void when there is none), or why it
-//   failed, in English, naming the file or program concerned. No out-parameters, no exceptions.
+//   failed, in English, naming the file or program concerned where there is one. No out-parameters, no exceptions.
 // - Kept as the system defines them, because callers rely on them as they are: the bool of the shell and file
 //   operations (ShellExec, ShellOpen, ShellExplore, DeleteDirectory, CopyDirectory, CopyFile; the script bridge
 //   replies with it), 0 from ExecAndWait and ShellExecAsAdminAndWait for a program that cannot start, nothing from
