@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
   window.setCentralWidget(messages);
   window.resize(1000, 700);
   window.show();
-  ide::TCompileRunner runner(*messages, window);
+  ide::TCompileRunner runner(*messages, window, config.SigningTools, &TI18nModule::Tr);
 
   // Untimed builds first: caches warm, the first output in place for both.
   if (const TSample sample = RunMeasured(cli, home.path()); sample.ExitCode != 0) {

@@ -29,8 +29,9 @@ QString Tr(const char *text) {
 
 } // namespace
 
-TMainModule::TMainModule(QStringList arguments)
-    : FArguments(std::move(arguments)), FRequisitesModule(std::make_unique<TRequisitesModule>()) {
+TMainModule::TMainModule(QStringList arguments, TCompilerContext compilerContext)
+    : FArguments(std::move(arguments)), FCompilerContext(std::move(compilerContext)),
+      FRequisitesModule(std::make_unique<TRequisitesModule>()) {
   FRequisitesModule->OnRequisiteError = [this] { RequisitesError(); };
   FRequisitesModule->CheckRequisites();
 }
@@ -47,7 +48,7 @@ bool TMainModule::HasDebugSwitch(const QStringList &arguments) {
 
 int TMainModule::Init() {
   ShowHeader();
-  TCompilerModule compiler;
+  TCompilerModule compiler(FCompilerContext);
   compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
     CompilerModuleCompilerError(sender, errorMsg);
   };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "shared/compiler/CompilerModule.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace vantorel {
 
-class TCompilerModule;
 class TRequisitesModule;
 
 namespace cli {
@@ -15,8 +16,9 @@ namespace cli {
 // by the first argument and prints every status as a timed line, then the outcome and the elapsed time.
 class TMainModule {
 public:
-  // Runs the installation check; a failed check ends the program with exit code 1 (TProgramExit).
-  explicit TMainModule(QStringList arguments);
+  // Runs the installation check; a failed check ends the program with exit code 1 (TProgramExit). The build is
+  // given compilerContext: the signing tools and the language of the program's settings.
+  TMainModule(QStringList arguments, TCompilerContext compilerContext);
   ~TMainModule();
 
   // The whole run; returns the exit code.
@@ -36,6 +38,7 @@ private:
   void WriteTimedLine(const QString &text);
 
   QStringList FArguments;
+  TCompilerContext FCompilerContext;
   std::unique_ptr<TRequisitesModule> FRequisitesModule;
 };
 

@@ -220,6 +220,23 @@ TEST_F(CliProcessTest, ASignalDuringTheBuildEndsItAsAFailedBuild) {
 // The settings file as the run leaves it; the user folder lies under the documents folder of the test's HOME.
 QString SettingsPath(const QTemporaryDir &home) { return home.path() + "/Documents/Keldane/Vantorel/Config/General.xml"; }
 
+// The build goes by the user's settings: their signing tool signs the output, and its lines are in their language.
+TEST_F(CliProcessTest, TheConfiguredSigningToolAndLanguageReachTheBuild) {
+  const QString signer = FWork.path() + "/sign tool";
+  WriteAll(signer, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  QFile::setPermissions(signer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteAll(SettingsPath(FHome), "<data PropFormat=\"node\"><TProgramConfig><GUI><Language>de-DE</Language></GUI>"
+                                "<SigningTools><SigningTools Count=\"1\"><l0>Signer\xC2\xB6&quot;" +
+                                    signer.toUtf8() +
+                                    "&quot; %EXE%</l0></SigningTools></SigningTools></TProgramConfig></data>");
+  WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml>"
+                            "<OutputWin32>0</OutputWin32><SigningToolName>Signer</SigningToolName></App></Vantorel>");
+  const TRun run = Run({App + "App.vkr"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString() << run.Lines.join('\n').toStdString();
+  EXPECT_EQ(ReadAll(signer + ".args"), (App + "App_Win64.exe\n").toUtf8());
+  EXPECT_TRUE(TimedTexts(run.Lines).contains("App-Dateien werden kompiliert")) << run.Lines.join('\n').toStdString();
+}
+
 // A damaged settings file is kept aside before the defaults replace it, and the user is told where it went.
 TEST_F(CliProcessTest, AnUnreadableSettingsFileIsKeptAsideAndSaidSo) {
   WriteAll(SettingsPath(FHome), "<data><TProgramConfig><GUI>");

@@ -272,7 +272,8 @@ void TMainForm::ShowHelpTopic(const QString &topic, const QString &anchor) {
 }
 
 void TMainForm::setupCompile() {
-  FCompileRunner = new TCompileRunner(*FMessagesForm, *this, this);
+  // The build's texts go the way of the IDE's own.
+  FCompileRunner = new TCompileRunner(*FMessagesForm, *this, FConfig.SigningTools, &TI18nModule::Tr, this);
   connect(FCompileRunner, &TCompileRunner::MessagesWanted, this, [this] {
     FDockSite->ShowPanel(Panel(TDockPanelId::Messages));
     UpdateActions();

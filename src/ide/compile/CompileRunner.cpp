@@ -4,6 +4,7 @@
 #include "ide/compile/Clock.h"
 #include "ide/compile/ProgramMessagesDockForm.h"
 #include "shared/compiler/CompilerModule.h"
+#include "shared/config/ProgramConfigParts.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 
@@ -26,8 +27,11 @@ QString Format(const char *format, const QString &value) {
 
 } // namespace
 
-TCompileRunner::TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, QObject *parent)
-    : QObject(parent), FMessages(Messages), FMainWindow(MainWindow) {
+TCompileRunner::TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow,
+                               const TSigningToolsConfig &SigningTools, TCompilerContext::TTranslator Translator,
+                               QObject *parent)
+    : QObject(parent), FMessages(Messages), FMainWindow(MainWindow), FSigningTools(SigningTools),
+      FTranslator(std::move(Translator)) {
   FCompilerTimer.setInterval(int(ProgressDelayMs));
   connect(&FCompilerTimer, &QTimer::timeout, this, [this] { CompilerTimerTimer(); });
 }
@@ -41,7 +45,7 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   QCoreApplication::processEvents();
 
   // Made here, on the window's thread, so that it takes the settings as they are now.
-  TCompilerModule compiler;
+  TCompilerModule compiler({FSigningTools.SigningTools, FTranslator});
   compiler.OnCompilerError = [this](TCompilerModule &sender, const QString &errorMsg) {
     CompilerError(sender, errorMsg);
   };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/compiler/CompilerModule.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
@@ -9,7 +11,7 @@
 #include <atomic>
 
 namespace vantorel {
-class TCompilerModule;
+class TSigningToolsConfig;
 }
 
 namespace vantorel::ide {
@@ -24,8 +26,10 @@ class TCompileRunner : public QObject {
   Q_OBJECT
 
 public:
-  // The pane and the main window outlive the runner.
-  TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, QObject *parent = nullptr);
+  // The pane, the main window and the configured signing tools outlive the runner. Each build takes the signing
+  // tools as they are when it starts, and its texts go through Translator.
+  TCompileRunner(TProgramMessagesDockForm &Messages, QWidget &MainWindow, const TSigningToolsConfig &SigningTools,
+                 TCompilerContext::TTranslator Translator, QObject *parent = nullptr);
 
   // Builds the project file as it is on disk. True on success; false at once while another build runs. The
   // texts are kept: the project they come from may close while the build runs.
@@ -59,6 +63,8 @@ private:
 
   TProgramMessagesDockForm &FMessages;
   QWidget &FMainWindow;
+  const TSigningToolsConfig &FSigningTools;
+  const TCompilerContext::TTranslator FTranslator;
   bool FIsCompiling = false;
   QDateTime FStart;
   QPointer<TAppCompileProgressForm> FProgressForm;

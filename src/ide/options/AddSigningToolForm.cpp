@@ -1,6 +1,6 @@
 #include "ide/options/AddSigningToolForm.h"
 
-#include "ide/options/SigningTool.h"
+#include "shared/config/SigningTool.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/i18n/I18nModule.h"
 

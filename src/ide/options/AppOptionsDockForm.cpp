@@ -6,7 +6,7 @@
 #include "ide/editor/HighlightersModule.h"
 #include "ide/options/ColorButton.h"
 #include "ide/options/OptionsWidgets.h"
-#include "ide/options/SigningTool.h"
+#include "shared/config/SigningTool.h"
 #include "ide/project/AppDialogs.h"
 #include "ide/project/AppModule.h"
 #include "shared/config/ProgramConfig.h"

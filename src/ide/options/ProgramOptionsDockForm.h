@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ide/options/OptionsWidgets.h"
-#include "ide/options/SigningTool.h"
+#include "shared/config/SigningTool.h"
 
 #include <QList>
 #include <QString>

@@ -28,7 +28,8 @@ QString FailureText(const QString &path, bool hasInstead) {
 } // namespace
 
 void TDesktopOpen::OpenPath(const QString &path, QObject *context, std::function<void()> instead) {
-  TSysUtils::ShellOpen(path, context, [path, instead = std::move(instead)](bool opened) {
+  // What the user reads is in their language, so it is worded here rather than taken from the English reason.
+  TSysUtils::ShellOpen(path, context, [path, instead = std::move(instead)](const auto &opened) {
     if (opened)
       return;
     if (I18nModule)

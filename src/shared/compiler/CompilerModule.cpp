@@ -7,8 +7,7 @@
 #include "shared/archive/ArchivePassword.h"
 #include "shared/compiler/ExcludeMasks.h"
 #include "shared/exe/ExeUtils.h"
-#include "shared/i18n/I18nModule.h"
-#include "shared/config/ProgramConfig.h"
+#include "shared/config/SigningTool.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/project/ProjectFileReader.h"
 #include "shared/core/StrUtils.h"
@@ -45,11 +44,6 @@ tl::unexpected<TStop> Stop(TStop::TKind kind, const QString &faultText = QString
   return tl::make_unexpected(TStop{kind, faultText});
 }
 
-// The texts shown in the user's language, looked up by their English source text.
-QString Tr(const char *text) {
-  return TI18nModule::Tr(QString::fromUtf8(text));
-}
-
 // The hourglass while a build runs, in programs that have a screen cursor. The cursor belongs to the application's
 // thread: a build on another thread has it set and restored there, in that order.
 class TWaitCursor {
@@ -78,18 +72,9 @@ struct TTarget {
   QString ArchivePath;
   std::unique_ptr<TAppArchiveWriter> Writer;
 
-  // The text for this target: the 64-bit or the 32-bit one.
-  QString Tr(const char *text64, const char *text32) const { return vantorel::Tr(Win64 ? text64 : text32); }
+  // The English text for this target: the 64-bit or the 32-bit one.
+  const char *Text(const char *text64, const char *text32) const { return Win64 ? text64 : text32; }
 };
-
-// One line on how a tool the build runs ended: why it could not start, or its exit code and what it said.
-QString ToolOutcome(const QString &tool, const tl::expected<TSysUtils::TProgramEnd, QString> &run) {
-  if (!run)
-    return tool + u' ' + TStrUtils::FormatStr(Tr("could not be started: %s"), run.error());
-  const QString line = tool + u' ' + TStrUtils::FormatStr(Tr("ended with exit code %s."), QString::number(run->ExitCode));
-  const QString said = QString::fromLocal8Bit(run->Output).simplified();
-  return said.isEmpty() ? line : line + u' ' + said;
-}
 
 bool RemoveFileOrLink(const QString &path) {
   const QFileInfo info(path);
@@ -141,6 +126,13 @@ private:
   QStringList SigningCommand(const QString &outputPath) const;
   void Announce(const QString &memberName);
   void CleanUp(const TStop *stop);
+  QString ToolOutcome(const QString &tool, const tl::expected<TSysUtils::TProgramEnd, QString> &run) const;
+
+  // The texts shown in the user's language, looked up by their English source text.
+  QString Tr(const char *text) const {
+    const QString english = QString::fromUtf8(text);
+    return FOwner.FContext.Translator ? FOwner.FContext.Translator(english) : english;
+  }
 
   void Status(const QString &msg) { FOwner.DoCompilerStatus(msg); }
   TStep Error(const QString &msg) {
@@ -338,7 +330,7 @@ TStep TCompilerModule::TBuild::CreateWriters() {
 }
 
 TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
-  Status(target.Tr("Preparing the app for Windows 64 bits", "Preparing the app for Windows 32 bits"));
+  Status(Tr(target.Text("Preparing the app for Windows 64 bits", "Preparing the app for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
   const QString stub = target.Win64 ? TProgramPaths::GetVantorelRuntimeDllWin64Path()
@@ -349,19 +341,21 @@ TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
       !QFile::setPermissions(target.OutputPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                     QFile::ExeOther))
-    return Error(TStrUtils::FormatStr(target.Tr("The runtime for Windows 64 bits cannot be copied to \"%s\".",
-                                   "The runtime for Windows 32 bits cannot be copied to \"%s\"."),
-                         target.OutputPath));
+    return Error(TStrUtils::FormatStr(Tr(target.Text("The runtime for Windows 64 bits cannot be copied to \"%s\".",
+                                                     "The runtime for Windows 32 bits cannot be copied to \"%s\".")),
+                                      target.OutputPath));
   if (auto step = Check(); !step)
     return step;
-  Status(target.Tr("Adding author information for Windows 64 bits", "Adding author information for Windows 32 bits"));
+  Status(Tr(target.Text("Adding author information for Windows 64 bits",
+                        "Adding author information for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
   UpdateVersionInfo(target);
   if (auto step = Check(); !step)
     return step;
   if (!FIcoPath.isEmpty() && QFileInfo(FIcoPath).isFile()) {
-    Status(target.Tr("Adding the icon for the Windows 64 bits app", "Adding the icon for the Windows 32 bits app"));
+    Status(Tr(target.Text("Adding the icon for the Windows 64 bits app",
+                          "Adding the icon for the Windows 32 bits app")));
     if (auto step = Check(); !step)
       return step;
     ChangeIcon(target);
@@ -387,8 +381,8 @@ void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
                                          TSysUtils::TProgramOutput::Kept);
   if (run && run->ExitCode == 0)
     return;
-  Status(target.Tr("Error adding the icon for the Windows 64 bits app",
-                   "Error adding the icon for the Windows 32 bits app"));
+  Status(Tr(target.Text("Error adding the icon for the Windows 64 bits app",
+                        "Error adding the icon for the Windows 32 bits app")));
   Status(ToolOutcome(Tr("The icon tool"), run));
 }
 
@@ -490,7 +484,7 @@ TStep TCompilerModule::TBuild::WriteArchive(TTarget &target, const QStringList &
 }
 
 TStep TCompilerModule::TBuild::Append(TTarget &target) {
-  Status(target.Tr("Compiling the app for Windows 64 bits", "Compiling the app for Windows 32 bits"));
+  Status(Tr(target.Text("Compiling the app for Windows 64 bits", "Compiling the app for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
   if (auto appended = TExeUtils().AppendZipToExe(target.ArchivePath, target.OutputPath); !appended) {
@@ -505,12 +499,12 @@ TStep TCompilerModule::TBuild::Append(TTarget &target) {
 QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) const {
   if (FSigningToolName.isEmpty())
     return {};
-  for (const QString &entry : FOwner.FSigningTools) {
-    const TArrayStrings parts = TStrUtils::ExplodeStrings(QStringLiteral("\u00B6"), entry);
-    if (parts.size() != 2 || parts[0] != FSigningToolName)
+  for (const QString &entry : FOwner.FContext.SigningTools) {
+    const std::optional<TSigningTool> tool = TSigningTool::FromEntry(entry);
+    if (!tool || tool->Name != FSigningToolName)
       continue;
     // Split first, then put the path in: a quote in the path cannot add arguments.
-    QStringList command = QProcess::splitCommand(parts[1]);
+    QStringList command = QProcess::splitCommand(tool->CommandLine);
     for (QString &argument : command)
       argument.replace(QStringLiteral("%EXE%"), outputPath, Qt::CaseInsensitive);
     return command;
@@ -522,10 +516,22 @@ void TCompilerModule::TBuild::Sign(const TTarget &target) {
   const QStringList command = SigningCommand(target.OutputPath);
   if (command.isEmpty())
     return;
-  Status(target.Tr("Signing the app executable for Windows 64 bits", "Signing the app executable for Windows 32 bits"));
+  Status(Tr(target.Text("Signing the app executable for Windows 64 bits",
+                        "Signing the app executable for Windows 32 bits")));
   // How it ended does not decide the build, but the user learns it.
   const auto run = TSysUtils::RunAndWait(command.first(), command.mid(1), TSysUtils::TProgramOutput::Shared);
   Status(ToolOutcome(TStrUtils::FormatStr(Tr("The signing tool \"%s\""), FSigningToolName), run));
+}
+
+// One line on how a tool the build runs ended: why it could not start, or its exit code and what it said.
+QString TCompilerModule::TBuild::ToolOutcome(const QString &tool,
+                                             const tl::expected<TSysUtils::TProgramEnd, QString> &run) const {
+  if (!run)
+    return tool + u' ' + TStrUtils::FormatStr(Tr("could not be started: %s"), run.error());
+  const QString line =
+      tool + u' ' + TStrUtils::FormatStr(Tr("ended with exit code %s."), QString::number(run->ExitCode));
+  const QString said = QString::fromLocal8Bit(run->Output).simplified();
+  return said.isEmpty() ? line : line + u' ' + said;
 }
 
 void TCompilerModule::TBuild::Announce(const QString &memberName) {
@@ -558,8 +564,7 @@ void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
     RemoveFileOrLink(output);
 }
 
-TCompilerModule::TCompilerModule()
-    : FSigningTools(ProgramConfig != nullptr ? ProgramConfig->SigningTools.SigningTools : QStringList()) {}
+TCompilerModule::TCompilerModule(TCompilerContext Context) : FContext(std::move(Context)) {}
 TCompilerModule::~TCompilerModule() = default;
 
 void TCompilerModule::CompileFromFile(const QString &AppFilePath) {

@@ -35,7 +35,8 @@ public:
   void VisitProperties(TConfigVisitor &visitor) override;
 };
 
-// One entry per tool: its name and its command line joined by "¶"; "%EXE%" stands for the file to sign.
+// One entry per tool, read and written by TSigningTool: its name and its command line joined by "¶"; "%EXE%"
+// stands for the file to sign.
 class TSigningToolsConfig final : public TConfigPart {
 public:
   QStringList SigningTools;

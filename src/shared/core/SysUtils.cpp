@@ -110,7 +110,7 @@ bool WaitProcessingEvents(QProcess &process) {
 }
 
 // Writes what is left of source, from where it stands, so that the target is either complete or left as it was.
-bool WriteRestWhole(QFile &source, const QString &toPath) {
+tl::expected<void, QString> WriteRestWhole(QFile &source, const QString &toPath) {
   const auto copy = [&source](QIODevice &target) -> tl::expected<void, QString> {
     constexpr qint64 chunkSize = 1 << 20;
     while (!source.atEnd()) {
@@ -122,13 +122,15 @@ bool WriteRestWhole(QFile &source, const QString &toPath) {
     }
     return {};
   };
-  return platform::TWholeFile::Write(toPath, copy).has_value();
+  if (const auto written = platform::TWholeFile::Write(toPath, copy); !written)
+    return tl::make_unexpected(QStringLiteral("\"%1\" cannot be written: %2").arg(toPath, written.error().Reason));
+  return {};
 }
 
 // Copies a file so that the target is either the complete new copy or left as it was.
 bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
   QFile source(fromPath);
-  return source.open(QIODevice::ReadOnly) && WriteRestWhole(source, toPath) &&
+  return source.open(QIODevice::ReadOnly) && WriteRestWhole(source, toPath).has_value() &&
          QFile::setPermissions(toPath, source.permissions());
 }
 
@@ -252,11 +254,14 @@ QString TSysUtils::GetDosOutput(const QString &CommandLine, const QString &Worki
   return QString::fromLocal8Bit(process.readAll());
 }
 
-bool TSysUtils::RestartApplication() {
-  if (!QCoreApplication::instance() || !ShellExec(QCoreApplication::applicationFilePath(), {}))
-    return false;
+tl::expected<void, QString> TSysUtils::RestartApplication() {
+  if (!QCoreApplication::instance())
+    return tl::make_unexpected(QStringLiteral("There is no application to restart."));
+  const QString program = QCoreApplication::applicationFilePath();
+  if (!ShellExec(program, {}))
+    return tl::make_unexpected(QStringLiteral("\"%1\" could not be started again.").arg(program));
   QCoreApplication::quit();
-  return true;
+  return {};
 }
 
 bool TSysUtils::ShellExec(const QString &FilePath, const QStringList &Arguments) {
@@ -284,12 +289,18 @@ bool TSysUtils::ShellOpen(const QString &FilePath) {
   return !target.isEmpty() && platform::TDesktopShell::Current().Open(target);
 }
 
-void TSysUtils::ShellOpen(const QString &FilePath, QObject *Context, std::function<void(bool Opened)> Done) {
+void TSysUtils::ShellOpen(const QString &FilePath, QObject *Context, TShellOpenDone Done) {
   const QString target = ShellOpenTarget(FilePath);
-  if (target.isEmpty())
-    Done(false);
-  else
-    platform::TDesktopShell::Current().OpenAndReport(target, Context, std::move(Done));
+  if (target.isEmpty()) {
+    Done(tl::make_unexpected(QStringLiteral("\"%1\" does not exist.").arg(FilePath)));
+    return;
+  }
+  platform::TDesktopShell::Current().OpenAndReport(target, Context, [target, Done = std::move(Done)](bool opened) {
+    if (opened)
+      Done({});
+    else
+      Done(tl::make_unexpected(QStringLiteral("No program of the desktop opens \"%1\".").arg(target)));
+  });
 }
 
 bool TSysUtils::ShellExplore(const QString &FilePath) {
@@ -299,13 +310,16 @@ bool TSysUtils::ShellExplore(const QString &FilePath) {
   return platform::TDesktopShell::Current().ShowItem(QFileInfo(FilePath).canonicalFilePath());
 }
 
-bool TSysUtils::EditWithMSPaint(const QString &FilePath) {
+tl::expected<void, QString> TSysUtils::EditWithMSPaint(const QString &FilePath) {
   for (const char *name : PaintPrograms) {
     const QString program = QStandardPaths::findExecutable(QLatin1String(name));
-    if (!program.isEmpty())
-      return ShellExec(program, {FilePath});
+    if (program.isEmpty())
+      continue;
+    if (!ShellExec(program, {FilePath}))
+      return tl::make_unexpected(QStringLiteral("\"%1\" could not be started.").arg(program));
+    return {};
   }
-  return false;
+  return tl::make_unexpected(QStringLiteral("No paint program is installed."));
 }
 
 bool TSysUtils::DeleteDirectory(const QString &DirPath) {
@@ -443,13 +457,15 @@ bool TSysUtils::IsValidFilePath(const QString &FileName) {
   return std::all_of(names.cbegin(), names.cend(), [](const QByteArray &name) { return name.size() <= NAME_MAX; });
 }
 
-bool TSysUtils::RemoveUTFBoomFromFile(const QString &FilePath) {
+tl::expected<void, QString> TSysUtils::RemoveUTFBoomFromFile(const QString &FilePath) {
   QFile file(FilePath);
   if (!file.open(QIODevice::ReadOnly))
-    return false;
+    return tl::make_unexpected(QStringLiteral("\"%1\" cannot be read: %2").arg(FilePath, file.errorString()));
   if (file.peek(3) != QByteArrayLiteral("\xEF\xBB\xBF"))
-    return true;
-  return file.seek(3) && WriteRestWhole(file, FilePath);
+    return {};
+  if (!file.seek(3))
+    return tl::make_unexpected(QStringLiteral("\"%1\" cannot be read: %2").arg(FilePath, file.errorString()));
+  return WriteRestWhole(file, FilePath);
 }
 
 QString TSysUtils::GetUserDesktopDirPath() { return GetSpecialFolderPath(QStandardPaths::DesktopLocation); }
@@ -476,12 +492,11 @@ QString TSysUtils::GetProgramFilesDirPath() { return QStringLiteral("/opt/"); }
 
 QString TSysUtils::GetSystemAppsDirPath() { return QStringLiteral("/usr/share/applications/"); }
 
-bool TSysUtils::ExitWindows(int RebootParam, QString *ErrorText) {
+tl::expected<void, QString> TSysUtils::ExitWindows(int RebootParam) {
   QString error;
-  const bool accepted = platform::TSessionControl::Current().EndSession(SessionEndFor(RebootParam), error);
-  if (ErrorText)
-    *ErrorText = accepted ? QString() : error;
-  return accepted;
+  if (!platform::TSessionControl::Current().EndSession(SessionEndFor(RebootParam), error))
+    return tl::make_unexpected(error);
+  return {};
 }
 
 QStringList TSysUtils::GetMacAddresses() {
@@ -533,16 +548,15 @@ int TSysUtils::TrueFontWidth(const QFont &AFont, const QString &Str) {
   return QFontMetrics(AFont).horizontalAdvance(Str);
 }
 
-bool TSysUtils::ExtractExeIcon(const QString &FilePath, QImage &Bitmap) {
+tl::expected<QImage, QString> TSysUtils::ExtractExeIcon(const QString &FilePath) {
   QList<QImage> images = TIconImages::FromProgram(FilePath);
   if (images.isEmpty())
     images = TIconImages::FromIconFile(FilePath);
   if (images.isEmpty())
-    return false;
+    return tl::make_unexpected(QStringLiteral("\"%1\" holds no icon.").arg(FilePath));
   const auto area = [](const QImage &image) { return qint64(image.width()) * image.height(); };
-  Bitmap = *std::max_element(images.cbegin(), images.cend(),
-                             [&](const QImage &a, const QImage &b) { return area(a) < area(b); });
-  return true;
+  return *std::max_element(images.cbegin(), images.cend(),
+                           [&](const QImage &a, const QImage &b) { return area(a) < area(b); });
 }
 
 QString TSysUtils::FormatByteSize(qint64 Bytes) {

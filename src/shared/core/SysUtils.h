@@ -14,6 +14,17 @@ namespace vantorel {
 
 // Operating-system helpers shared by every program. Class methods only; folder results end in "/".
 // Programs are started with an argument list, never through a formatted command line.
+//
+// One convention for what a helper gives back:
+// - A result is a plain value: a path, a list, a count, a size, or the bool of a question (IsValidFilePath,
+//   CheckEdgeIsInstalled).
+// - An operation that can fail gives tl::expected<T, QString>: its value (void when there is none), or why it
+//   failed, in English, naming the file or program concerned where there is one. No out-parameters, no exceptions.
+// - Kept as the system defines them, because callers rely on them as they are: the bool of the shell and file
+//   operations (ShellExec, ShellOpen, ShellExplore, DeleteDirectory, CopyDirectory, CopyFile; the script bridge
+//   replies with it), 0 from ExecAndWait and ShellExecAsAdminAndWait for a program that cannot start, nothing from
+//   ExecCmd, an empty text from GetDosOutput, -1 from GetSizeOfFile for nothing found. PressKey stays a bool too:
+//   the keyboard layer beneath it tells no reason.
 class TSysUtils {
 public:
   TSysUtils() = delete;
@@ -53,8 +64,8 @@ public:
   // standard error, in the order written. Empty when it could not be started.
   static QString GetDosOutput(const QString &CommandLine, const QString &WorkingDir);
   // Starts this program's own file anew, then asks the application to quit; it keeps running when the new
-  // copy could not be started (false).
-  static bool RestartApplication();
+  // copy could not be started, and says so.
+  static tl::expected<void, QString> RestartApplication();
 
   // Shell.
   // Starts FilePath with Arguments when it is a program (a path or a name on PATH); otherwise opens
@@ -62,13 +73,14 @@ public:
   static bool ShellExec(const QString &FilePath, const QStringList &Arguments);
   // Opens a document, folder or address with the user's preferred program. False for a missing file.
   static bool ShellOpen(const QString &FilePath);
-  // The same, telling Done afterwards whether the desktop opened it (false at once for a missing file); Done is
-  // not called once Context is gone.
-  static void ShellOpen(const QString &FilePath, QObject *Context, std::function<void(bool Opened)> Done);
+  // The same, telling Done afterwards whether the desktop opened it, or why not (at once for a missing file);
+  // Done is not called once Context is gone.
+  using TShellOpenDone = std::function<void(const tl::expected<void, QString> &Opened)>;
+  static void ShellOpen(const QString &FilePath, QObject *Context, TShellOpenDone Done);
   // Shows FilePath selected in its folder in the file manager. False for a missing file.
   static bool ShellExplore(const QString &FilePath);
-  // Opens FilePath in the desktop's simple paint program when one is installed. False when none is.
-  static bool EditWithMSPaint(const QString &FilePath);
+  // Opens FilePath in the desktop's simple paint program when one is installed; why not otherwise.
+  static tl::expected<void, QString> EditWithMSPaint(const QString &FilePath);
 
   // Files and folders.
   // Deletes the folder with everything in it, permanently: the folder the system names, ".." taken after the
@@ -103,9 +115,9 @@ public:
   // Whether this system takes FileName as a path: not empty, no NUL, every name and the whole within the
   // system's byte limits, nothing that file names cannot encode. Whether it exists does not matter.
   static bool IsValidFilePath(const QString &FileName);
-  // Takes a leading UTF-8 byte-order mark off the file, rewriting it whole. True when the file has none
-  // now (a file too short for one is left as it is); false when it cannot be read or rewritten.
-  static bool RemoveUTFBoomFromFile(const QString &FilePath);
+  // Takes a leading UTF-8 byte-order mark off the file, rewriting it whole. Done when the file has none now (a
+  // file too short for one is left as it is); why not when it cannot be read or rewritten.
+  static tl::expected<void, QString> RemoveUTFBoomFromFile(const QString &FilePath);
 
   // Special folders. A folder the system does not give comes back as a lone "/".
   static QString GetUserDesktopDirPath();
@@ -119,9 +131,9 @@ public:
   static QString GetSystemAppsDirPath();
 
   // System.
-  // Asks the system to log off, restart or shut down as the Exit* flags in RebootParam say. True when
-  // it accepted; otherwise ErrorText (when given) says why.
-  static bool ExitWindows(int RebootParam, QString *ErrorText = nullptr);
+  // Asks the system to log off, restart or shut down as the Exit* flags in RebootParam say. Done when it
+  // accepted; otherwise why not, as the system said it.
+  static tl::expected<void, QString> ExitWindows(int RebootParam);
   // One line per network adapter with a hardware address: a type letter, a comma and the address.
   static QStringList GetMacAddresses();
   // The adapter line for a type letter ("E" Ethernet, "W" wireless, "U" other) and a hardware address
@@ -136,9 +148,9 @@ public:
   static bool PressKey(int VirtualKey);
   // The width in pixels of Str drawn in AFont on the screen; 0 in a program without a graphical application.
   static int TrueFontWidth(const QFont &AFont, const QString &Str);
-  // The first icon of a program or library (from its resources) or of an icon file, its largest image into
-  // Bitmap. False, Bitmap untouched, when FilePath has none.
-  static bool ExtractExeIcon(const QString &FilePath, QImage &Bitmap);
+  // The largest image of the first icon of a program or library (from its resources) or of an icon file; why
+  // not when FilePath has none.
+  static tl::expected<QImage, QString> ExtractExeIcon(const QString &FilePath);
   // A size as "1.5 KB": GB, MB and KB above 1024 of them, else bytes; up to two decimals, no zeros after the
   // last significant one, none before the separator (the locale's): 0 gives " bytes".
   static QString FormatByteSize(qint64 Bytes);

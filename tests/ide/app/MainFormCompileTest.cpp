@@ -87,6 +87,28 @@ TEST_F(MainFormCompileTest, CompileBuildsTheSavedProjectAndTheWindowWaitsForIt) 
   EXPECT_TRUE(QFile::exists(LayoutFilePath()));
 }
 
+// The build signs with the signing tools of the window's settings as they are when it starts, not when the window
+// was made.
+TEST_F(MainFormCompileTest, TheBuildSignsWithTheSigningToolsOfTheSettings) {
+  const QString signer = Dir.filePath("signer");
+  test::WriteAll(signer, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  QFile::setPermissions(signer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  TAppProject project;
+  project.AppName = "My App";
+  project.IndexHtmlFilePath = App + "index.html";
+  project.SigningToolName = "Signer";
+  const QString path = App + "My App.vkr";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, path));
+
+  TMainForm form(Config, {});
+  form.show();
+  ASSERT_NE(form.AppsModule().OpenApp(path), nullptr);
+  Config.SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+  form.Action(TActionId::CompileApp)->trigger();
+  EXPECT_EQ(test::ReadAll(signer + ".args"), (App + "My App_Win64.exe\n" + App + "My App_Win32.exe\n").toUtf8())
+      << MessageLines(form).join('\n').toStdString();
+}
+
 TEST_F(MainFormCompileTest, NeverSavedProjectIsSavedBeforeItsBuild) {
   TMainForm form(Config, {});
   form.show();

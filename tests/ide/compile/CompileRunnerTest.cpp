@@ -43,7 +43,6 @@ protected:
                              "Binaries/Win64/WebView2Loader.dll", "Binaries/Win32/WebView2Loader.dll"})
       WriteAll(program + file, "stand-in");
     TProgramPaths::SetProgramDirPath(program);
-    Config = std::make_unique<TProgramConfig>(root + "General.xml");
     I18n = std::make_unique<TI18nModule>(*Config);
 
     App = root + "work/MyApp/";
@@ -78,11 +77,12 @@ protected:
 
   QTemporaryDir FRoot;
   QString program, App, ProjectPath;
-  std::unique_ptr<TProgramConfig> Config;
+  // Made before the runner, which keeps its signing tools.
+  std::unique_ptr<TProgramConfig> Config = std::make_unique<TProgramConfig>(FRoot.path() + "/General.xml");
   std::unique_ptr<TI18nModule> I18n;
   QWidget MainWindow;
   TProgramMessagesDockForm Messages;
-  TCompileRunner Runner{Messages, MainWindow};
+  TCompileRunner Runner{Messages, MainWindow, Config->SigningTools, &TI18nModule::Tr};
 };
 
 TEST_F(CompileRunnerTest, ShortBuildShowsNoProgressAndWritesItsLines) {

@@ -75,9 +75,13 @@ protected:
 
   void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
 
-  // A compiler that records like Compiler, made now: it takes the signing tools as configured at this point.
-  std::unique_ptr<TCompilerModule> NewCompiler() {
-    auto compiler = std::make_unique<TCompilerModule>();
+  // A compiler that records like Compiler, made now: it takes the signing tools as configured at this point, and
+  // the language when one is given.
+  std::unique_ptr<TCompilerModule> NewCompiler(const TI18nModule *language = nullptr) {
+    TCompilerContext context{Config->SigningTools.SigningTools, {}};
+    if (language)
+      context.Translator = [language](const QString &english) { return language->Translate(english); };
+    auto compiler = std::make_unique<TCompilerModule>(std::move(context));
     compiler->OnCompilerStatus = Compiler.OnCompilerStatus;
     compiler->OnCompilerError = Compiler.OnCompilerError;
     return compiler;
@@ -527,12 +531,18 @@ TEST_F(CompilerModuleTest, StatusesFollowTheUserLanguageExceptTheFixedOnes) {
   WriteAll(Program + "I18n/Vantorel.i18n", ReadAll(DistDir() + "I18n/Vantorel.i18n"));
   Config->GUI.Language = "de-DE";
   const TI18nModule i18n(*Config);
-  Compiler.CompileFromFile(ProjectPath);
-  ASSERT_TRUE(Compiler.Success());
+  const auto compiler = NewCompiler(&i18n);
+  compiler->CompileFromFile(ProjectPath);
+  ASSERT_TRUE(compiler->Success());
   EXPECT_EQ(Statuses.first(), "Loading app project file");
   EXPECT_TRUE(Statuses.contains("App-Dateien werden kompiliert"));
   EXPECT_TRUE(Statuses.contains("\"myapp/index.html\" wird hinzugefügt"));
   EXPECT_TRUE(Statuses.contains("Ausgabe in: " + App + "My App_Win64.exe"));
+
+  Statuses.clear();
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success());
+  EXPECT_TRUE(Statuses.contains("Compiling app files")) << "a compiler given no language reads none from the program";
 }
 
 TEST_F(CompilerModuleTest, TwoBuildsAtOnceKeepTheirOwnTemporaryFiles) {

@@ -237,31 +237,29 @@ TEST_F(SysUtilsIcons, ExtractExeIconTakesTheLargestImageOfTheFirstIcon) {
   };
   for (const auto &row : programs) {
     SCOPED_TRACE(row.What);
-    QImage bitmap;
-    ASSERT_TRUE(TSysUtils::ExtractExeIcon(ProgramWithIcons(row.Groups), bitmap));
-    EXPECT_EQ(bitmap.size(), QSize(row.Size, row.Size));
-    EXPECT_EQ(bitmap.pixel(0, 0), row.Colour);
-    EXPECT_EQ(bitmap.pixel(row.Size - 1, row.Size - 1), row.Colour);
+    const auto bitmap = TSysUtils::ExtractExeIcon(ProgramWithIcons(row.Groups));
+    ASSERT_TRUE(bitmap) << bitmap.error().toStdString();
+    EXPECT_EQ(bitmap->size(), QSize(row.Size, row.Size));
+    EXPECT_EQ(bitmap->pixel(0, 0), row.Colour);
+    EXPECT_EQ(bitmap->pixel(row.Size - 1, row.Size - 1), row.Colour);
   }
 
   const QString ico = Dir.filePath(u"app.ico"_qs);
   WriteAll(ico, IconFileOf({{16, Red}, {48, Blue}, {32, Green}}));
-  QImage bitmap;
-  ASSERT_TRUE(TSysUtils::ExtractExeIcon(ico, bitmap));
-  EXPECT_EQ(bitmap.size(), QSize(48, 48));
-  EXPECT_EQ(bitmap.pixel(10, 10), Blue);
+  const auto bitmap = TSysUtils::ExtractExeIcon(ico);
+  ASSERT_TRUE(bitmap) << bitmap.error().toStdString();
+  EXPECT_EQ(bitmap->size(), QSize(48, 48));
+  EXPECT_EQ(bitmap->pixel(10, 10), Blue);
 }
 
-TEST_F(SysUtilsIcons, ExtractExeIconLeavesTheBitmapWhenThereIsNoIcon) {
+TEST_F(SysUtilsIcons, ExtractExeIconSaysWhyWhenThereIsNoIcon) {
   WriteAll(Dir.filePath(u"text.txt"_qs), "no icon here");
   QFile::copy(u"/bin/echo"_qs, Dir.filePath(u"plain"_qs));
   for (const QString &path : {Dir.filePath(u"plain"_qs), Dir.filePath(u"text.txt"_qs), Dir.filePath(u"missing"_qs)}) {
     SCOPED_TRACE(path.toStdString());
-    QImage bitmap(3, 3, QImage::Format_ARGB32);
-    bitmap.fill(Red);
-    EXPECT_FALSE(TSysUtils::ExtractExeIcon(path, bitmap));
-    EXPECT_EQ(bitmap.size(), QSize(3, 3));
-    EXPECT_EQ(bitmap.pixel(1, 1), Red);
+    const auto bitmap = TSysUtils::ExtractExeIcon(path);
+    ASSERT_FALSE(bitmap);
+    EXPECT_EQ(bitmap.error(), "\"" + path + "\" holds no icon.");
   }
 }
 
@@ -306,11 +304,14 @@ TEST(SysUtilsDesktop, EditWithMSPaintOpensTheFileInThePaintProgram) {
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   };
   const TScopedEnvironment path("PATH", bin.path().toLocal8Bit());
-  EXPECT_FALSE(TSysUtils::EditWithMSPaint(u"/tmp/picture.png"_qs)) << "no paint program installed";
+  const auto none = TSysUtils::EditWithMSPaint(u"/tmp/picture.png"_qs);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), u"No paint program is installed."_qs);
 
   install(u"mtpaint"_qs);
   install(u"kolourpaint"_qs);
-  ASSERT_TRUE(TSysUtils::EditWithMSPaint(u"/tmp/my picture.png"_qs));
+  const auto opened = TSysUtils::EditWithMSPaint(u"/tmp/my picture.png"_qs);
+  ASSERT_TRUE(opened) << opened.error().toStdString();
   ASSERT_TRUE(WaitForFile(out));
   EXPECT_EQ(ReadAll(out), "kolourpaint|/tmp/my picture.png|");
 }

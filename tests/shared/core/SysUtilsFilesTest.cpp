@@ -367,7 +367,8 @@ TEST_F(SysUtilsFiles, RemoveUTFBoomFromFileTakesOffOneMark) {
   for (const auto &row : cases) {
     SCOPED_TRACE(row.Before.left(8).toHex().toStdString());
     WriteAll(Path(u"text.txt"_qs), row.Before);
-    EXPECT_TRUE(TSysUtils::RemoveUTFBoomFromFile(Path(u"text.txt"_qs)));
+    const auto removed = TSysUtils::RemoveUTFBoomFromFile(Path(u"text.txt"_qs));
+    EXPECT_TRUE(removed) << removed.error().toStdString();
     EXPECT_EQ(ReadAll(Path(u"text.txt"_qs)), row.After);
   }
 
@@ -375,11 +376,15 @@ TEST_F(SysUtilsFiles, RemoveUTFBoomFromFileTakesOffOneMark) {
   WriteAll(script, bom + "#!/bin/sh\n");
   const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
   ASSERT_TRUE(QFile::setPermissions(script, executable));
-  EXPECT_TRUE(TSysUtils::RemoveUTFBoomFromFile(script));
+  const auto removed = TSysUtils::RemoveUTFBoomFromFile(script);
+  EXPECT_TRUE(removed) << removed.error().toStdString();
   EXPECT_EQ(ReadAll(script), "#!/bin/sh\n");
   EXPECT_EQ(QFile::permissions(script) & 0x7077, executable) << "the rewrite keeps the file's permissions";
 
-  EXPECT_FALSE(TSysUtils::RemoveUTFBoomFromFile(Path(u"missing"_qs)));
+  const auto missing = TSysUtils::RemoveUTFBoomFromFile(Path(u"missing"_qs));
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().startsWith("\"" + Path(u"missing"_qs) + "\" cannot be read: "))
+      << missing.error().toStdString();
   EXPECT_FALSE(QFileInfo::exists(Path(u"missing"_qs)));
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using vantorel::TSysUtils;
@@ -48,17 +49,16 @@ TEST(SysUtilsSystem, ExitWindowsAsksForWhatTheFlagsSay) {
   for (const auto &row : cases) {
     SCOPED_TRACE(row.Flags);
     session.Requests.clear();
-    QString error = u"stale"_qs;
-    EXPECT_TRUE(TSysUtils::ExitWindows(row.Flags, &error));
-    EXPECT_EQ(error, QString());
+    const auto accepted = TSysUtils::ExitWindows(row.Flags);
+    EXPECT_TRUE(accepted) << accepted.error().toStdString();
     ASSERT_EQ(session.Requests.size(), 1u);
     EXPECT_EQ(session.Requests.front(), row.Expected);
   }
 
   session.Accept = false;
-  QString error;
-  EXPECT_FALSE(TSysUtils::ExitWindows(6, &error));
-  EXPECT_EQ(error, u"Access denied"_qs);
+  const auto refused = TSysUtils::ExitWindows(6);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), u"Access denied"_qs);
   EXPECT_FALSE(TSysUtils::ExitWindows(4));
 }
 
@@ -67,13 +67,14 @@ class TRecordingDesktopShell final : public vantorel::platform::TDesktopShell {
 public:
   bool Open(const QString &Target) override {
     Opened << Target;
-    return true;
+    return Opens;
   }
   bool ShowItem(const QString &FilePath) override {
     Shown << FilePath;
     return true;
   }
   QStringList Opened, Shown;
+  bool Opens = true;
 };
 
 class SysUtilsShell : public ::testing::Test {
@@ -116,6 +117,31 @@ TEST_F(SysUtilsShell, ShellExecAndOpenHandDocumentsToTheDesktop) {
     EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_qs));
   }
   EXPECT_EQ(Desktop.Opened.last(), Dir.filePath(u"-notes.txt"_qs));
+}
+
+TEST_F(SysUtilsShell, ShellOpenTellsItsCallerWhyNothingOpened) {
+  const QString page = Dir.filePath(u"page.html"_qs), missing = Dir.filePath(u"missing.html"_qs);
+  vantorel::test::WriteAll(page, "<p>");
+  const struct {
+    const char *What;
+    QString Path;
+    bool Opens;
+    QString Reason; // empty: opened
+  } rows[] = {
+      {"opened", page, true, {}},
+      {"no program for it", page, false, "No program of the desktop opens \"" + page + "\"."},
+      {"missing", missing, true, "\"" + missing + "\" does not exist."},
+  };
+  QObject context;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.What);
+    Desktop.Opens = row.Opens;
+    std::optional<tl::expected<void, QString>> answer;
+    TSysUtils::ShellOpen(row.Path, &context, [&answer](const tl::expected<void, QString> &opened) { answer = opened; });
+    ASSERT_TRUE(answer.has_value()) << "answered once the desktop did";
+    EXPECT_EQ(answer->has_value() ? QString() : answer->error(), row.Reason);
+  }
+  EXPECT_EQ(Desktop.Opened, QStringList({page, page}));
 }
 
 TEST_F(SysUtilsShell, ShellExploreShowsExistingFilesOnly) {

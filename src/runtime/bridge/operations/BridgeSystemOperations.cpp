@@ -24,10 +24,10 @@ TBridgeReply TBridgeSystemOperations::MacAddresses(const QJsonObject &) {
 }
 
 TBridgeReply TBridgeSystemOperations::ExitWindows(int flags) {
-  QString error;
-  if (TSysUtils::ExitWindows(flags, &error))
+  const auto accepted = TSysUtils::ExitWindows(flags);
+  if (accepted)
     return TBridgeReply::Boolean(true);
-  return TBridgeReply::Failure(error);
+  return TBridgeReply::Failure(accepted.error());
 }
 
 } // namespace vantorel

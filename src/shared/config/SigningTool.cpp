@@ -1,8 +1,8 @@
-#include "ide/options/SigningTool.h"
+#include "shared/config/SigningTool.h"
 
 #include <QStringList>
 
-namespace vantorel::ide {
+namespace vantorel {
 
 std::optional<TSigningTool> TSigningTool::FromEntry(const QString &entry) {
   const QStringList parts = entry.split(Separator);
@@ -11,4 +11,4 @@ std::optional<TSigningTool> TSigningTool::FromEntry(const QString &entry) {
   return TSigningTool{parts[0], parts[1]};
 }
 
-} // namespace vantorel::ide
+} // namespace vantorel

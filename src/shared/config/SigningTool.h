@@ -4,9 +4,10 @@
 
 #include <optional>
 
-namespace vantorel::ide {
+namespace vantorel {
 
-// One signing tool as the configuration keeps it: its name and command line joined by "¶".
+// One signing tool as the program configuration keeps it (TSigningToolsConfig): its name and command line joined
+// by "¶". The one reader and writer of that entry, for the options that edit the list and the compiler that signs.
 struct TSigningTool {
   static constexpr QChar Separator = QChar(0x00B6);
 
@@ -18,4 +19,4 @@ struct TSigningTool {
   QString ToEntry() const { return Name + Separator + CommandLine; }
 };
 
-} // namespace vantorel::ide
+} // namespace vantorel
