@@ -1,6 +1,5 @@
 #include "ide/options/OptionsTreeForm.h"
 
-#include "ide/options/OptionsHelpKey.h"
 #include "ide/options/OptionsWidgets.h"
 
 #include <QHBoxLayout>
@@ -69,9 +68,16 @@ int TOptionsTreeForm::ShownPage() const { return FPages->currentIndex(); }
 
 void TOptionsTreeForm::PopupSavedPanel() { FOptionsSavedPanel->Popup(); }
 
+// The pane claims F1 before the main window's own F1 (the help index) takes it: that would hide the pane, and the
+// pane would never see the key's release.
 bool TOptionsTreeForm::event(QEvent *event) {
-  if (TOptionsHelpKey::Claimed(event, FTree->currentItem() != nullptr))
-    return true;
+  if (event->type() == QEvent::ShortcutOverride && FTree->currentItem()) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
   return QWidget::event(event);
 }
 
