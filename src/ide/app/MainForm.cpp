@@ -502,7 +502,7 @@ void TMainForm::AppOptionsActionExecute() {
   auto *form = qobject_cast<TAppOptionsDockForm *>(panel->Content());
   if (!form) {
     form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
-                                   FAppsModule->Dialogs());
+                                   FConfig.GUI.DarkTheme, FAppsModule->Dialogs());
     connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
     connect(form, &TAppOptionsDockForm::PanelShowRequested, form,
             [app, panel] { ShowPressedPanel(app->DockForm()->DockSite(), panel); });

@@ -1,5 +1,4 @@
 #include "ide/options/AppOptionsDockForm.h"
-#include "ide/options/OptionsHelpKey.h"
 
 #include "ide/dialogs/WindowTestForm.h"
 #include "ide/editor/CodeEditorForm.h"
@@ -9,7 +8,6 @@
 #include "shared/config/SigningTool.h"
 #include "ide/project/AppDialogs.h"
 #include "ide/project/AppModule.h"
-#include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/StrUtils.h"
 #include "shared/core/SysUtils.h"
@@ -28,14 +26,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -92,24 +88,20 @@ QGroupBox *Labelled(const QString &caption, QWidget *control) {
 
 } // namespace
 
-TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, const QStringList &signingTools,
-                                         THighlightersModule &highlighters, IAppDialogs &dialogs, QWidget *parent)
-    : QWidget(parent), FApp(&app), FSigningToolEntries(signingTools), FDialogs(dialogs), FTree(new QTreeWidget),
-      FPages(new QStackedWidget), FOptionsSavedPanel(new TOptionsSavedPanel(FPages)) {
+TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, QStringList signingTools, THighlightersModule &highlighters,
+                                         bool darkTheme, IAppDialogs &dialogs, QWidget *parent)
+    : TOptionsTreeForm(parent), FApp(&app), FSigningToolEntries(std::move(signingTools)), FDialogs(dialogs) {
   setObjectName(QStringLiteral("AppOptionsDockForm"));
   const std::array<QWidget *, std::size(Nodes)> pages = {
       CreateInterfacePage(),   CreateInformationPage(), CreateContentsPage(),      CreateWindowPage(),
       CreateCompilationPage(), CreateSigningToolPage(), CreateEdgeInstallerPage(), CreateSecurityPage(),
       CreateJavascriptPage(),  CreateArgumentsPage()};
-  for (size_t page = 0; page < pages.size(); ++page)
-    FPages->addWidget(OptionsPageHolder(Tr(Nodes[page].Heading), pages[page]));
-  const bool dark = ProgramConfig != nullptr && ProgramConfig->GUI.DarkTheme;
-  FJavascriptEditor->Editor()->setLexer(highlighters.Highlighter(THighlighterLanguage::JavaScript, dark));
-  CreateTree();
-  auto *layout = new QHBoxLayout(this);
-  layout->addWidget(FTree);
-  layout->addWidget(FPages, 1);
-  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
+  for (size_t page = 0; page < pages.size(); ++page) {
+    AddPage(pages[page], Tr(Nodes[page].Heading));
+    AddNode(nullptr, Tr(Nodes[page].Caption), int(page), QString::fromLatin1(Nodes[page].Anchor));
+  }
+  TreeView()->setObjectName(QStringLiteral("TreeView"));
+  FJavascriptEditor->Editor()->setLexer(highlighters.Highlighter(THighlighterLanguage::JavaScript, darkTheme));
   app.OnStorePendingOptions = [this] { return StorePendingOptions(); };
 }
 
@@ -126,28 +118,13 @@ void TAppOptionsDockForm::MarkModified() {
   FApp->SetModified(true);
 }
 
-void TAppOptionsDockForm::CreateTree() {
-  FTree->setObjectName(QStringLiteral("TreeView"));
-  FTree->setHeaderHidden(true);
-  FTree->setRootIsDecorated(false);
-  FTree->setMaximumWidth(200);
-  for (int page = 0; page < int(std::size(Nodes)); ++page) {
-    auto *item = new QTreeWidgetItem(FTree, {Tr(Nodes[page].Caption)});
-    item->setData(0, Qt::UserRole, page);
-  }
-  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-    if (item)
-      SetOptionTab(TPage(item->data(0, Qt::UserRole).toInt()));
-  });
-}
-
 QLineEdit *TAppOptionsDockForm::TextEdit(const char *name, QString TAppProject::*member, int maxLength) {
   auto *edit = new QLineEdit;
   edit->setObjectName(QLatin1String(name));
   if (maxLength > 0)
     edit->setMaxLength(maxLength);
   if (member) {
-    FTexts << TTextBinding{edit, member};
+    FBindings.Text(edit, member);
     connect(edit, &QLineEdit::textEdited, this, &TAppOptionsDockForm::MarkModified);
   }
   return edit;
@@ -158,7 +135,8 @@ QSpinBox *TAppOptionsDockForm::NumberEdit(const char *name, qint32 TAppProject::
   edit->setObjectName(QLatin1String(name));
   edit->setRange(INT_MIN, INT_MAX);
   edit->setSingleStep(10);
-  FNumbers << TNumberBinding{edit, member, setting};
+  FBindings.Number(edit, member);
+  FWindowSettings << TWindowSetting{member, setting};
   connect(edit, &QSpinBox::valueChanged, this, &TAppOptionsDockForm::MarkModified);
   return edit;
 }
@@ -168,7 +146,8 @@ QComboBox *TAppOptionsDockForm::ChoiceList(const char *name, qint32 TAppProject:
   auto *list = new QComboBox;
   list->setObjectName(QLatin1String(name));
   list->addItems(items);
-  FChoices << TChoiceBinding{list, member, setting};
+  FBindings.Choice(list, member);
+  FWindowSettings << TWindowSetting{member, setting};
   connect(list, &QComboBox::currentIndexChanged, this, &TAppOptionsDockForm::MarkModified);
   return list;
 }
@@ -176,7 +155,7 @@ QComboBox *TAppOptionsDockForm::ChoiceList(const char *name, qint32 TAppProject:
 QCheckBox *TAppOptionsDockForm::FlagBox(const char *name, bool TAppProject::*member, const QString &caption) {
   auto *box = new QCheckBox(caption);
   box->setObjectName(QLatin1String(name));
-  FFlags << TFlagBinding{box, member};
+  FBindings.Flag(box, member);
   connect(box, &QCheckBox::toggled, this, &TAppOptionsDockForm::MarkModified);
   return box;
 }
@@ -443,8 +422,7 @@ void TAppOptionsDockForm::showEvent(QShowEvent *event) {
   FLoading = true;
   LoadAppOptions();
   FLoading = false;
-  FTree->expandAll();
-  FTree->setCurrentItem(FTree->topLevelItem(0));
+  ShowFirstNode();
 }
 
 QString TAppOptionsDockForm::ProjectDirPath() const {
@@ -460,14 +438,7 @@ void TAppOptionsDockForm::LoadAppOptions() {
   FIconEdit->setText(expanded(project.IcoPath));
   FIndexEdit->setText(expanded(project.IndexHtmlFilePath));
   FNameEdit->setText(project.AppName);
-  for (const TTextBinding &binding : FTexts)
-    binding.Edit->setText(project.*binding.Member);
-  for (const TNumberBinding &binding : FNumbers)
-    binding.Edit->setValue(project.*binding.Member);
-  for (const TChoiceBinding &binding : FChoices)
-    binding.List->setCurrentIndex(project.*binding.Member);
-  for (const TFlagBinding &binding : FFlags)
-    binding.Box->setChecked(project.*binding.Member);
+  FBindings.Load(project);
   // At least one target is always built.
   if (!project.OutputWin32)
     FOutputWin64->setChecked(true);
@@ -523,7 +494,7 @@ bool TAppOptionsDockForm::SaveOptionsFromMainForm() {
     return false;
   }
   SaveAppOptions(*indexHtmlFilePath);
-  FOptionsSavedPanel->Popup();
+  PopupSavedPanel();
   return true;
 }
 
@@ -558,17 +529,8 @@ void TAppOptionsDockForm::SaveAppOptions(const QString &indexHtmlFilePath) {
   project.IcoPath =
       QDir::isAbsolutePath(icon) && !projectDir.isEmpty() ? QDir(projectDir).relativeFilePath(icon) : icon;
   FApp->SetAppName(FNameEdit->text().isEmpty() ? QStringLiteral("New app") : FNameEdit->text());
-  for (const TTextBinding &binding : FTexts)
-    project.*binding.Member = binding.Edit->text();
   FApp->SetIndexHtmlFilePath(indexHtmlFilePath);
-  for (const TFlagBinding &binding : FFlags)
-    project.*binding.Member = binding.Box->isChecked();
-  for (const TNumberBinding &binding : FNumbers)
-    project.*binding.Member = binding.Edit->value();
-  // A stored value that no item shows stays as it was.
-  for (const TChoiceBinding &binding : FChoices)
-    if (binding.List->currentIndex() >= 0)
-      project.*binding.Member = binding.List->currentIndex();
+  FBindings.Save(project);
   project.EdgeInstallFormColor = FInstallingColor->Value();
   const QList<QListWidgetItem *> theme = FThemesList->selectedItems();
   project.Theme = theme.isEmpty() ? WindowsTheme : theme.first()->text();
@@ -583,28 +545,7 @@ void TAppOptionsDockForm::SaveAppOptions(const QString &indexHtmlFilePath) {
   FApp->SetModified(true);
 }
 
-void TAppOptionsDockForm::SetOptionTab(TPage page) {
-  FOptionsSavedPanel->HidePanel();
-  FPages->setCurrentIndex(int(page));
-  const QTreeWidgetItem *current = FTree->currentItem();
-  if (!current || current->data(0, Qt::UserRole).toInt() != int(page))
-    FTree->setCurrentItem(FTree->topLevelItem(int(page)));
-}
-
-TAppOptionsDockForm::TPage TAppOptionsDockForm::CurrentPage() const { return TPage(FPages->currentIndex()); }
-
-bool TAppOptionsDockForm::event(QEvent *event) {
-  if (TOptionsHelpKey::Claimed(event, FTree->currentItem() != nullptr))
-    return true;
-  return QWidget::event(event);
-}
-
-void TAppOptionsDockForm::keyReleaseEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_F1 && FTree->currentItem())
-    emit HelpRequested(HelpTopic,
-                       QString::fromLatin1(Nodes[FTree->currentItem()->data(0, Qt::UserRole).toInt()].Anchor));
-  QWidget::keyReleaseEvent(event);
-}
+void TAppOptionsDockForm::ShowPageHelp(const QString &anchor) { emit HelpRequested(HelpTopic, anchor); }
 
 void TAppOptionsDockForm::UpdateSizeRadios() {
   const QSize size(FWidthEdit->value(), FHeightEdit->value());
@@ -691,13 +632,11 @@ void TAppOptionsDockForm::ChooseIndexFile(QLineEdit &edit) {
 
 // The preview tries what the pane holds now, not what the project holds.
 void TAppOptionsDockForm::ShowWindowPreview() {
+  TAppProject shown = FApp->Project();
+  FBindings.Save(shown);
   TAppSettings settings;
-  for (const TNumberBinding &binding : FNumbers)
-    settings.*binding.Setting = binding.Edit->value();
-  for (const TChoiceBinding &binding : FChoices) {
-    const int item = binding.List->currentIndex();
-    settings.*binding.Setting = item >= 0 ? item : FApp->Project().*binding.Member;
-  }
+  for (const TWindowSetting &window : FWindowSettings)
+    settings.*window.Setting = shown.*window.Member;
   const std::optional<QRect> bounds = TWindowTestForm::Preview(FApp->AppName(), settings);
   if (!bounds)
     return;

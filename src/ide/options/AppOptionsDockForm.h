@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ide/options/OptionBindings.h"
+#include "ide/options/OptionsTreeForm.h"
 #include "shared/project/AppProject.h"
 #include "shared/project/AppSettings.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <tl/expected.hpp>
 
@@ -18,8 +19,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStackedWidget;
-class QTreeWidget;
 class QWidget;
 
 namespace vantorel {
@@ -33,12 +32,11 @@ class TAppModule;
 class TCodeEditorForm;
 class TColorButton;
 class THighlightersModule;
-class TOptionsSavedPanel;
 
 // The pane where the user edits every setting of one project, one page per node of the tree on its left. The
 // controls are filled from the project at the first showing only; the project gets them back when the main
 // window's Save asks for them.
-class TAppOptionsDockForm : public QWidget {
+class TAppOptionsDockForm : public TOptionsTreeForm {
   Q_OBJECT
 
 public:
@@ -55,8 +53,10 @@ public:
     ArgumentsPage,
   };
 
-  // signingTools: the configuration's signing tool entries; dialogs reports a refused save.
-  TAppOptionsDockForm(TAppModule &app, const QStringList &signingTools, THighlightersModule &highlighters,
+  // signingTools: the configuration's signing tool entries as they are when the pane is made (it lists them at
+  // its first showing); darkTheme: the program's theme, for the script editor's colours; dialogs reports a
+  // refused save.
+  TAppOptionsDockForm(TAppModule &app, QStringList signingTools, THighlightersModule &highlighters, bool darkTheme,
                       IAppDialogs &dialogs, QWidget *parent = nullptr);
   ~TAppOptionsDockForm() override;
 
@@ -66,9 +66,8 @@ public:
   // Edits made since the controls were loaded or last copied into the project. They mark the project modified,
   // and every write of the project stores them first.
   bool HasPendingEdits() const { return FPendingEdits; }
-  void SetOptionTab(TPage page);
-  TPage CurrentPage() const;
-  QTreeWidget *TreeView() const { return FTree; }
+  void SetOptionTab(TPage page) { ShowPage(int(page)); }
+  TPage CurrentPage() const { return TPage(ShownPage()); }
 
   // Each preset radio is checked exactly when the size edits hold its size, else "Custom size"; the size edits
   // are enabled only with "Custom size".
@@ -83,34 +82,17 @@ signals:
   void HelpRequested(const QString &topic, const QString &anchor);
   // The link to the signing tools of the program options.
   void SigningToolsRequested();
-  // A mouse press on a page: the pane's panel is to be shown.
-  void PanelShowRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;
-  bool event(QEvent *event) override;
-  void keyReleaseEvent(QKeyEvent *event) override;
+  void ShowPageHelp(const QString &anchor) override;
 
 private:
-  struct TTextBinding {
-    QLineEdit *Edit;
-    QString TAppProject::*Member;
-  };
   // Numbers and choices are window or installer settings the compiled app reads too: the window preview tries
   // them as the app will.
-  struct TNumberBinding {
-    QSpinBox *Edit;
+  struct TWindowSetting {
     qint32 TAppProject::*Member;
     int TAppSettings::*Setting;
-  };
-  struct TChoiceBinding {
-    QComboBox *List;
-    qint32 TAppProject::*Member;
-    int TAppSettings::*Setting;
-  };
-  struct TFlagBinding {
-    QCheckBox *Box;
-    bool TAppProject::*Member;
   };
 
   QWidget *CreateInterfacePage();
@@ -123,7 +105,6 @@ private:
   QWidget *CreateSecurityPage();
   QWidget *CreateJavascriptPage();
   QWidget *CreateArgumentsPage();
-  void CreateTree();
   QLineEdit *TextEdit(const char *name, QString TAppProject::*member, int maxLength = 0);
   QSpinBox *NumberEdit(const char *name, qint32 TAppProject::*member, int TAppSettings::*setting);
   QComboBox *ChoiceList(const char *name, qint32 TAppProject::*member, int TAppSettings::*setting,
@@ -150,17 +131,13 @@ private:
   void UpdateActions();
 
   QPointer<TAppModule> FApp;
-  const QStringList &FSigningToolEntries;
+  const QStringList FSigningToolEntries;
   IAppDialogs &FDialogs;
   bool FLoaded = false;
   bool FLoading = false;
   bool FPendingEdits = false;
-  QList<TTextBinding> FTexts;
-  QList<TNumberBinding> FNumbers;
-  QList<TChoiceBinding> FChoices;
-  QList<TFlagBinding> FFlags;
-  QTreeWidget *FTree;
-  QStackedWidget *FPages;
+  TOptionBindings<TAppProject> FBindings;
+  QList<TWindowSetting> FWindowSettings;
   QLineEdit *FIconEdit = nullptr;
   QLabel *FIconStatusLabel = nullptr;
   QListWidget *FThemesList = nullptr;
@@ -188,7 +165,6 @@ private:
   TActivityIndicator *FIndicator = nullptr;
   TCodeEditorForm *FJavascriptEditor = nullptr;
   QLineEdit *FArgumentsEdit = nullptr;
-  TOptionsSavedPanel *FOptionsSavedPanel;
 };
 
 } // namespace vantorel::ide

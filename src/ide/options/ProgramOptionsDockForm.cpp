@@ -1,5 +1,4 @@
 #include "ide/options/ProgramOptionsDockForm.h"
-#include "ide/options/OptionsHelpKey.h"
 
 #include "ide/options/AddSigningToolForm.h"
 #include "ide/options/OptionsWidgets.h"
@@ -21,14 +20,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -77,14 +74,10 @@ QGroupBox *ModelsGroup(QLineEdit *codeGenModel, QLineEdit *chatConvModel, const 
   return models;
 }
 
-// Selects the item equal to the text; none when there is none.
-void SelectText(QComboBox &box, const QString &text) { box.setCurrentIndex(box.findText(text, Qt::MatchExactly)); }
-
 } // namespace
 
 TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget *parent)
-    : QWidget(parent), FConfig(config), FTree(new QTreeWidget), FPages(new QStackedWidget),
-      FOptionsSavedPanel(new TOptionsSavedPanel(this)) {
+    : TOptionsTreeForm(parent), FConfig(config) {
   AddPage(CreateInterfacePage(), Tr("Interface options"));
   AddPage(CreateBehaviourPage(), Tr("Behaviour options"));
   AddPage(CreateSigningToolsPage(), Tr("Signing tools options"));
@@ -92,27 +85,12 @@ TProgramOptionsDockForm::TProgramOptionsDockForm(TProgramConfig &config, QWidget
   AddPage(CreateOllamaAIPage(), Tr("Ollama AI tool options"));
   AddPage(CreateOpenAIPage(), Tr("Open AI tool options"));
   CreateTree();
-  auto *layout = new QHBoxLayout(this);
-  layout->addWidget(FTree);
-  layout->addWidget(FPages, 1);
-  WatchPagePresses(FPages, [this] { emit PanelShowRequested(); });
-}
-
-void TProgramOptionsDockForm::AddPage(QWidget *page, const QString &title) {
-  FPages->addWidget(OptionsPageHolder(title, page));
+  BindControls();
 }
 
 void TProgramOptionsDockForm::CreateTree() {
-  FTree->setHeaderHidden(true);
-  FTree->setRootIsDecorated(false);
-  FTree->setIndentation(10);
-  FTree->setMaximumWidth(200);
   const auto node = [this](QTreeWidgetItem *parent, const char *text, TPage page, const char *anchor) {
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
-    item->setText(0, Tr(text));
-    item->setData(0, Qt::UserRole, int(page));
-    item->setData(0, Qt::UserRole + 1, QString::fromLatin1(anchor));
-    return item;
+    return AddNode(parent, Tr(text), int(page), QString::fromLatin1(anchor));
   };
   node(nullptr, "Interface", InterfacePage, "#interface-options");
   node(nullptr, "Behaviour", BehaviourPage, "#behaviour-options");
@@ -121,10 +99,28 @@ void TProgramOptionsDockForm::CreateTree() {
   node(aiTools, "General", AIToolsPage, "#aitools-options");
   node(aiTools, "Ollama AI", OllamaAIPage, "#aitools-options-ollama-ai");
   node(aiTools, "Open AI", OpenAIPage, "#aitools-options-open-ai");
-  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-    if (item)
-      SetOptionTab(TPage(item->data(0, Qt::UserRole).toInt()));
-  });
+}
+
+void TProgramOptionsDockForm::BindControls() {
+  FBindings.ChoiceData(FCultureBox, [](auto &config) -> auto & { return config.GUI.Language; });
+  FBindings.Flag(FShowHints, [](auto &config) -> auto & { return config.GUI.ShowHints; });
+  FBindings.Number(FHintDuration, [](auto &config) -> auto & { return config.GUI.HintsDuration; });
+  FBindings.Flag(FDarkTheme, [](auto &config) -> auto & { return config.GUI.DarkTheme; });
+  FBindings.Flag(FShowWelcomePage, [](auto &config) -> auto & { return config.Behaviour.ShowWelcomePage; });
+  FBindings.Flag(FCheckForUpdates,
+                 [](auto &config) -> auto & { return config.Behaviour.CheckForNewReleasesAtStart; });
+  FBindings.ChoiceText(FCodeGenTool, [](auto &config) -> auto & { return config.AITools.CodeGenerationAITool; });
+  FBindings.ChoiceText(FChatConvTool, [](auto &config) -> auto & { return config.AITools.ChatConversationAITool; });
+  FBindings.Text(FOllamaUrl, [](auto &config) -> auto & { return config.OllamaAIToolConfig.ApiUrl; });
+  FBindings.Text(FOllamaCodeGenModel,
+                 [](auto &config) -> auto & { return config.OllamaAIToolConfig.CodeGenerationModel; });
+  FBindings.Text(FOllamaChatConvModel,
+                 [](auto &config) -> auto & { return config.OllamaAIToolConfig.ChatConversationModel; });
+  FBindings.Text(FOpenAIKey, [](auto &config) -> auto & { return config.OpenAIToolConfig.ApiKey; });
+  FBindings.Text(FOpenAICodeGenModel,
+                 [](auto &config) -> auto & { return config.OpenAIToolConfig.CodeGenerationModel; });
+  FBindings.Text(FOpenAIChatConvModel,
+                 [](auto &config) -> auto & { return config.OpenAIToolConfig.ChatConversationModel; });
 }
 
 QWidget *TProgramOptionsDockForm::CreateInterfacePage() {
@@ -267,29 +263,16 @@ void TProgramOptionsDockForm::showEvent(QShowEvent *event) {
     box->addItems(AIToolNames);
   }
   LoadProgramOptions();
-  FTree->expandAll();
-  FTree->setCurrentItem(FTree->topLevelItem(0));
+  ShowFirstNode();
 }
 
 void TProgramOptionsDockForm::LoadProgramOptions() {
   LoadSigningTools();
   UpdateAssociationButtons();
-  FShowHints->setChecked(FConfig.GUI.ShowHints);
-  FHintDuration->setValue(FConfig.GUI.HintsDuration); // the slider keeps a value outside its range at the bound
-  ShowHintDuration(FHintDuration->value());
+  // The dark radio is bound; unticking it would not tick its partner, so the light one is set here.
   FLightTheme->setChecked(!FConfig.GUI.DarkTheme);
-  FDarkTheme->setChecked(FConfig.GUI.DarkTheme);
-  FCultureBox->setCurrentIndex(FCultureBox->findData(FConfig.GUI.Language));
-  FShowWelcomePage->setChecked(FConfig.Behaviour.ShowWelcomePage);
-  FCheckForUpdates->setChecked(FConfig.Behaviour.CheckForNewReleasesAtStart);
-  SelectText(*FCodeGenTool, FConfig.AITools.CodeGenerationAITool);
-  SelectText(*FChatConvTool, FConfig.AITools.ChatConversationAITool);
-  FOllamaUrl->setText(FConfig.OllamaAIToolConfig.ApiUrl);
-  FOllamaCodeGenModel->setText(FConfig.OllamaAIToolConfig.CodeGenerationModel);
-  FOllamaChatConvModel->setText(FConfig.OllamaAIToolConfig.ChatConversationModel);
-  FOpenAIKey->setText(FConfig.OpenAIToolConfig.ApiKey);
-  FOpenAICodeGenModel->setText(FConfig.OpenAIToolConfig.CodeGenerationModel);
-  FOpenAIChatConvModel->setText(FConfig.OpenAIToolConfig.ChatConversationModel);
+  FBindings.Load(FConfig);
+  ShowHintDuration(FHintDuration->value());
   UpdateActions();
 }
 
@@ -315,26 +298,13 @@ void TProgramOptionsDockForm::SaveOptionsFromMainForm() {
     return;
   }
   emit ProgramOptionsSaved();
-  FOptionsSavedPanel->Popup();
+  PopupSavedPanel();
 }
 
 void TProgramOptionsDockForm::SaveProgramOptions() {
   SaveSigningTools();
-  if (FCultureBox->currentIndex() >= 0)
-    FConfig.GUI.Language = FCultureBox->currentData().toString();
-  FConfig.GUI.ShowHints = FShowHints->isChecked();
-  FConfig.GUI.HintsDuration = FHintDuration->value();
-  FConfig.GUI.DarkTheme = FDarkTheme->isChecked();
-  FConfig.Behaviour.ShowWelcomePage = FShowWelcomePage->isChecked();
-  FConfig.Behaviour.CheckForNewReleasesAtStart = FCheckForUpdates->isChecked();
-  FConfig.AITools.CodeGenerationAITool = FCodeGenTool->currentText();
-  FConfig.AITools.ChatConversationAITool = FChatConvTool->currentText();
-  FConfig.OllamaAIToolConfig.ApiUrl = TStrUtils::AddTrailingUrlSlash(FOllamaUrl->text());
-  FConfig.OllamaAIToolConfig.CodeGenerationModel = FOllamaCodeGenModel->text();
-  FConfig.OllamaAIToolConfig.ChatConversationModel = FOllamaChatConvModel->text();
-  FConfig.OpenAIToolConfig.ApiKey = FOpenAIKey->text();
-  FConfig.OpenAIToolConfig.CodeGenerationModel = FOpenAICodeGenModel->text();
-  FConfig.OpenAIToolConfig.ChatConversationModel = FOpenAIChatConvModel->text();
+  FBindings.Save(FConfig);
+  FConfig.OllamaAIToolConfig.ApiUrl = TStrUtils::AddTrailingUrlSlash(FConfig.OllamaAIToolConfig.ApiUrl);
 }
 
 void TProgramOptionsDockForm::SaveSigningTools() {
@@ -344,33 +314,7 @@ void TProgramOptionsDockForm::SaveSigningTools() {
   FConfig.SigningTools.SigningTools = entries + FUnlistedSigningTools;
 }
 
-// The tree follows when the page is chosen from elsewhere (a link, the main window).
-void TProgramOptionsDockForm::SetOptionTab(TPage page) {
-  FOptionsSavedPanel->HidePanel();
-  FPages->setCurrentIndex(int(page));
-  const QTreeWidgetItem *current = FTree->currentItem();
-  if (current && current->data(0, Qt::UserRole).toInt() == int(page))
-    return;
-  for (QTreeWidgetItemIterator it(FTree); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole).toInt() == int(page)) {
-      FTree->setCurrentItem(*it);
-      return;
-    }
-}
-
-TProgramOptionsDockForm::TPage TProgramOptionsDockForm::CurrentPage() const { return TPage(FPages->currentIndex()); }
-
-bool TProgramOptionsDockForm::event(QEvent *event) {
-  if (TOptionsHelpKey::Claimed(event, FTree->currentItem() != nullptr))
-    return true;
-  return QWidget::event(event);
-}
-
-void TProgramOptionsDockForm::keyReleaseEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_F1 && FTree->currentItem())
-    emit HelpRequested(FTree->currentItem()->data(0, Qt::UserRole + 1).toString());
-  QWidget::keyReleaseEvent(event);
-}
+void TProgramOptionsDockForm::ShowPageHelp(const QString &anchor) { emit HelpRequested(anchor); }
 
 void TProgramOptionsDockForm::UpdateAssociationButtons() {
   const bool associated = TExtensionAssociation::IsAssociated();

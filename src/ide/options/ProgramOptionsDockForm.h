@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ide/options/OptionsWidgets.h"
+#include "ide/options/OptionBindings.h"
+#include "ide/options/OptionsTreeForm.h"
 #include "shared/config/SigningTool.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -15,9 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
-class QStackedWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vantorel {
 class TProgramConfig;
@@ -28,7 +26,7 @@ namespace vantorel::ide {
 // The pane where the user edits the program configuration: interface, behaviour, signing tools and AI tools,
 // one page per node of the tree on its left. The controls are loaded once, at the first showing; nothing but
 // the association buttons and the recent-files history reaches the configuration before a save.
-class TProgramOptionsDockForm : public QWidget {
+class TProgramOptionsDockForm : public TOptionsTreeForm {
   Q_OBJECT
 
 public:
@@ -38,8 +36,8 @@ public:
 
   // Writes the controls into the configuration and saves it; shows "Options saved" when it was written.
   void SaveOptionsFromMainForm();
-  void SetOptionTab(TPage page);
-  TPage CurrentPage() const;
+  void SetOptionTab(TPage page) { ShowPage(int(page)); }
+  TPage CurrentPage() const { return TPage(ShownPage()); }
 
   // The signing tools listed, in order.
   const QList<TSigningTool> &SigningToolsList() const { return FSigningTools; }
@@ -55,7 +53,6 @@ public:
   QSlider *HintDurationTrackbar() const { return FHintDuration; }
   QLabel *HintDurationLabel() const { return FHintDurationLabel; }
   QCheckBox *CheckForUpdatesCheckbox() const { return FCheckForUpdates; }
-  QTreeWidget *TreeView() const { return FTree; }
   QCheckBox *ShowWelcomePageCheckBox() const { return FShowWelcomePage; }
   QPushButton *AssociateFileButton() const { return FAssociateButton; }
   QPushButton *DeassociateFileButton() const { return FDeassociateButton; }
@@ -69,7 +66,6 @@ public:
   QLineEdit *OpenAIApiKeyEdit() const { return FOpenAIKey; }
   QLineEdit *OpenAIToolCodeGenModelEdit() const { return FOpenAICodeGenModel; }
   QLineEdit *OpenAIToolChatConvModelEdit() const { return FOpenAIChatConvModel; }
-  QLabel *OptionsSavedPanel() const { return FOptionsSavedPanel; }
 
 signals:
   // The configuration was written: the main window applies it (the AI tools take the new address and key).
@@ -78,13 +74,10 @@ signals:
   void HelpRequested(const QString &anchor);
   // The recent-files history was cleared (at once, before any save): the lists that show it follow.
   void RecentFilesCleared();
-  // A mouse press on a page: the pane's panel is to be shown.
-  void PanelShowRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;
-  bool event(QEvent *event) override;
-  void keyReleaseEvent(QKeyEvent *event) override;
+  void ShowPageHelp(const QString &anchor) override;
 
 private:
   QWidget *CreateInterfacePage();
@@ -93,8 +86,8 @@ private:
   QWidget *CreateAIToolsPage();
   QWidget *CreateOllamaAIPage();
   QWidget *CreateOpenAIPage();
-  void AddPage(QWidget *page, const QString &title);
   void CreateTree();
+  void BindControls();
   void LoadProgramOptions();
   void LoadSigningTools();
   void SaveProgramOptions();
@@ -110,8 +103,7 @@ private:
   bool FLoaded = false;
   QList<TSigningTool> FSigningTools;
   QStringList FUnlistedSigningTools; // entries of the configuration that are no name and command line
-  QTreeWidget *FTree;
-  QStackedWidget *FPages;
+  TOptionBindings<TProgramConfig> FBindings;
   QRadioButton *FLightTheme = nullptr;
   QRadioButton *FDarkTheme = nullptr;
   QComboBox *FCultureBox = nullptr;
@@ -134,7 +126,6 @@ private:
   QLineEdit *FOpenAIKey = nullptr;
   QLineEdit *FOpenAICodeGenModel = nullptr;
   QLineEdit *FOpenAIChatConvModel = nullptr;
-  TOptionsSavedPanel *FOptionsSavedPanel;
 };
 
 } // namespace vantorel::ide

@@ -65,7 +65,7 @@ protected:
   }
 
   TAppOptionsDockForm &Show(TAppModule &app) {
-    Forms.push_back(std::make_unique<TAppOptionsDockForm>(app, SigningTools, Highlighters, Dialogs));
+    Forms.push_back(std::make_unique<TAppOptionsDockForm>(app, SigningTools, Highlighters, false, Dialogs));
     Forms.back()->show();
     return *Forms.back();
   }
