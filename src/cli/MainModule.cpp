@@ -23,10 +23,6 @@ QString FooterNotice() {
   return QStringLiteral("Copyright (c) 2026 %1 - %2").arg(TProduct::FullName(), TProduct::Website());
 }
 
-QString Tr(const char *text) {
-  return TI18nModule::Tr(QString::fromUtf8(text));
-}
-
 } // namespace
 
 TMainModule::TMainModule(QStringList arguments, TCompilerContext compilerContext)

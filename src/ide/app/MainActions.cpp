@@ -19,8 +19,6 @@ constexpr bool TableFollowsIds() {
 }
 static_assert(TableFollowsIds());
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 } // namespace
 
 TMainActions::TMainActions(QWidget &window, TActionImages &images) : QObject(&window) {

@@ -65,8 +65,6 @@ constexpr int MaxDroppedFiles = 100;
 // The window's designed bounds, used until a position has been saved.
 constexpr QRect DesignedBounds(20, 20, 1427, 903);
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 // A pane that a later part of the program fills; until then the panel says so.
 QWidget *PendingPane() {
   auto *label = new QLabel(Tr("This pane is not available yet."));

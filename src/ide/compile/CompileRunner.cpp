@@ -17,10 +17,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *text) {
-  return TI18nModule::Tr(QString::fromUtf8(text));
-}
-
 QString Format(const char *format, const QString &value) {
   return TStrUtils::FormatStr(Tr(format), value);
 }

@@ -20,10 +20,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *text) {
-  return TI18nModule::Tr(QString::fromUtf8(text));
-}
-
 QString Rule() {
   return QString(80, u'-');
 }

@@ -22,8 +22,6 @@ namespace {
 // Where and how large the dialog opens until a placement has been stored.
 constexpr QRect DesignedBounds(100, 100, 486, 190);
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 } // namespace
 
 TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *parent)

@@ -16,8 +16,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 // Fills the catalog's "%d" placeholders in order.
 QString FormatNumbers(QString format, std::initializer_list<int> numbers) {
   for (const int number : numbers) {

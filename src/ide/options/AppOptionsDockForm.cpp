@@ -42,8 +42,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 struct TNode {
   const char *Caption;
   const char *Heading;

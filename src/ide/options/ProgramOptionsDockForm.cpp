@@ -40,8 +40,6 @@ const QString DefaultOpenAIModel = QStringLiteral("gpt-5-nano");
 const QString OllamaSite = QStringLiteral("https://ollama.com/");
 const QString OpenAISite = QStringLiteral("https://platform.openai.com/");
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 // The cultures the installation's catalog offers; English alone when it cannot be read.
 QStringList CatalogCultures() {
   QFile catalog(TProgramPaths::GetProgramI18nFile());

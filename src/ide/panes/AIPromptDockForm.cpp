@@ -22,8 +22,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 const QString OllamaAITool = QStringLiteral("Ollama AI");
 const QString OpenAITool = QStringLiteral("Open AI");
 

@@ -19,8 +19,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 void ShowInformation(const QString &text) {
   if (I18nModule)
     I18nModule->ShowMessage(text);

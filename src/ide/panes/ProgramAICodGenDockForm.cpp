@@ -23,8 +23,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 const QString Fence = QStringLiteral("```");
 
 struct THighlighterWord {

@@ -15,12 +15,6 @@
 
 namespace vantorel::ide {
 
-namespace {
-
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
-} // namespace
-
 TProgramPageDockForm::TProgramPageDockForm(IBrowserForm *browserForm, TActionImages &images,
                                            const QString &homeHint, QWidget *parent)
     : TForm<QWidget>(parent), FBrowserForm(browserForm) {

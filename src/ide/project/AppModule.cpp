@@ -6,6 +6,7 @@
 #include "ide/project/AppsModule.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
 #include "shared/project/ProjectFile.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@
 #include <QFileInfo>
 
 namespace vantorel::ide {
-
-namespace {
-
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
-} // namespace
 
 TAppModule::TAppModule(TAppsModule &apps, TDockSite &site, const QIcon &image, TAppProject project,
                        const TAppPreviewHost &previewHost)

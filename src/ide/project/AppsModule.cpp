@@ -6,6 +6,7 @@
 #include "ide/project/AppModule.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,6 @@ namespace {
 
 // Project files are a few kilobytes; a file far larger is not one, and reading it would stall the IDE.
 constexpr qint64 MaxProjectFileSize = 16 << 20;
-
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
 
 } // namespace
 

@@ -11,8 +11,6 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
-
 // What the user is told when the path did not open.
 QString FailureText(const QString &path, bool hasInstead) {
   const QString shown = QDir::toNativeSeparators(path);

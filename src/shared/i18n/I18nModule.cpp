@@ -91,6 +91,8 @@ QString TI18nModule::Tr(const QString &english) {
   return I18nModule != nullptr ? I18nModule->Translate(english) : english;
 }
 
+QString Tr(const char *english) { return TI18nModule::Tr(QString::fromUtf8(english)); }
+
 void TI18nModule::ShowMessage(const QString &text) const {
   Show(text, TMsgDlgType::Information, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK);
 }

@@ -77,4 +77,7 @@ private:
 
 extern TI18nModule *I18nModule;
 
+// A text of the program's own (UTF-8 source text) through the global language module: TI18nModule::Tr.
+QString Tr(const char *english);
+
 } // namespace vantorel
