@@ -1,5 +1,6 @@
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/AppSchemeHandler.h"
+#include "runtime/browser/PagePermissions.h"
 #include "shared/i18n/MessageDialog.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ QWebEngineProfile *TWebEngineEnvironment::Profile() {
   state.Profile = new QWebEngineProfile(QStringLiteral("Default"), QCoreApplication::instance());
   state.Profile->setPersistentStoragePath(folder + QStringLiteral("Storage"));
   state.Profile->setCachePath(folder + QStringLiteral("Cache"));
+  TPagePermissions::PrepareProfile(state.Profile);
   state.SchemeHandler = new TAppSchemeHandler(state.Profile);
   state.Profile->installUrlSchemeHandler(AppScheme, state.SchemeHandler);
   return state.Profile;
