@@ -48,12 +48,13 @@ void SetBrowserArguments(const QString &arguments) {
 }
 
 // The engine dumps its context (graphics, switches) to standard error at every start, which users of an app
-// should not see. Rules of the user's (QT_LOGGING_RULES, QT_LOGGING_CONF) come after ours and still show it, as
-// do the engine's own logging switches.
+// should not see: as information up to Qt 6.7, as debug output from 6.8. Rules of the user's (QT_LOGGING_RULES,
+// QT_LOGGING_CONF) come after ours and still show it, as do the engine's own logging switches.
 void QuietEngineContextLog() {
   if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--enable-logging")))
     return;
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
 }
 
 } // namespace
