@@ -167,10 +167,10 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
   // The clipboard is a setting of the whole page: it follows the document in the main frame, off from the moment
-  // a load begins until the address is one of the form's own.
+  // a load begins until the address is one of the app's own documents.
   connect(FBrowser, &QWebEnginePage::loadStarted, this, [this] { SetClipboardAccess(false); });
   connect(FBrowser, &QWebEnginePage::urlChanged, this,
-          [this](const QUrl &url) { SetClipboardAccess(IsOwnOrigin(url)); });
+          [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
 }
 
