@@ -30,7 +30,10 @@ trap unmount_all EXIT
 step() { echo "== $(date -u +%H:%M:%S) $*"; }
 
 step "debootstrap $release into $system"
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+if ! command -v debootstrap >/dev/null; then
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+fi
 debootstrap --variant=minbase "$release" "$system" "$mirror"
 
 for folder in proc sys dev dev/pts dev/shm; do
