@@ -8,8 +8,7 @@ VANTOREL_BUILD=${VANTOREL_BUILD:-$VANTOREL_ROOT/build}
 export VANTOREL_ROOT VANTOREL_BUILD
 
 vantorel_install_packages() {
-  local wanted missing=()
-  local release
+  local wanted missing=() release
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   # Plain lines on every release; "<release>: <package>" lines only on that release.
   mapfile -t wanted < <(awk -v release="$release" '/^[[:space:]]*(#|$)/ { next }
