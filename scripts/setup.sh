@@ -8,8 +8,12 @@ VANTOREL_BUILD=${VANTOREL_BUILD:-$VANTOREL_ROOT/build}
 export VANTOREL_ROOT VANTOREL_BUILD
 
 vantorel_install_packages() {
-  local wanted missing=()
-  mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$VANTOREL_ROOT/scripts/packages.txt")
+  local wanted missing=() release
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  # Plain lines on every release; "<release>: <package>" lines only on that release.
+  mapfile -t wanted < <(awk -v release="$release" '/^[[:space:]]*(#|$)/ { next }
+    $1 ~ /:$/ { if ($1 == release ":") print $2; next }
+    { print $1 }' "$VANTOREL_ROOT/scripts/packages.txt")
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // On X11 every top-level window counts, shown or not, managed or not, another program's too, from the top of
@@ -18,14 +20,14 @@ TEST(WindowList, X11ListsEveryTopLevelWindow) {
   probe.start(QStringLiteral(VANTOREL_WINDOW_CAPTIONS_PROBE), {});
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  const QStringList expected = {u"Ünïcode €"_qs, u"Other program"_qs, u"Framed"_qs, u"légacy"_qs, u"Alpha"_qs};
+  const QStringList expected = {u"Ünïcode €"_s, u"Other program"_s, u"Framed"_s, u"légacy"_s, u"Alpha"_s};
   const QStringList listed = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   // The toolkit has hidden windows of its own besides the probe's.
   QStringList probes;
   for (const QString &caption : listed)
     if (expected.contains(caption))
       probes << caption;
-  EXPECT_EQ(probes, expected) << listed.join(u" | "_qs).toStdString();
+  EXPECT_EQ(probes, expected) << listed.join(u" | "_s).toStdString();
 }
 
 } // namespace

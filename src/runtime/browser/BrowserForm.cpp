@@ -3,6 +3,7 @@
 #include "runtime/browser/AppSchemeHandler.h"
 #include "runtime/browser/BrowserPage.h"
 #include "runtime/browser/DocumentScripts.h"
+#include "runtime/browser/PagePermissions.h"
 #include "runtime/browser/PageRequestRelay.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
@@ -14,11 +15,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QWebChannel>
-#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -146,9 +145,6 @@ void TBrowserForm::ApplySettings() {
   settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-  // Pages get every permission; the clipboard is one of them here.
-  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
   // A right click on the page is the page's: without its menu nothing shows, and the click never reaches the
   // widgets around the browser (in the IDE, the documents' tab menu).
   FBrowserWindow->setContextMenuPolicy(FProperties.AllowContextMenu ? Qt::CustomContextMenu : Qt::PreventContextMenu);
@@ -168,11 +164,12 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser->action(QWebEnginePage::Forward), &QAction::changed, this, &TBrowserForm::BrowserHistoryChanged);
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
-  connect(FBrowser, &QWebEnginePage::featurePermissionRequested, this, &TBrowserForm::BrowserPermissionRequested);
-  connect(FBrowser, &QWebEnginePage::fileSystemAccessRequested,
-          [](QWebEngineFileSystemAccessRequest request) { request.accept(); });
-  connect(FBrowser, &QWebEnginePage::registerProtocolHandlerRequested,
-          [](QWebEngineRegisterProtocolHandlerRequest request) { request.accept(); });
+  TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
+  // The clipboard is a setting of the whole page: it follows the document in the main frame, off from the moment
+  // a load begins until the address is one of the app's own documents.
+  connect(FBrowser, &QWebEnginePage::loadStarted, this, [this] { SetClipboardAccess(false); });
+  connect(FBrowser, &QWebEnginePage::urlChanged, this,
+          [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
 }
 
@@ -337,8 +334,18 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   window->show();
 }
 
-void TBrowserForm::BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature) {
-  FBrowser->setFeaturePermission(origin, feature, QWebEnginePage::PermissionGrantedByUser);
+// Local files are the app's own here: the interceptor moves any other to a host of its own in the app scheme.
+bool TBrowserForm::IsOwnOrigin(const QUrl &origin) const {
+  if (origin.scheme() == QLatin1String("file"))
+    return origin.host().isEmpty();
+  return !FSchemeKey.isEmpty() && origin.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) &&
+         origin.host() == FSchemeKey;
+}
+
+void TBrowserForm::SetClipboardAccess(bool allowed) {
+  QWebEngineSettings *settings = FBrowser->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, allowed);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, allowed);
 }
 
 void TBrowserForm::ShowContextMenu(const QPoint &position) {

@@ -78,7 +78,10 @@ private:
   void BrowserProcessFailed();
   void BrowserHistoryChanged();
   void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
-  void BrowserPermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+  // The origins that get every permission and the clipboard: the app's own documents (in the IDE's page panes,
+  // its own local pages). Every other origin gets what a browser gives any page.
+  bool IsOwnOrigin(const QUrl &origin) const;
+  void SetClipboardAccess(bool allowed);
   void ShowContextMenu(const QPoint &position);
   bool HandleDebugKey(QEvent *event);
 

@@ -1,5 +1,6 @@
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/AppSchemeHandler.h"
+#include "runtime/browser/PagePermissions.h"
 #include "shared/i18n/MessageDialog.h"
 
 #include <QCoreApplication>
@@ -47,12 +48,13 @@ void SetBrowserArguments(const QString &arguments) {
 }
 
 // The engine dumps its context (graphics, switches) to standard error at every start, which users of an app
-// should not see. Rules of the user's (QT_LOGGING_RULES, QT_LOGGING_CONF) come after ours and still show it, as
-// do the engine's own logging switches.
+// should not see: as information up to Qt 6.7, as debug output from 6.8. Rules of the user's (QT_LOGGING_RULES,
+// QT_LOGGING_CONF) come after ours and still show it, as do the engine's own logging switches.
 void QuietEngineContextLog() {
   if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--enable-logging")))
     return;
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
 }
 
 } // namespace
@@ -108,6 +110,7 @@ QWebEngineProfile *TWebEngineEnvironment::Profile() {
   state.Profile = new QWebEngineProfile(QStringLiteral("Default"), QCoreApplication::instance());
   state.Profile->setPersistentStoragePath(folder + QStringLiteral("Storage"));
   state.Profile->setCachePath(folder + QStringLiteral("Cache"));
+  TPagePermissions::PrepareProfile(state.Profile);
   state.SchemeHandler = new TAppSchemeHandler(state.Profile);
   state.Profile->installUrlSchemeHandler(AppScheme, state.SchemeHandler);
   return state.Profile;

@@ -55,7 +55,7 @@ tl::expected<qsizetype, QString> TAppArchiveMemberStream::Read(char *data, qsize
 std::optional<QString> TAppArchiveMemberStream::CopyStored() {
   if (!FCipher || FHeaderRead || FLeft != FSize)
     return QStringLiteral("only an unread member decrypted here can be copied");
-  FStored.resize(qsizetype(TTraditionalCipher::HeaderSize + FSize));
+  FStored.resize(HasStoredBytes() ? qsizetype(TTraditionalCipher::HeaderSize + FSize) : 0);
   const bool whole = ReadExactly(FFile, FStored.data(), FStored.size());
   zip_fclose(FFile);
   FFile = nullptr;
@@ -74,7 +74,11 @@ bool TAppArchiveMemberStream::ReadStored(char *data, qsizetype size) {
   return true;
 }
 
+bool TAppArchiveMemberStream::HasStoredBytes() const { return FSize > 0; }
+
 std::optional<QString> TAppArchiveMemberStream::ReadDecrypting(char *data, qsizetype size) {
+  if (!HasStoredBytes())
+    return std::nullopt;
   if (!FHeaderRead) {
     char header[TTraditionalCipher::HeaderSize];
     if (!ReadStored(header, sizeof header))
@@ -91,7 +95,7 @@ std::optional<QString> TAppArchiveMemberStream::ReadDecrypting(char *data, qsize
 
 std::optional<QString> TAppArchiveMemberStream::CheckDecrypted() const {
   // A wrong password or damaged bytes: the checksum the directory records does not match.
-  if (FCipher->PlainCrc() != FCrc)
+  if ((HasStoredBytes() ? FCipher->PlainCrc() : 0) != FCrc)
     return QStringLiteral("the member's checksum is wrong (wrong password or damaged data)");
   return std::nullopt;
 }

@@ -38,6 +38,9 @@ private:
   // Reads the member's stored bytes into memory at once and lets go of its file, so that the stream may move to
   // another thread even though its file came from a handle others use. Only for a member decrypted here.
   std::optional<QString> CopyStored();
+  // An empty member's stored bytes are its encryption header alone: nothing to decrypt, and libzip 1.11 gives no
+  // stored bytes for any empty member (1.7 gives the header). Such a member is not read at all; its checksum is 0.
+  bool HasStoredBytes() const;
   // Exactly size of the member's stored bytes, from its file or its copy; false when they end first.
   bool ReadStored(char *data, qsizetype size);
   // Each reads exactly size bytes, or says why not.

@@ -224,7 +224,8 @@ TEST_F(ChatPaneMessagesTest, AClickLeavesTheKeysWhereItPutThem) {
   QWidget panel;
   Pane().setParent(&panel);
   panel.show();
-  QApplication::setActiveWindow(&panel);
+  panel.activateWindow();
+  ASSERT_TRUE(vantorel::test::WaitUntil([&] { return panel.isActiveWindow(); }, 30000));
   panel.setFocusPolicy(Qt::StrongFocus);
   auto *box = new QLineEdit(Form); // in the page
   box->show();

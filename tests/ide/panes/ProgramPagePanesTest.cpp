@@ -108,7 +108,8 @@ TEST_F(ProgramPagePanesTest, ClickGivesTheFocusToThePanel) {
   auto *elsewhere = new QLineEdit(&window);
   Panel.setParent(&window);
   window.show();
-  QApplication::setActiveWindow(&window);
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return window.isActiveWindow(); }, 30000));
   MakePane<TProgramWelcomeDockForm>(Config);
   auto *field = new QLineEdit(Form); // in the page
   field->show();

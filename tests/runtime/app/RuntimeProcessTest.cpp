@@ -149,7 +149,7 @@ TEST_F(RuntimeProcessTest, TheEnginesContextDumpShowsOnlyWhenTheUsersLoggingRule
   const struct {
     const char *Rules;
     bool Dumped;
-  } cases[] = {{nullptr, false}, {"qt.webenginecontext.info=true", true}};
+  } cases[] = {{nullptr, false}, {"qt.webenginecontext=true", true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Rules ? c.Rules : "no rules");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

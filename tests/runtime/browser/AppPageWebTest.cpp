@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -491,6 +492,59 @@ TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTh
   ASSERT_TRUE(test::WaitUntil([&] { return !handedToHost.isEmpty(); }, 30000));
   EXPECT_EQ(handedToHost, QStringList{"file:///second.html"});
   EXPECT_TRUE(windowTitle().isEmpty()) << "the app's own file opened in this process";
+}
+
+// What a page may ask for: the app's own documents get everything, the app's clipboard included; a page from
+// elsewhere shown in the app's window gets what a browser gives a page nobody answered for. Each probe reports what
+// the page saw, the clipboard's text where it could read it.
+const char *PermissionProbe = R"JS(
+async function probe() {
+  function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
+  const r = {};
+  r.notifications = await settle(Notification.requestPermission());
+  r.clipboardRead = await settle(navigator.clipboard.readText());
+  const field = document.createElement('textarea');
+  document.body.appendChild(field);
+  field.focus();
+  r.paste = document.execCommand('paste') ? field.value : 'refused';
+  field.value = 'replaced by ' + location.protocol;
+  field.select();
+  r.copy = String(document.execCommand('copy'));
+  return r;
+}
+)JS";
+
+TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
+  QGuiApplication::clipboard()->setText("from the desktop");
+  Server.Answer("/probe.html", {"text/html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                                 "probe().then(function (r) { fetch('/report?' + "
+                                                 "encodeURIComponent(JSON.stringify(r))); });</script></body>",
+                                200, {}});
+  Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                      "probe().then(function (r) { window.chrome.webview.postMessage({results: r}); "
+                                      "});</script></body>");
+  // The clipboard is the whole window's: open to the app's page, closed again once the window leaves it.
+  const auto expectForeignRefused = [this](qsizetype reports, const std::string &clipboard) {
+    ASSERT_TRUE(test::WaitUntil([&] { return ServerReports().size() == reports; }, 30000)) << "the page never reported";
+    const QJsonObject foreign = ServerReports().last();
+    EXPECT_EQ(foreign.value("notifications").toString().toStdString(), "denied");
+    EXPECT_EQ(foreign.value("clipboardRead").toString().toStdString(), "NotAllowedError");
+    EXPECT_EQ(foreign.value("paste").toString().toStdString(), "refused");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), clipboard) << "a foreign page replaced the clipboard";
+  };
+  Open(Server.Url("/probe.html"));
+  expectForeignRefused(1, "from the desktop");
+
+  Form->Navigate("file:///probe.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the app's page never reported";
+  EXPECT_EQ(Results.value("notifications").toString().toStdString(), "granted");
+  EXPECT_EQ(Results.value("clipboardRead").toString().toStdString(), "from the desktop");
+  EXPECT_EQ(Results.value("paste").toString().toStdString(), "from the desktop");
+  EXPECT_EQ(Results.value("copy").toString().toStdString(), "true");
+  EXPECT_TRUE(test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by file:"; }, 30000));
+
+  Form->Navigate(Server.Url("/probe.html"));
+  expectForeignRefused(2, "replaced by file:");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vantorel::TJsonValue;
 
 namespace {
@@ -15,23 +17,23 @@ struct TParseCase {
 
 // Each row: a text, then the one value it holds or nothing.
 const TParseCase ParseCases[] = {
-    {u"12"_qs, QJsonValue(12)},
-    {u"-1.5"_qs, QJsonValue(-1.5)},
-    {u"\"text\""_qs, QJsonValue(u"text"_qs)},
-    {u"true"_qs, QJsonValue(true)},
-    {u"null"_qs, QJsonValue(QJsonValue::Null)},
-    {u"{\"a\": [1, 2]}"_qs, QJsonValue(QJsonObject{{u"a"_qs, QJsonArray{1, 2}}})},
-    {u"  \n[\"x\", {}]"_qs, QJsonValue(QJsonArray{u"x"_qs, QJsonObject()})},
-    {u"[]"_qs, QJsonValue(QJsonArray())},
-    {u""_qs, std::nullopt},
-    {u"   "_qs, std::nullopt},
-    {u"1, 2"_qs, std::nullopt},
-    {u"{\"a\": 1} {"_qs, std::nullopt},
-    {u"[1, 2] 3"_qs, std::nullopt},
-    {u"{\"a\": 1"_qs, std::nullopt},
-    {u"]"_qs, std::nullopt},
-    {u"\"open"_qs, std::nullopt},
-    {u"undefined"_qs, std::nullopt},
+    {u"12"_s, QJsonValue(12)},
+    {u"-1.5"_s, QJsonValue(-1.5)},
+    {u"\"text\""_s, QJsonValue(u"text"_s)},
+    {u"true"_s, QJsonValue(true)},
+    {u"null"_s, QJsonValue(QJsonValue::Null)},
+    {u"{\"a\": [1, 2]}"_s, QJsonValue(QJsonObject{{u"a"_s, QJsonArray{1, 2}}})},
+    {u"  \n[\"x\", {}]"_s, QJsonValue(QJsonArray{u"x"_s, QJsonObject()})},
+    {u"[]"_s, QJsonValue(QJsonArray())},
+    {u""_s, std::nullopt},
+    {u"   "_s, std::nullopt},
+    {u"1, 2"_s, std::nullopt},
+    {u"{\"a\": 1} {"_s, std::nullopt},
+    {u"[1, 2] 3"_s, std::nullopt},
+    {u"{\"a\": 1"_s, std::nullopt},
+    {u"]"_s, std::nullopt},
+    {u"\"open"_s, std::nullopt},
+    {u"undefined"_s, std::nullopt},
 };
 
 TEST(JsonValueTest, ParseTakesExactlyOneValue) {
@@ -52,38 +54,38 @@ struct TGrammarCase {
 
 // Where the grammar decides: what a page's JSON.parse reads and refuses.
 const TGrammarCase GrammarCases[] = {
-    {u"0"_qs, true},
-    {u"-0.5e+10"_qs, true},
-    {u"1E-2"_qs, true},
-    {u"1e400"_qs, true}, // any size: the page reads Infinity
-    {u"01"_qs, false},
-    {u"1."_qs, false},
-    {u".5"_qs, false},
-    {u"-"_qs, false},
-    {u"1e"_qs, false},
-    {u"+1"_qs, false},
-    {u"\"\\\"\\/\\b\\f\\n\\r\\t\\u00e9\\uABCD\""_qs, true},
-    {u"\"\\x\""_qs, false},
-    {u"\"\\u12G4\""_qs, false},
-    {u"\"\\u12\""_qs, false},
-    {u"\"tab\there\""_qs, false}, // a raw control character
-    {u"\"\\"_qs, false},
-    {u"\"\u00e9\u4e2d\""_qs, true},
-    {QStringLiteral("\"") + QChar(0xD800) + u"\""_qs, true}, // a lone surrogate is a string's code unit
-    {u" { \"a\" : [ 1 , { } , [ ] , \"b\" ] , \"c\" : null } "_qs, true},
-    {u"[1,]"_qs, false},
-    {u"[,1]"_qs, false},
-    {u"{\"a\":1,}"_qs, false},
-    {u"{1:2}"_qs, false},
-    {u"{\"a\" 1}"_qs, false},
-    {u"{\"a\"}"_qs, false},
-    {u"[1 2]"_qs, false},
-    {u"[[]"_qs, false},
-    {u"[]]"_qs, false},
-    {u"[}"_qs, false},
-    {u"tru"_qs, false},
-    {u"nulls"_qs, false},
-    {u"\f1"_qs, false}, // form feed is not JSON's white space
+    {u"0"_s, true},
+    {u"-0.5e+10"_s, true},
+    {u"1E-2"_s, true},
+    {u"1e400"_s, true}, // any size: the page reads Infinity
+    {u"01"_s, false},
+    {u"1."_s, false},
+    {u".5"_s, false},
+    {u"-"_s, false},
+    {u"1e"_s, false},
+    {u"+1"_s, false},
+    {u"\"\\\"\\/\\b\\f\\n\\r\\t\\u00e9\\uABCD\""_s, true},
+    {u"\"\\x\""_s, false},
+    {u"\"\\u12G4\""_s, false},
+    {u"\"\\u12\""_s, false},
+    {u"\"tab\there\""_s, false}, // a raw control character
+    {u"\"\\"_s, false},
+    {u"\"\u00e9\u4e2d\""_s, true},
+    {QStringLiteral("\"") + QChar(0xD800) + u"\""_s, true}, // a lone surrogate is a string's code unit
+    {u" { \"a\" : [ 1 , { } , [ ] , \"b\" ] , \"c\" : null } "_s, true},
+    {u"[1,]"_s, false},
+    {u"[,1]"_s, false},
+    {u"{\"a\":1,}"_s, false},
+    {u"{1:2}"_s, false},
+    {u"{\"a\" 1}"_s, false},
+    {u"{\"a\"}"_s, false},
+    {u"[1 2]"_s, false},
+    {u"[[]"_s, false},
+    {u"[]]"_s, false},
+    {u"[}"_s, false},
+    {u"tru"_s, false},
+    {u"nulls"_s, false},
+    {u"\f1"_s, false}, // form feed is not JSON's white space
     {QString(5000, u'[') + QString(5000, u']'), true}, // depth costs no stack
     {QString(5000, u'['), false},
 };
@@ -100,18 +102,18 @@ struct TSpellingCase {
 
 // Each row: a value, then its JSON text; every text must read back as the same value.
 const TSpellingCase SpellingCases[] = {
-    {QJsonValue(0), u"0"_qs},
-    {QJsonValue(-42), u"-42"_qs},
-    {QJsonValue(1.5), u"1.5"_qs},
-    {QJsonValue(-0.25), u"-0.25"_qs},
-    {QJsonValue(4294967296.0), u"4294967296"_qs},
-    {QJsonValue(999999999999999.0), u"999999999999999"_qs},
-    {QJsonValue(1e21), u"1e+21"_qs},
-    {QJsonValue(true), u"true"_qs},
-    {QJsonValue(QJsonValue::Null), u"null"_qs},
-    {QJsonValue(u"say \"hi\""_qs), uR"("say \"hi\"")"_qs},
-    {QJsonValue(QJsonArray{1, u"a"_qs}), uR"([1,"a"])"_qs},
-    {QJsonValue(QJsonObject{{u"n"_qs, 3}}), uR"({"n":3})"_qs},
+    {QJsonValue(0), u"0"_s},
+    {QJsonValue(-42), u"-42"_s},
+    {QJsonValue(1.5), u"1.5"_s},
+    {QJsonValue(-0.25), u"-0.25"_s},
+    {QJsonValue(4294967296.0), u"4294967296"_s},
+    {QJsonValue(999999999999999.0), u"999999999999999"_s},
+    {QJsonValue(1e21), u"1e+21"_s},
+    {QJsonValue(true), u"true"_s},
+    {QJsonValue(QJsonValue::Null), u"null"_s},
+    {QJsonValue(u"say \"hi\""_s), uR"("say \"hi\"")"_s},
+    {QJsonValue(QJsonArray{1, u"a"_s}), uR"([1,"a"])"_s},
+    {QJsonValue(QJsonObject{{u"n"_s, 3}}), uR"({"n":3})"_s},
 };
 
 TEST(JsonValueTest, SpellingReadsBackAsTheSameValue) {

@@ -24,6 +24,8 @@
 #include <optional>
 #include <poll.h>
 
+using namespace Qt::StringLiterals;
+
 using vantorel::TSysUtils;
 using vantorel::test::ReadAll;
 using vantorel::test::WaitUntil;
@@ -147,13 +149,13 @@ TEST(SysUtilsDesktop, PressKeyWithoutADisplaySendsNothing) {
 }
 
 TEST(SysUtilsDesktop, TrueFontWidthGrowsWithTheTextAndTheFont) {
-  const QFont font(u"DejaVu Sans"_qs, 12);
+  const QFont font(u"DejaVu Sans"_s, 12);
   QFont larger = font;
   larger.setPointSize(24);
   EXPECT_EQ(TSysUtils::TrueFontWidth(font, QString()), 0);
-  EXPECT_GT(TSysUtils::TrueFontWidth(font, u"WWWW"_qs), TSysUtils::TrueFontWidth(font, u"iiii"_qs));
-  EXPECT_GT(TSysUtils::TrueFontWidth(font, u"Hello, world"_qs), TSysUtils::TrueFontWidth(font, u"Hello"_qs));
-  EXPECT_GT(TSysUtils::TrueFontWidth(larger, u"Hello"_qs), TSysUtils::TrueFontWidth(font, u"Hello"_qs));
+  EXPECT_GT(TSysUtils::TrueFontWidth(font, u"WWWW"_s), TSysUtils::TrueFontWidth(font, u"iiii"_s));
+  EXPECT_GT(TSysUtils::TrueFontWidth(font, u"Hello, world"_s), TSysUtils::TrueFontWidth(font, u"Hello"_s));
+  EXPECT_GT(TSysUtils::TrueFontWidth(larger, u"Hello"_s), TSysUtils::TrueFontWidth(font, u"Hello"_s));
 }
 
 struct TIconImage {
@@ -203,9 +205,9 @@ protected:
   // A copy of an ordinary program carrying the given icon groups (resource name, images).
   QString ProgramWithIcons(const QList<std::pair<QString, QList<TIconImage>>> &groups) {
     using vantorel::platform::TResourceKey;
-    const QString path = Dir.filePath(u"program"_qs);
+    const QString path = Dir.filePath(u"program"_s);
     QFile::remove(path);
-    EXPECT_TRUE(QFile::copy(u"/bin/echo"_qs, path));
+    EXPECT_TRUE(QFile::copy(u"/bin/echo"_s, path));
     auto update = vantorel::platform::TResourceUpdate::Begin(path, false);
     EXPECT_TRUE(update.has_value());
     quint16 nextId = 1;
@@ -229,10 +231,10 @@ TEST_F(SysUtilsIcons, ExtractExeIconTakesTheLargestImageOfTheFirstIcon) {
     QRgb Colour;
   } programs[] = {
       {"named groups come first, by name",
-       {{u"#3"_qs, {{48, Green}}}, {u"ZED"_qs, {{32, Blue}}}, {u"APP"_qs, {{16, Yellow}, {24, Yellow}}}},
+       {{u"#3"_s, {{48, Green}}}, {u"ZED"_s, {{32, Blue}}}, {u"APP"_s, {{16, Yellow}, {24, Yellow}}}},
        24,
        Yellow},
-      {"numbered groups by number, not by text", {{u"#10"_qs, {{16, Red}}}, {u"#3"_qs, {{32, Green}, {16, Green}}}}, 32,
+      {"numbered groups by number, not by text", {{u"#10"_s, {{16, Red}}}, {u"#3"_s, {{32, Green}, {16, Green}}}}, 32,
        Green},
   };
   for (const auto &row : programs) {
@@ -244,7 +246,7 @@ TEST_F(SysUtilsIcons, ExtractExeIconTakesTheLargestImageOfTheFirstIcon) {
     EXPECT_EQ(bitmap->pixel(row.Size - 1, row.Size - 1), row.Colour);
   }
 
-  const QString ico = Dir.filePath(u"app.ico"_qs);
+  const QString ico = Dir.filePath(u"app.ico"_s);
   WriteAll(ico, IconFileOf({{16, Red}, {48, Blue}, {32, Green}}));
   const auto bitmap = TSysUtils::ExtractExeIcon(ico);
   ASSERT_TRUE(bitmap) << bitmap.error().toStdString();
@@ -253,9 +255,9 @@ TEST_F(SysUtilsIcons, ExtractExeIconTakesTheLargestImageOfTheFirstIcon) {
 }
 
 TEST_F(SysUtilsIcons, ExtractExeIconSaysWhyWhenThereIsNoIcon) {
-  WriteAll(Dir.filePath(u"text.txt"_qs), "no icon here");
-  QFile::copy(u"/bin/echo"_qs, Dir.filePath(u"plain"_qs));
-  for (const QString &path : {Dir.filePath(u"plain"_qs), Dir.filePath(u"text.txt"_qs), Dir.filePath(u"missing"_qs)}) {
+  WriteAll(Dir.filePath(u"text.txt"_s), "no icon here");
+  QFile::copy(u"/bin/echo"_s, Dir.filePath(u"plain"_s));
+  for (const QString &path : {Dir.filePath(u"plain"_s), Dir.filePath(u"text.txt"_s), Dir.filePath(u"missing"_s)}) {
     SCOPED_TRACE(path.toStdString());
     const auto bitmap = TSysUtils::ExtractExeIcon(path);
     ASSERT_FALSE(bitmap);
@@ -268,20 +270,20 @@ TEST(SysUtilsDesktop, FormatByteSizeByItsTable) {
     qint64 Bytes;
     QString Expected;
   } cases[] = {
-      {0, u" bytes"_qs},
-      {1, u"1 bytes"_qs},
-      {-5, u"-5 bytes"_qs},
-      {1024, u"1024 bytes"_qs},
-      {1025, u"1 KB"_qs},
-      {1126, u"1.1 KB"_qs},
-      {1536, u"1.5 KB"_qs},
-      {1048576, u"1024 KB"_qs},
-      {1048577, u"1 MB"_qs},
-      {5505024, u"5.25 MB"_qs},
-      {1073741824, u"1024 MB"_qs},
-      {qint64(5) << 30, u"5 GB"_qs},
-      {(qint64(5) << 30) + (qint64(1) << 27), u"5.13 GB"_qs},
-      {std::numeric_limits<qint64>::max(), u"8589934592 GB"_qs},
+      {0, u" bytes"_s},
+      {1, u"1 bytes"_s},
+      {-5, u"-5 bytes"_s},
+      {1024, u"1024 bytes"_s},
+      {1025, u"1 KB"_s},
+      {1126, u"1.1 KB"_s},
+      {1536, u"1.5 KB"_s},
+      {1048576, u"1024 KB"_s},
+      {1048577, u"1 MB"_s},
+      {5505024, u"5.25 MB"_s},
+      {1073741824, u"1024 MB"_s},
+      {qint64(5) << 30, u"5 GB"_s},
+      {(qint64(5) << 30) + (qint64(1) << 27), u"5.13 GB"_s},
+      {std::numeric_limits<qint64>::max(), u"8589934592 GB"_s},
   };
   for (const auto &row : cases) {
     SCOPED_TRACE(row.Bytes);
@@ -290,13 +292,13 @@ TEST(SysUtilsDesktop, FormatByteSizeByItsTable) {
 
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  EXPECT_EQ(TSysUtils::FormatByteSize(1536), u"1,5 KB"_qs) << "the locale's decimal separator";
+  EXPECT_EQ(TSysUtils::FormatByteSize(1536), u"1,5 KB"_s) << "the locale's decimal separator";
   QLocale::setDefault(previous);
 }
 
 TEST(SysUtilsDesktop, EditWithMSPaintOpensTheFileInThePaintProgram) {
   QTemporaryDir bin;
-  const QString out = bin.filePath(u"opened"_qs);
+  const QString out = bin.filePath(u"opened"_s);
   const auto install = [&](const QString &name) {
     const QString script = bin.filePath(name);
     WriteAll(script, "#!/bin/sh\nprintf '%s|' \"${0##*/}\" \"$@\" > '" + out.toUtf8() + ".tmp' && /bin/mv '" +
@@ -304,13 +306,13 @@ TEST(SysUtilsDesktop, EditWithMSPaintOpensTheFileInThePaintProgram) {
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   };
   const TScopedEnvironment path("PATH", bin.path().toLocal8Bit());
-  const auto none = TSysUtils::EditWithMSPaint(u"/tmp/picture.png"_qs);
+  const auto none = TSysUtils::EditWithMSPaint(u"/tmp/picture.png"_s);
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), u"No paint program is installed."_qs);
+  EXPECT_EQ(none.error(), u"No paint program is installed."_s);
 
-  install(u"mtpaint"_qs);
-  install(u"kolourpaint"_qs);
-  const auto opened = TSysUtils::EditWithMSPaint(u"/tmp/my picture.png"_qs);
+  install(u"mtpaint"_s);
+  install(u"kolourpaint"_s);
+  const auto opened = TSysUtils::EditWithMSPaint(u"/tmp/my picture.png"_s);
   ASSERT_TRUE(opened) << opened.error().toStdString();
   ASSERT_TRUE(WaitForFile(out));
   EXPECT_EQ(ReadAll(out), "kolourpaint|/tmp/my picture.png|");
@@ -319,10 +321,10 @@ TEST(SysUtilsDesktop, EditWithMSPaintOpensTheFileInThePaintProgram) {
 // The program starts anew and the running one ends.
 TEST(SysUtilsDesktop, RestartApplicationStartsTheProgramAgainAndQuits) {
   QTemporaryDir dir;
-  const QString log = dir.filePath(u"starts"_qs);
+  const QString log = dir.filePath(u"starts"_s);
   QProcess probe;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"VANTOREL_RESTART_LOG"_qs, log);
+  environment.insert(u"VANTOREL_RESTART_LOG"_s, log);
   probe.setProcessEnvironment(environment);
   probe.start(QStringLiteral(VANTOREL_RESTART_PROBE), {});
   ASSERT_TRUE(probe.waitForFinished(30000));

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vantorel::TSysUtils;
 
 namespace {
@@ -21,59 +23,59 @@ QByteArray WaitForFile(const QString &path) {
 }
 
 TEST(SysUtilsProcess, GetDosOutputCapturesBothStreamsInOrder) {
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo out; echo err 1>&2; echo out2"_qs, {}), u"out\nerr\nout2\n"_qs);
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo only-error >&2"_qs, {}), u"only-error\n"_qs);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo out; echo err 1>&2; echo out2"_s, {}), u"out\nerr\nout2\n"_s);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo only-error >&2"_s, {}), u"only-error\n"_s);
 }
 
 // Many multi-byte characters: none may be cut in two however the output arrives.
 TEST(SysUtilsProcess, GetDosOutputDecodesMultiByteTextWhole) {
-  const QString expected = QString(u"é€😀"_qs).repeated(20000);
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"i=0; while [ $i -lt 20000 ]; do printf 'é€😀'; i=$((i+1)); done"_qs, {}), expected);
+  const QString expected = QString(u"é€😀"_s).repeated(20000);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"i=0; while [ $i -lt 20000 ]; do printf 'é€😀'; i=$((i+1)); done"_s, {}), expected);
 }
 
 TEST(SysUtilsProcess, GetDosOutputRunsInWorkingDirWithoutInput) {
   QTemporaryDir dir;
   const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"pwd -P"_qs, dir.path()), canonical + "\n");
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"pwd -P"_s, dir.path()), canonical + "\n");
   // Input comes from nowhere: a command that reads it ends at once instead of waiting for ever.
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"cat; echo done"_qs, {}), u"done\n"_qs);
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo never"_qs, dir.filePath(u"missing"_qs)), QString());
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"cat; echo done"_s, {}), u"done\n"_s);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"echo never"_s, dir.filePath(u"missing"_s)), QString());
 }
 
 TEST(SysUtilsProcess, ExecAndWaitReturnsExitCode) {
-  const QString sh = u"/bin/sh"_qs;
-  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"exit 7"_qs}), 7);
+  const QString sh = u"/bin/sh"_s;
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_s, u"exit 7"_s}), 7);
   // Arguments reach the program as given, spaces and quotes included.
-  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"exit $#"_qs, u"sh"_qs, u"a b"_qs, u"\"c\""_qs}), 2);
-  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"[ \"$1\" = 'a b' ]"_qs, u"sh"_qs, u"a b"_qs}), 0);
-  EXPECT_EQ(TSysUtils::ExecAndWait(u"/no/such/program"_qs, {}), 0);
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_s, u"exit $#"_s, u"sh"_s, u"a b"_s, u"\"c\""_s}), 2);
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_s, u"[ \"$1\" = 'a b' ]"_s, u"sh"_s, u"a b"_s}), 0);
+  EXPECT_EQ(TSysUtils::ExecAndWait(u"/no/such/program"_s, {}), 0);
   // A crash must not look like success.
-  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_qs, u"kill -SEGV $$"_qs}), 128 + 11);
+  EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_s, u"kill -SEGV $$"_s}), 128 + 11);
 }
 
 TEST(SysUtilsProcess, ExecCmdWithAndWithoutWaiting) {
   QTemporaryDir dir;
-  const QString waited = dir.filePath(u"waited"_qs);
-  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.2; printf yes > \"$1\""_qs, u"sh"_qs, waited}, true);
+  const QString waited = dir.filePath(u"waited"_s);
+  TSysUtils::ExecCmd(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.2; printf yes > \"$1\""_s, u"sh"_s, waited}, true);
   EXPECT_EQ(vantorel::test::ReadAll(waited), "yes");
 
-  const QString detached = dir.filePath(u"detached"_qs);
-  const QString moveIntoPlace = u"printf yes > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""_qs;
-  TSysUtils::ExecCmd(u"/bin/sh"_qs, {u"-c"_qs, moveIntoPlace, u"sh"_qs, detached}, false);
+  const QString detached = dir.filePath(u"detached"_s);
+  const QString moveIntoPlace = u"printf yes > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""_s;
+  TSysUtils::ExecCmd(u"/bin/sh"_s, {u"-c"_s, moveIntoPlace, u"sh"_s, detached}, false);
   EXPECT_EQ(WaitForFile(detached), "yes");
 
-  TSysUtils::ExecCmd(u"/no/such/program"_qs, {}, true); // silent
+  TSysUtils::ExecCmd(u"/no/such/program"_s, {}, true); // silent
 }
 
 // A program that cannot start is no exit code: the reason names it. One that ran keeps its code and, when asked,
 // what it wrote.
 TEST(SysUtilsProcess, RunAndWaitTellsAProgramThatCannotStartApart) {
   QTemporaryDir dir;
-  const QString notExecutable = dir.filePath(u"tool"_qs);
+  const QString notExecutable = dir.filePath(u"tool"_s);
   vantorel::test::WriteAll(notExecutable, "#!/bin/sh\nexit 0\n");
-  const QString sh = u"/bin/sh"_qs;
+  const QString sh = u"/bin/sh"_s;
   using Output = TSysUtils::TProgramOutput;
-  for (const QString &program : {u"/no/such/program"_qs, notExecutable, dir.path()}) {
+  for (const QString &program : {u"/no/such/program"_s, notExecutable, dir.path()}) {
     SCOPED_TRACE(program.toStdString());
     for (const Output output : {Output::Discarded, Output::Kept, Output::Shared}) {
       const auto run = TSysUtils::RunAndWait(program, {}, output);
@@ -82,15 +84,15 @@ TEST(SysUtilsProcess, RunAndWaitTellsAProgramThatCannotStartApart) {
       EXPECT_GT(run.error().size(), program.size() + 4) << "a reason follows the program";
     }
   }
-  const auto kept = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"echo out; echo err >&2; exit 3"_qs}, Output::Kept);
+  const auto kept = TSysUtils::RunAndWait(sh, {u"-c"_s, u"echo out; echo err >&2; exit 3"_s}, Output::Kept);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->ExitCode, 3);
   EXPECT_EQ(kept->Output, "out\nerr\n");
-  const auto discarded = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"echo out; exit 0"_qs}, Output::Discarded);
+  const auto discarded = TSysUtils::RunAndWait(sh, {u"-c"_s, u"echo out; exit 0"_s}, Output::Discarded);
   ASSERT_TRUE(discarded);
   EXPECT_EQ(discarded->ExitCode, 0);
   EXPECT_EQ(discarded->Output, QByteArray());
-  const auto crashed = TSysUtils::RunAndWait(sh, {u"-c"_qs, u"kill -SEGV $$"_qs}, Output::Shared);
+  const auto crashed = TSysUtils::RunAndWait(sh, {u"-c"_s, u"kill -SEGV $$"_s}, Output::Shared);
   ASSERT_TRUE(crashed);
   EXPECT_EQ(crashed->ExitCode, 128 + 11);
 }
@@ -110,11 +112,11 @@ TEST(SysUtilsProcess, ShellExecAsAdminAndWaitKeepsEventsFlowing) {
 
   bool timerFired = false;
   QTimer::singleShot(0, [&timerFired] { timerFired = true; });
-  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.3; exit 5"_qs}), 5);
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.3; exit 5"_s}), 5);
   EXPECT_TRUE(timerFired) << "events must be handled while waiting";
 
-  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_qs, {u"-c"_qs, u"exit 126"_qs}), 0) << "declined";
-  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/no/such/program"_qs, {}), 0);
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/bin/sh"_s, {u"-c"_s, u"exit 126"_s}), 0) << "declined";
+  EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(u"/no/such/program"_s, {}), 0);
 }
 
 } // namespace

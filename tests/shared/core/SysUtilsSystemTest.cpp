@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using vantorel::TSysUtils;
 using vantorel::platform::TSessionEnd;
 
@@ -26,7 +28,7 @@ public:
   bool EndSession(TSessionEnd How, QString &ErrorText) override {
     Requests.push_back(How);
     if (!Accept)
-      ErrorText = u"Access denied"_qs;
+      ErrorText = u"Access denied"_s;
     return Accept;
   }
   std::vector<TSessionEnd> Requests;
@@ -58,7 +60,7 @@ TEST(SysUtilsSystem, ExitWindowsAsksForWhatTheFlagsSay) {
   session.Accept = false;
   const auto refused = TSysUtils::ExitWindows(6);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), u"Access denied"_qs);
+  EXPECT_EQ(refused.error(), u"Access denied"_s);
   EXPECT_FALSE(TSysUtils::ExitWindows(4));
 }
 
@@ -85,42 +87,42 @@ protected:
 };
 
 TEST_F(SysUtilsShell, ShellExecStartsProgramsWithTheirArguments) {
-  const QString script = Dir.filePath(u"tool.sh"_qs);
-  const QString out = Dir.filePath(u"args.txt"_qs);
+  const QString script = Dir.filePath(u"tool.sh"_s);
+  const QString out = Dir.filePath(u"args.txt"_s);
   vantorel::test::WriteAll(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + out.toUtf8() + ".tmp\" && mv \"" +
                                        out.toUtf8() + ".tmp\" \"" + out.toUtf8() + "\"\n");
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  ASSERT_TRUE(TSysUtils::ShellExec(script, {u"app id"_qs, u"file:///a b.html"_qs}));
+  ASSERT_TRUE(TSysUtils::ShellExec(script, {u"app id"_s, u"file:///a b.html"_s}));
   ASSERT_TRUE(vantorel::test::WaitUntil([&out] { return QFileInfo::exists(out); }, 20000));
   EXPECT_EQ(vantorel::test::ReadAll(out), "app id|file:///a b.html|");
   EXPECT_TRUE(Desktop.Opened.isEmpty());
 }
 
 TEST_F(SysUtilsShell, ShellExecAndOpenHandDocumentsToTheDesktop) {
-  const QString page = Dir.filePath(u"page.html"_qs);
+  const QString page = Dir.filePath(u"page.html"_s);
   vantorel::test::WriteAll(page, "<p>");
   EXPECT_TRUE(TSysUtils::ShellExec(page, {}));
   EXPECT_TRUE(TSysUtils::ShellOpen(Dir.path()));
-  EXPECT_TRUE(TSysUtils::ShellOpen(u"https://example.org/?q=1"_qs));
-  EXPECT_EQ(Desktop.Opened, QStringList({page, Dir.path(), u"https://example.org/?q=1"_qs}));
+  EXPECT_TRUE(TSysUtils::ShellOpen(u"https://example.org/?q=1"_s));
+  EXPECT_EQ(Desktop.Opened, QStringList({page, Dir.path(), u"https://example.org/?q=1"_s}));
 
-  EXPECT_FALSE(TSysUtils::ShellExec(Dir.filePath(u"missing.html"_qs), {}));
+  EXPECT_FALSE(TSysUtils::ShellExec(Dir.filePath(u"missing.html"_s), {}));
   EXPECT_FALSE(TSysUtils::ShellOpen(QString()));
   EXPECT_EQ(Desktop.Opened.size(), 3);
 
   // A relative name that would read as an option goes as its absolute path.
-  vantorel::test::WriteAll(Dir.filePath(u"-notes.txt"_qs), "");
+  vantorel::test::WriteAll(Dir.filePath(u"-notes.txt"_s), "");
   {
     const vantorel::test::TWorkingFolder inDir(Dir.path());
     ASSERT_TRUE(inDir.Entered());
-    EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_qs));
+    EXPECT_TRUE(TSysUtils::ShellOpen(u"-notes.txt"_s));
   }
-  EXPECT_EQ(Desktop.Opened.last(), Dir.filePath(u"-notes.txt"_qs));
+  EXPECT_EQ(Desktop.Opened.last(), Dir.filePath(u"-notes.txt"_s));
 }
 
 TEST_F(SysUtilsShell, ShellOpenTellsItsCallerWhyNothingOpened) {
-  const QString page = Dir.filePath(u"page.html"_qs), missing = Dir.filePath(u"missing.html"_qs);
+  const QString page = Dir.filePath(u"page.html"_s), missing = Dir.filePath(u"missing.html"_s);
   vantorel::test::WriteAll(page, "<p>");
   const struct {
     const char *What;
@@ -145,16 +147,16 @@ TEST_F(SysUtilsShell, ShellOpenTellsItsCallerWhyNothingOpened) {
 }
 
 TEST_F(SysUtilsShell, ShellExploreShowsExistingFilesOnly) {
-  const QString file = Dir.filePath(u"setup.sh"_qs);
+  const QString file = Dir.filePath(u"setup.sh"_s);
   vantorel::test::WriteAll(file, "");
-  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.path() + u"/./setup.sh"_qs));
-  EXPECT_FALSE(TSysUtils::ShellExplore(Dir.filePath(u"missing"_qs)));
+  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.path() + u"/./setup.sh"_s));
+  EXPECT_FALSE(TSysUtils::ShellExplore(Dir.filePath(u"missing"_s)));
   // Through a link, ".." is the parent of the link's target.
-  QDir(Dir.path()).mkpath(u"a/b"_qs);
-  vantorel::test::WriteAll(Dir.filePath(u"a/found.txt"_qs), "");
-  ASSERT_TRUE(QFile::link(Dir.filePath(u"a/b"_qs), Dir.filePath(u"link"_qs)));
-  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.filePath(u"link/../found.txt"_qs)));
-  EXPECT_EQ(Desktop.Shown, QStringList({file, QFileInfo(Dir.filePath(u"a/found.txt"_qs)).canonicalFilePath()}));
+  QDir(Dir.path()).mkpath(u"a/b"_s);
+  vantorel::test::WriteAll(Dir.filePath(u"a/found.txt"_s), "");
+  ASSERT_TRUE(QFile::link(Dir.filePath(u"a/b"_s), Dir.filePath(u"link"_s)));
+  EXPECT_TRUE(TSysUtils::ShellExplore(Dir.filePath(u"link/../found.txt"_s)));
+  EXPECT_EQ(Desktop.Shown, QStringList({file, QFileInfo(Dir.filePath(u"a/found.txt"_s)).canonicalFilePath()}));
 }
 
 TEST(SysUtilsSystem, FormatMacAddressLine) {
@@ -163,10 +165,10 @@ TEST(SysUtilsSystem, FormatMacAddressLine) {
     QByteArray Address;
     QString Expected;
   } cases[] = {
-      {'E', QByteArray::fromHex("001A2B3C4D5E"), u"E,00:1a:2b:3c:4d:5e"_qs},
-      {'W', QByteArray::fromHex("F0DEF1AABBCC"), u"W,f0:de:f1:aa:bb:cc"_qs},
-      {'U', QByteArray::fromHex("0102030405060708"), u"U,01:02:03:04:05:06"_qs},
-      {'U', QByteArray::fromHex("0A0B"), u"U,0a:0b:00:00:00:00"_qs},
+      {'E', QByteArray::fromHex("001A2B3C4D5E"), u"E,00:1a:2b:3c:4d:5e"_s},
+      {'W', QByteArray::fromHex("F0DEF1AABBCC"), u"W,f0:de:f1:aa:bb:cc"_s},
+      {'U', QByteArray::fromHex("0102030405060708"), u"U,01:02:03:04:05:06"_s},
+      {'U', QByteArray::fromHex("0A0B"), u"U,0a:0b:00:00:00:00"_s},
       {'E', QByteArray(6, '\0'), QString()},
       {'U', QByteArray(), QString()},
   };
@@ -177,36 +179,36 @@ TEST(SysUtilsSystem, FormatMacAddressLine) {
 }
 
 TEST(SysUtilsSystem, GetMacAddressesLinesHaveTheAdapterFormat) {
-  const QRegularExpression line(u"^[EWU],[0-9a-f]{2}(:[0-9a-f]{2}){5}$"_qs);
+  const QRegularExpression line(u"^[EWU],[0-9a-f]{2}(:[0-9a-f]{2}){5}$"_s);
   for (const QString &address : TSysUtils::GetMacAddresses()) {
     EXPECT_TRUE(line.match(address).hasMatch()) << address.toStdString();
-    EXPECT_FALSE(address.endsWith(u"00:00:00:00:00:00"_qs)) << address.toStdString();
+    EXPECT_FALSE(address.endsWith(u"00:00:00:00:00:00"_s)) << address.toStdString();
   }
 }
 
 TEST(SysUtilsSystem, GetWindowsCaptionsSkipsBlankOnes) {
   std::vector<std::unique_ptr<QWindow>> windows;
-  for (const QString &title : {u"Alpha"_qs, u"  Beta  "_qs, u""_qs, u"   "_qs, u"\t\r\n"_qs}) {
+  for (const QString &title : {u"Alpha"_s, u"  Beta  "_s, u""_s, u"   "_s, u"\t\r\n"_s}) {
     windows.push_back(std::make_unique<QWindow>());
     windows.back()->setTitle(title);
     windows.back()->create();
   }
   const QStringList captions = TSysUtils::GetWindowsCaptions();
-  EXPECT_TRUE(captions.contains(u"Alpha"_qs));
-  EXPECT_TRUE(captions.contains(u"  Beta  "_qs)) << "kept as it is";
+  EXPECT_TRUE(captions.contains(u"Alpha"_s));
+  EXPECT_TRUE(captions.contains(u"  Beta  "_s)) << "kept as it is";
   for (const QString &caption : captions)
     EXPECT_FALSE(caption.trimmed().isEmpty()) << "blank caption listed";
 }
 
 TEST(SysUtilsSystem, CheckEdgeIsInstalledLoadsTheModule) {
   QTemporaryDir dir;
-  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(dir.filePath(u"missing.so"_qs)));
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(dir.filePath(u"missing.so"_s)));
   EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(QString()));
   EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(dir.path()));
-  const QString fake = dir.filePath(u"libfake.so"_qs);
+  const QString fake = dir.filePath(u"libfake.so"_s);
   vantorel::test::WriteAll(fake, "not a library");
   EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(fake));
-  const QString real = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + u"/libQt6Network.so.6"_qs;
+  const QString real = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + u"/libQt6Network.so.6"_s;
   ASSERT_TRUE(QFileInfo::exists(real)) << real.toStdString();
   EXPECT_TRUE(TSysUtils::CheckEdgeIsInstalled(real));
 }
