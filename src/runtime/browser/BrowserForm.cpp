@@ -71,7 +71,7 @@ void TBrowserForm::BrowserAfterCreated() {
   FTransport->OnMessage = [this](const QString &messageJson) {
     // The page script gives the transport to the app's own documents only; a document that got hold of it
     // anyway is turned away here by its address.
-    if (ServesPageObject() && !ShowsAppDocument())
+    if (!PageIsTrustedByTheHost())
       return;
     if (FRequestRelay && TPageRequestRelay::IsRequest(messageJson)) {
       FRequestRelay->Perform(messageJson, [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); });
@@ -104,6 +104,8 @@ bool TBrowserForm::IsAppDocument(const QUrl &url) const {
   return url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) && url.host() == FSchemeKey &&
          FResolver.IsAppDocument(TAppSchemeHandler::FileAddress(url));
 }
+
+bool TBrowserForm::PageIsTrustedByTheHost() const { return !ServesPageObject() || ShowsAppDocument(); }
 
 // Asked for every message: the answer is kept for the address and folder last asked about.
 bool TBrowserForm::ShowsAppDocument() const {
@@ -195,7 +197,7 @@ void TBrowserForm::SetZoomFactor(double factor) {
 
 void TBrowserForm::PostWebMessageAsJsonImpl(const QString &json) {
   // What the bridge says is for the app's own documents only.
-  if (FTransport && (!ServesPageObject() || ShowsAppDocument()))
+  if (FTransport && PageIsTrustedByTheHost())
     FTransport->Send(json);
 }
 
@@ -230,7 +232,7 @@ void TBrowserForm::BrowserHistoryChanged() {
 }
 
 void TBrowserForm::ExecuteScript(const QString &script) {
-  if (FBrowser && (!ServesPageObject() || ShowsAppDocument()))
+  if (FBrowser && PageIsTrustedByTheHost())
     FBrowser->runJavaScript(script);
 }
 
@@ -261,7 +263,7 @@ void TBrowserForm::BrowserNavigationCompleted(bool success) {
 void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
   // Scripts given to a renderer that is gone never report back. A page object in a document from elsewhere is
   // none of the app's: it can hold no close.
-  if (!FBrowser || FRendererGone || (ServesPageObject() && !ShowsAppDocument())) {
+  if (!FBrowser || FRendererGone || !PageIsTrustedByTheHost()) {
     onAnswer(false);
     return;
   }
@@ -303,7 +305,7 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   const bool web = address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
   // Where a page object is served, only the app's own documents open windows, and only on the app's own files or
   // the web: a window from elsewhere would outlive its page, and a local file would get the page object.
-  if (ServesPageObject() && (!ShowsAppDocument() || !(web || IsAppDocument(address))))
+  if (!PageIsTrustedByTheHost() || (ServesPageObject() && !(web || IsAppDocument(address))))
     return;
   if (FProperties.IsRuntime && !web) {
     // A new process of this app opens it, which the host starts.

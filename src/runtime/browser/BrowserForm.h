@@ -69,6 +69,9 @@ private:
   bool IsAppDocument(const QUrl &url) const;
   // Whether the main frame shows one of the app's own documents.
   bool ShowsAppDocument() const;
+  // The one rule for what the host says to or takes from the page (messages, scripts, windows it opens): where a
+  // page object is served, only while the main frame shows one of the app's own documents.
+  bool PageIsTrustedByTheHost() const;
   QString BuildDocumentScript() const;
   void ApplySettings();
   void InstallDocumentScript();
