@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr qsizetype KBytes = 64 << 20;
-constexpr qsizetype KReadSize = 16 << 10;
-constexpr int KRounds = 5; // odd, so that each median is one round's figure
+constexpr qsizetype InputBytes = 64 << 20;
+constexpr qsizetype ReadSize = 16 << 10;
+constexpr int RoundCount = 5; // odd, so that each median is one round's figure
 
 struct TOutput {
   qsizetype Lines = 0;
@@ -36,8 +36,8 @@ struct TOutput {
 
 QByteArray ShortLines() {
   QByteArray bytes;
-  bytes.reserve(KBytes + 64);
-  for (int i = 0; bytes.size() < KBytes; ++i)
+  bytes.reserve(InputBytes + 64);
+  for (int i = 0; bytes.size() < InputBytes; ++i)
     bytes += "{\"model\":\"m\",\"n\":" + QByteArray::number(i) + (i % 3 ? "}\n" : "}\r\n");
   return bytes;
 }
@@ -81,7 +81,7 @@ double TimeMs(const std::function<TOutput()> &split, TOutput &output) {
 bool Compare(const char *name, const std::function<TOutput()> &ours, const std::function<TOutput()> &plain) {
   std::vector<double> oursMs, plainMs;
   TOutput oursOutput, plainOutput;
-  for (int round = 0; round < KRounds; ++round) {
+  for (int round = 0; round < RoundCount; ++round) {
     if (round % 2) {
       plainMs.push_back(TimeMs(plain, plainOutput));
       oursMs.push_back(TimeMs(ours, oursOutput));
@@ -107,13 +107,13 @@ bool Compare(const char *name, const std::function<TOutput()> &ours, const std::
 int main() {
   const QByteArray lines = ShortLines();
   const QByteArray longLine(16 << 20, 'x');
-  std::printf("medians of %d rounds\n", KRounds);
+  std::printf("medians of %d rounds\n", RoundCount);
   const bool same =
       Compare("64 MB of short lines, one read", [&] { return SplitOurs(lines, lines.size()); },
               [&] { return SplitPlain(lines, lines.size()); }) &&
-      Compare("64 MB of short lines, reads of 16 KiB", [&] { return SplitOurs(lines, KReadSize); },
-              [&] { return SplitPlain(lines, KReadSize); }) &&
-      Compare("a 16 MiB line still open, reads of 16 KiB", [&] { return SplitOurs(longLine, KReadSize); },
-              [&] { return SplitPlain(longLine, KReadSize); });
+      Compare("64 MB of short lines, reads of 16 KiB", [&] { return SplitOurs(lines, ReadSize); },
+              [&] { return SplitPlain(lines, ReadSize); }) &&
+      Compare("a 16 MiB line still open, reads of 16 KiB", [&] { return SplitOurs(longLine, ReadSize); },
+              [&] { return SplitPlain(longLine, ReadSize); });
   return same ? 0 : 1;
 }

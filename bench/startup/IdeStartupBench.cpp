@@ -17,7 +17,7 @@ namespace {
 
 using vantorel::bench::Median;
 
-const QByteArray kWindowShown = "vantorel-startup window-shown ";
+const QByteArray WindowShown = "vantorel-startup window-shown ";
 
 // Seconds from start to the trace line, or -1 when it never came.
 double TimeStart(const QString &program, const QStringList &arguments) {
@@ -38,9 +38,9 @@ double TimeStart(const QString &program, const QStringList &arguments) {
   while (seconds < 0 && limit.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
     process.waitForReadyRead(100);
     errors += process.readAllStandardError();
-    const qsizetype at = errors.indexOf(kWindowShown);
+    const qsizetype at = errors.indexOf(WindowShown);
     if (at >= 0 && errors.indexOf('\n', at) > at)
-      seconds = (errors.mid(at + kWindowShown.size()).split('\n')[0].toLongLong() - started) / 1000.0;
+      seconds = (errors.mid(at + WindowShown.size()).split('\n')[0].toLongLong() - started) / 1000.0;
   }
   process.kill();
   process.waitForFinished();

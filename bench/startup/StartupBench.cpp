@@ -29,7 +29,7 @@
 
 namespace {
 
-const QByteArray kLoadFinished = "vantorel-startup load-finished ";
+const QByteArray LoadFinished = "vantorel-startup load-finished ";
 
 struct TOptions {
   int Runs = 7;
@@ -37,8 +37,8 @@ struct TOptions {
 };
 
 // The real-sized app: a script bundle of this size and this many small files, all loaded by its start page.
-constexpr qsizetype kBundleBytes = 5 * 1024 * 1024;
-constexpr int kSmallFiles = 200;
+constexpr qsizetype BundleBytes = 5 * 1024 * 1024;
+constexpr int SmallFiles = 200;
 
 using vantorel::bench::Median;
 using vantorel::bench::ProcessTree;
@@ -94,9 +94,9 @@ TSample Measure(const QString &program, const QStringList &arguments, const QStr
       sample.Peak.PssMiB = std::max(sample.Peak.PssMiB, now.PssMiB);
       sample.Peak.PrivateMiB = std::max(sample.Peak.PrivateMiB, now.PrivateMiB);
     }
-    const qsizetype at = output.indexOf(kLoadFinished);
+    const qsizetype at = output.indexOf(LoadFinished);
     if (at >= 0 && sample.Seconds < 0) {
-      const QByteArray stamp = output.mid(at + kLoadFinished.size()).split(' ').value(0);
+      const QByteArray stamp = output.mid(at + LoadFinished.size()).split(' ').value(0);
       sample.Seconds = (stamp.toLongLong() - started) / 1000.0;
       settle.start();
     }
@@ -145,7 +145,7 @@ QByteArray ScriptBundle(qsizetype bytes) {
 // The real-sized app's folder: its start page loads the bundle and the small files, half style sheets, half images.
 bool GenerateRealSizedApp(const QString &appDir) {
   QByteArray head, body;
-  for (int i = 0; i < kSmallFiles; ++i) {
+  for (int i = 0; i < SmallFiles; ++i) {
     const QByteArray number = QByteArray::number(i).rightJustified(3, '0');
     if (i % 2 == 0) {
       head += "<link rel=\"stylesheet\" href=\"css/part" + number + ".css\">\n";
@@ -164,7 +164,7 @@ bool GenerateRealSizedApp(const QString &appDir) {
   const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Startup</title>\n" + head +
                           "</head><body><h1>Startup</h1><p id=\"status\"></p>\n" + body +
                           "<script src=\"js/bundle.js\"></script></body></html>";
-  return WriteFile(appDir + "js/bundle.js", ScriptBundle(kBundleBytes)) &&
+  return WriteFile(appDir + "js/bundle.js", ScriptBundle(BundleBytes)) &&
          GenerateApp(appDir, "{STARTUP-BENCH-REAL}", page, 0);
 }
 
@@ -283,7 +283,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("real-sized app: %.2f MiB script bundle and %d small files, compiled app %.2f MiB\n",
-              kBundleBytes / 1048576.0, kSmallFiles, QFileInfo(realDir + "Startup_Win64.exe").size() / 1048576.0);
+              BundleBytes / 1048576.0, SmallFiles, QFileInfo(realDir + "Startup_Win64.exe").size() / 1048576.0);
   if (!CompareWithBareView("real-sized app", realDir + "Startup_Win64.exe", realDir + "index.html", work.path(),
                           home.path(), options.Runs))
     return 1;

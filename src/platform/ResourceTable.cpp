@@ -11,9 +11,9 @@ namespace vantorel::platform {
 
 namespace {
 
-const QByteArray kMagic = QByteArrayLiteral("VKRRSRC1");
+const QByteArray Magic = QByteArrayLiteral("VKRRSRC1");
 // Type and name lengths, language and data size of an entry with empty texts and no data.
-constexpr qsizetype kMinEntrySize = 2 + 2 + 2 + 4;
+constexpr qsizetype MinEntrySize = 2 + 2 + 2 + 4;
 
 class TSectionReader {
 public:
@@ -70,8 +70,8 @@ tl::expected<TResourceTable, QString> TResourceTable::FromSectionData(const QByt
   TSectionReader reader(data);
   QByteArray magic;
   quint32 count = 0;
-  if (!reader.Bytes(kMagic.size(), magic) || magic != kMagic || !reader.Number(count) ||
-      count > quint32(reader.Left() / kMinEntrySize))
+  if (!reader.Bytes(Magic.size(), magic) || magic != Magic || !reader.Number(count) ||
+      count > quint32(reader.Left() / MinEntrySize))
     return tl::make_unexpected(Damaged());
   for (quint32 i = 0; i < count; ++i) {
     TResourceKey key;
@@ -88,7 +88,7 @@ tl::expected<TResourceTable, QString> TResourceTable::FromSectionData(const QByt
 }
 
 QByteArray TResourceTable::ToSectionData() const {
-  QByteArray out = kMagic;
+  QByteArray out = Magic;
   TLittleEndian::Append(out, quint32(FEntries.size()));
   for (const auto &[key, bytes] : FEntries) {
     AppendText(out, key.Type);

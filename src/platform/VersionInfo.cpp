@@ -10,11 +10,11 @@ namespace vantorel::platform {
 
 namespace {
 
-constexpr quint16 kBinary = 0;
-constexpr quint16 kText = 1;
-constexpr qsizetype kNodeHeader = 6;
-constexpr quint32 kFixedSignature = 0xFEEF04BD;
-constexpr quint32 kFixedStructVersion = 0x00010000;
+constexpr quint16 Binary = 0;
+constexpr quint16 Text = 1;
+constexpr qsizetype NodeHeader = 6;
+constexpr quint32 FixedSignature = 0xFEEF04BD;
+constexpr quint32 FixedStructVersion = 0x00010000;
 
 qsizetype Align4(qsizetype at) { return (at + 3) & ~qsizetype(3); }
 
@@ -64,21 +64,21 @@ struct TVersionInfo::TNode {
 QByteArray TVersionInfo::Build(const TFixedInfo &fixed, quint16 language, quint16 codePage,
                                const QList<TString> &strings) {
   QByteArray fixedValue;
-  for (const quint32 field : {kFixedSignature, kFixedStructVersion, fixed.FileVersionMS, fixed.FileVersionLS,
+  for (const quint32 field : {FixedSignature, FixedStructVersion, fixed.FileVersionMS, fixed.FileVersionLS,
                               fixed.ProductVersionMS, fixed.ProductVersionLS, fixed.FileFlagsMask, fixed.FileFlags,
                               fixed.FileOS, fixed.FileType, fixed.FileSubtype, quint32(0), quint32(0)})
     TLittleEndian::Append(fixedValue, field);
   QList<QByteArray> stringNodes;
   for (const TString &string : strings)
-    stringNodes.append(Node(string.Name, kText, quint16(string.Value.size() + 1), TextValue(string.Value), {}));
-  const QByteArray table = Node(TableName(language, codePage), kText, 0, {}, stringNodes);
+    stringNodes.append(Node(string.Name, Text, quint16(string.Value.size() + 1), TextValue(string.Value), {}));
+  const QByteArray table = Node(TableName(language, codePage), Text, 0, {}, stringNodes);
   QByteArray translation;
   TLittleEndian::Append(translation, language);
   TLittleEndian::Append(translation, codePage);
-  const QByteArray var = Node(QStringLiteral("Translation"), kBinary, 4, translation, {});
-  return Node(QStringLiteral("VS_VERSION_INFO"), kBinary, quint16(fixedValue.size()), fixedValue,
-              {Node(QStringLiteral("StringFileInfo"), kText, 0, {}, {table}),
-               Node(QStringLiteral("VarFileInfo"), kText, 0, {}, {var})});
+  const QByteArray var = Node(QStringLiteral("Translation"), Binary, 4, translation, {});
+  return Node(QStringLiteral("VS_VERSION_INFO"), Binary, quint16(fixedValue.size()), fixedValue,
+              {Node(QStringLiteral("StringFileInfo"), Text, 0, {}, {table}),
+               Node(QStringLiteral("VarFileInfo"), Text, 0, {}, {var})});
 }
 
 QString TVersionInfo::TableName(quint16 language, quint16 codePage) {
@@ -87,15 +87,15 @@ QString TVersionInfo::TableName(quint16 language, quint16 codePage) {
 
 // Every length is checked against the node's parent, so a damaged block gives no node rather than a bad read.
 std::optional<TVersionInfo::TNode> TVersionInfo::NodeAt(qsizetype at, qsizetype limit) const {
-  if (at < 0 || limit > FBlock.size() || at + kNodeHeader > limit)
+  if (at < 0 || limit > FBlock.size() || at + NodeHeader > limit)
     return std::nullopt;
   const char *data = FBlock.constData();
   const quint16 length = qFromLittleEndian<quint16>(data + at);
-  if (length < kNodeHeader || at + length > limit)
+  if (length < NodeHeader || at + length > limit)
     return std::nullopt;
   TNode node{at + length, qFromLittleEndian<quint16>(data + at + 2), qFromLittleEndian<quint16>(data + at + 4), {},
              0, 0, 0};
-  qsizetype cursor = at + kNodeHeader;
+  qsizetype cursor = at + NodeHeader;
   for (; cursor + 2 <= node.End; cursor += 2) {
     const quint16 c = qFromLittleEndian<quint16>(data + cursor);
     if (c == 0)
@@ -104,7 +104,7 @@ std::optional<TVersionInfo::TNode> TVersionInfo::NodeAt(qsizetype at, qsizetype 
   }
   cursor += 2;
   node.ValueOffset = std::min(Align4(cursor), node.End);
-  const qsizetype valueBytes = node.Type == kText ? qsizetype(node.ValueLength) * 2 : node.ValueLength;
+  const qsizetype valueBytes = node.Type == Text ? qsizetype(node.ValueLength) * 2 : node.ValueLength;
   node.ValueBytes = std::min(valueBytes, node.End - node.ValueOffset);
   node.ChildrenOffset = std::min(Align4(node.ValueOffset + node.ValueBytes), node.End);
   return node;
@@ -145,7 +145,7 @@ QList<std::pair<quint16, quint16>> TVersionInfo::Translations() const {
 
 std::optional<TVersionInfo::TSlot> TVersionInfo::StringSlot(const QString &table, const QString &name) const {
   const auto node = Find({QStringLiteral("StringFileInfo"), table, name});
-  if (!node || node->Type != kText)
+  if (!node || node->Type != Text)
     return std::nullopt;
   return TSlot{node->ValueOffset, node->ValueBytes / 2};
 }

@@ -13,8 +13,8 @@ using namespace vantorel::test;
 
 namespace {
 
-const TResourceKey kVersion{TResourceKey::Version(), TResourceKey::Id(1), 1033};
-const TResourceKey kGroup{TResourceKey::GroupIcon(), TResourceKey::Named(QStringLiteral("mainicon")), 1033};
+const TResourceKey VersionKey{TResourceKey::Version(), TResourceKey::Id(1), 1033};
+const TResourceKey Group{TResourceKey::GroupIcon(), TResourceKey::Named(QStringLiteral("mainicon")), 1033};
 
 // An ordinary program of the system, built by no one of us: a copy that still echoes runs.
 QString CopyOfEcho(const QTemporaryDir &dir) {
@@ -49,17 +49,17 @@ TEST(ResourceUpdate, TheProgramRunsAfterEveryRewriteAndTheFileDoesNotGrow) {
   const QString path = CopyOfEcho(dir);
   for (int round = 0; round < 4; ++round) {
     const QByteArray data(1000 * (round + 1), char('a' + round));
-    Rewrite(path, kVersion, data);
-    Rewrite(path, kGroup, round % 2 ? QByteArray("group") : QByteArray());
+    Rewrite(path, VersionKey, data);
+    Rewrite(path, Group, round % 2 ? QByteArray("group") : QByteArray());
     const auto table = TResourceTable::LoadFromFile(path);
     ASSERT_TRUE(table.has_value()) << table.error().toStdString();
-    EXPECT_EQ(table->Find(kVersion), data);
-    EXPECT_EQ(table->Find(kGroup).has_value(), bool(round % 2)) << "round " << round;
+    EXPECT_EQ(table->Find(VersionKey), data);
+    EXPECT_EQ(table->Find(Group).has_value(), bool(round % 2)) << "round " << round;
     ExpectStillRunsAndParses(path);
   }
   // Writing the same resources again must not leave the previous copy behind.
   const qint64 size = QFileInfo(path).size();
-  Rewrite(path, kVersion, QByteArray(4000, 'd'));
+  Rewrite(path, VersionKey, QByteArray(4000, 'd'));
   EXPECT_EQ(QFileInfo(path).size(), size);
 }
 
@@ -67,9 +67,9 @@ TEST(ResourceUpdate, BytesAppendedToTheProgramAreKept) {
   QTemporaryDir dir;
   const QString path = CopyOfEcho(dir);
   const QByteArray appended("appended archive bytes");
-  Rewrite(path, kVersion, "one");
+  Rewrite(path, VersionKey, "one");
   WriteAll(path, ReadAll(path) + appended);
-  Rewrite(path, kVersion, QByteArray(5000, 'x'));
+  Rewrite(path, VersionKey, QByteArray(5000, 'x'));
   const QByteArray bytes = ReadAll(path);
   EXPECT_TRUE(bytes.endsWith(appended));
   QFile file(path);
@@ -83,16 +83,16 @@ TEST(ResourceUpdate, BytesAppendedToTheProgramAreKept) {
 TEST(ResourceUpdate, DiscardOrNothingToDeleteLeavesTheFileAlone) {
   QTemporaryDir dir;
   const QString path = CopyOfEcho(dir);
-  Rewrite(path, kVersion, "kept");
+  Rewrite(path, VersionKey, "kept");
   const QByteArray before = ReadAll(path);
   auto update = TResourceUpdate::Begin(path, false);
   ASSERT_TRUE(update.has_value());
-  update->Update(kVersion, "changed");
+  update->Update(VersionKey, "changed");
   ASSERT_TRUE(update->End(true).has_value());
   EXPECT_EQ(ReadAll(path), before);
 
-  Rewrite(path, kGroup, {}); // deleting what is not there is no error
-  EXPECT_EQ(TResourceTable::LoadFromFile(path)->Keys(), QList<TResourceKey>{kVersion});
+  Rewrite(path, Group, {}); // deleting what is not there is no error
+  EXPECT_EQ(TResourceTable::LoadFromFile(path)->Keys(), QList<TResourceKey>{VersionKey});
 }
 
 TEST(ResourceUpdate, BeginRefusesWhatIsNoProgram) {
@@ -105,8 +105,8 @@ TEST(ResourceUpdate, BeginRefusesWhatIsNoProgram) {
 
 TEST(ResourceTable, DamagedSectionDataIsRefused) {
   TResourceTable table;
-  table.Update(kVersion, "abc");
-  table.Update(kGroup, "de");
+  table.Update(VersionKey, "abc");
+  table.Update(Group, "de");
   const QByteArray good = table.ToSectionData();
   ASSERT_EQ(TResourceTable::FromSectionData(good)->Keys(), table.Keys());
   QByteArray hugeCount = good;

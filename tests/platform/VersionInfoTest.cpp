@@ -7,7 +7,7 @@ using namespace vantorel::platform;
 
 namespace {
 
-const QString kTable = QStringLiteral("040904E4");
+const QString Table = QStringLiteral("040904E4");
 
 QByteArray SlotBlock() {
   return TVersionInfo::Build({}, 0x0409, 0x04E4,
@@ -35,10 +35,10 @@ TEST(VersionInfo, ValuesAreCutToTheirSlotAndNothingElseMoves) {
   };
   for (const auto &c : cases) {
     TVersionInfo info(SlotBlock());
-    ASSERT_TRUE(info.SetString(kTable, c.Slot, c.Value)) << c.Name;
-    EXPECT_EQ(info.QueryString(kTable, c.Slot), c.Expected) << c.Name;
+    ASSERT_TRUE(info.SetString(Table, c.Slot, c.Value)) << c.Name;
+    EXPECT_EQ(info.QueryString(Table, c.Slot), c.Expected) << c.Name;
     EXPECT_EQ(info.Block().size(), SlotBlock().size()) << c.Name;
-    EXPECT_EQ(info.QueryString(kTable, QStringLiteral("Comments")), QStringLiteral("after")) << c.Name;
+    EXPECT_EQ(info.QueryString(Table, QStringLiteral("Comments")), QStringLiteral("after")) << c.Name;
     const QList<std::pair<quint16, quint16>> translations{{0x0409, 0x04E4}};
     EXPECT_EQ(info.Translations(), translations) << c.Name;
   }
@@ -46,10 +46,10 @@ TEST(VersionInfo, ValuesAreCutToTheirSlotAndNothingElseMoves) {
 
 TEST(VersionInfo, AShorterValueClearsTheRestOfTheSlot) {
   TVersionInfo info(SlotBlock());
-  info.SetString(kTable, QStringLiteral("CompanyName"), QString(200, 'x'));
-  info.SetString(kTable, QStringLiteral("CompanyName"), QStringLiteral("Short"));
+  info.SetString(Table, QStringLiteral("CompanyName"), QString(200, 'x'));
+  info.SetString(Table, QStringLiteral("CompanyName"), QStringLiteral("Short"));
   TVersionInfo fresh(SlotBlock());
-  fresh.SetString(kTable, QStringLiteral("CompanyName"), QStringLiteral("Short"));
+  fresh.SetString(Table, QStringLiteral("CompanyName"), QStringLiteral("Short"));
   EXPECT_EQ(info.Block(), fresh.Block());
 }
 
@@ -65,8 +65,8 @@ TEST(VersionInfo, DamagedBlocksGiveNoSlots) {
     b = char(generator.bounded(256));
   for (const QByteArray &block : {QByteArray(), good.left(5), good.left(good.size() / 2), zeroLength, longChild, random}) {
     TVersionInfo info(block);
-    EXPECT_FALSE(info.QueryString(kTable, QStringLiteral("Comments")).has_value());
-    EXPECT_FALSE(info.SetString(kTable, QStringLiteral("Comments"), QStringLiteral("x")));
+    EXPECT_FALSE(info.QueryString(Table, QStringLiteral("Comments")).has_value());
+    EXPECT_FALSE(info.SetString(Table, QStringLiteral("Comments"), QStringLiteral("x")));
     (void)info.Translations();
   }
 }

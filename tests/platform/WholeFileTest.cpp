@@ -13,7 +13,7 @@ using vantorel::test::WriteAll;
 
 namespace {
 
-const QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+const QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
 class WholeFileTest : public ::testing::Test {
@@ -27,11 +27,11 @@ protected:
 // Programs are rewritten through here: they must stay runnable.
 TEST_F(WholeFileTest, ReplacesTheContentsAndKeepsTheFilesPermissions) {
   WriteAll(Path, "old and longer");
-  ASSERT_TRUE(QFile::setPermissions(Path, kExecutable));
+  ASSERT_TRUE(QFile::setPermissions(Path, Executable));
   const auto written = TWholeFile::Write(Path, QByteArray("new"));
   ASSERT_TRUE(written.has_value()) << written.error().Reason.toStdString();
   EXPECT_EQ(ReadAll(Path), "new");
-  EXPECT_TRUE(QFile::permissions(Path).testFlags(kExecutable));
+  EXPECT_TRUE(QFile::permissions(Path).testFlags(Executable));
 }
 
 TEST_F(WholeFileTest, AFailedFillLeavesTheOldFileAndNoTemporaryFile) {

@@ -18,7 +18,7 @@ using platform::TResourceTable;
 
 namespace {
 
-const QString kStubs[] = {QStringLiteral("Binaries/Win64/VantorelRuntime.dll"),
+const QString Stubs[] = {QStringLiteral("Binaries/Win64/VantorelRuntime.dll"),
                           QStringLiteral("Binaries/Win32/VantorelRuntime.dll")};
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
@@ -26,7 +26,7 @@ quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<qu
 } // namespace
 
 TEST(RuntimeStub, CarriesTheVersionBlockWithItsPlaceholderSlots) {
-  for (const QString &stub : kStubs) {
+  for (const QString &stub : Stubs) {
     const auto table = TResourceTable::LoadFromFile(DistDir() + stub);
     ASSERT_TRUE(table.has_value()) << table.error().toStdString();
     const auto block = table->Find({TResourceKey::Version(), TResourceKey::Id(1), 1033});
@@ -58,7 +58,7 @@ TEST(RuntimeStub, CarriesTheMainIconGroupOfNineImages) {
   const auto icon = TIconFile::Load(DistDir() + QStringLiteral("Images/Runtime.ico"));
   ASSERT_TRUE(icon.has_value());
   ASSERT_EQ(icon->Images().size(), 9);
-  for (const QString &stub : kStubs) {
+  for (const QString &stub : Stubs) {
     const TResourceTable table = TResourceTable::LoadFromFile(DistDir() + stub).value();
     const auto group = table.Find({TResourceKey::GroupIcon(), QStringLiteral("MAINICON"), 1033});
     ASSERT_TRUE(group.has_value());
@@ -73,7 +73,7 @@ TEST(RuntimeStub, CarriesTheMainIconGroupOfNineImages) {
 TEST(VantorelIcon, ReplacesTheIconOrSaysWhyNot) {
   QTemporaryDir dir;
   const QString exe = dir.filePath(QStringLiteral("App_Win32.exe"));
-  ASSERT_TRUE(QFile::copy(DistDir() + kStubs[1], exe));
+  ASSERT_TRUE(QFile::copy(DistDir() + Stubs[1], exe));
   const QString tool = DistDir() + QStringLiteral("Binaries/Win32/VantorelIcon");
 
   const TProgramRun done = RunProgram(tool, {exe, DistDir() + QStringLiteral("Images/Apps.ico")});
@@ -94,7 +94,7 @@ TEST(VantorelIcon, ReplacesTheIconOrSaysWhyNot) {
 TEST(RuntimeStub, StillRunsAsACompiledApp) {
   QTemporaryDir dir;
   const QString exe = dir.filePath(QStringLiteral("App_Win64.exe"));
-  ASSERT_TRUE(QFile::copy(DistDir() + kStubs[0], exe));
+  ASSERT_TRUE(QFile::copy(DistDir() + Stubs[0], exe));
   TExeUtils utils;
   TExeVersionStrings strings;
   strings.ProductName = QStringLiteral("App");

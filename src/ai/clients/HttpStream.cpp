@@ -9,9 +9,9 @@ namespace vantorel::ai {
 
 namespace {
 
-constexpr qint64 KReadAheadBytes = 1 << 20;
+constexpr qint64 ReadAheadBytes = 1 << 20;
 
-const QString KAnswerIncomplete = QStringLiteral("The answer ended before it was complete.");
+const QString AnswerIncomplete = QStringLiteral("The answer ended before it was complete.");
 
 QString AnswerTooLarge() {
   return QStringLiteral("The answer was ended: it is larger than %1 MiB.").arg(THttpStream::MaxAnswerBytes >> 20);
@@ -67,7 +67,7 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
 // The network's thread reads no further ahead of this one than this, so a server faster than the reader fills no
 // memory. The network layer heeds the size only once its own reply exists, which for a post may come after the
 // call: the size is given again as the body goes out and as the answer begins.
-void THttpStream::LimitReadAhead() { FReply->setReadBufferSize(KReadAheadBytes); }
+void THttpStream::LimitReadAhead() { FReply->setReadBufferSize(ReadAheadBytes); }
 
 void THttpStream::EndWith(const TRequestEnd &end) {
   if (!FRunning)
@@ -186,7 +186,7 @@ void THttpStream::ReplyFinished() {
   if (AnswerComplete())
     Finish({TRequestOutcome::Completed, {}});
   else
-    Finish({TRequestOutcome::Failed, KAnswerIncomplete});
+    Finish({TRequestOutcome::Failed, AnswerIncomplete});
 }
 
 // What the answer held is given back here, whatever the end.

@@ -8,15 +8,15 @@ namespace vantorel::ai {
 
 namespace {
 
-constexpr qsizetype KBase64LineLength = 76;
+constexpr qsizetype Base64LineLength = 76;
 
 QString BrokenIntoLines(const QByteArray &base64) {
   QByteArray lines;
-  lines.reserve(base64.size() + base64.size() / KBase64LineLength * 2);
-  for (qsizetype at = 0; at < base64.size(); at += KBase64LineLength) {
+  lines.reserve(base64.size() + base64.size() / Base64LineLength * 2);
+  for (qsizetype at = 0; at < base64.size(); at += Base64LineLength) {
     if (at > 0)
       lines += "\r\n";
-    lines += base64.mid(at, KBase64LineLength);
+    lines += base64.mid(at, Base64LineLength);
   }
   return QString::fromLatin1(lines);
 }

@@ -10,7 +10,7 @@ namespace vantorel::ai {
 
 namespace {
 
-const QString KMissingImage = QStringLiteral("The chat message images is set but some file do not exist.");
+const QString MissingImage = QStringLiteral("The chat message images is set but some file do not exist.");
 
 void WriteOptions(TJsonWriter &writer, const TOptionsParam &options) {
   writer.BeginObject();
@@ -49,9 +49,9 @@ QString ChatRoleToString(TChatMessageRole role) {
 }
 
 tl::expected<TChatMessageRole, QString> StringToChatRole(const QString &text) {
-  static constexpr std::array KRoles = {TChatMessageRole::cmrTool, TChatMessageRole::cmrUser,
+  static constexpr std::array Roles = {TChatMessageRole::cmrTool, TChatMessageRole::cmrUser,
                                         TChatMessageRole::cmrSystem, TChatMessageRole::cmrAssistant};
-  for (const TChatMessageRole role : KRoles)
+  for (const TChatMessageRole role : Roles)
     if (ChatRoleToString(role) == text)
       return role;
   return tl::unexpected(QStringLiteral("Unknow chat message role: %1").arg(text));
@@ -68,10 +68,10 @@ tl::expected<void, QString> TChatMessage::WriteJson(TJsonWriter &writer) const {
   QStringList encoded;
   for (const QString &image : Images) {
     if (!QFileInfo(image).isFile())
-      return tl::unexpected(KMissingImage);
+      return tl::unexpected(MissingImage);
     const auto data = FileToBase64Data(image);
     if (!data)
-      return tl::unexpected(KMissingImage);
+      return tl::unexpected(MissingImage);
     encoded.append(data->ToString());
   }
   writer.BeginObject().Key(u"role").String(RoleToString()).Key(u"content").String(Content);

@@ -12,7 +12,7 @@ namespace vantorel::ai::openai {
 
 namespace {
 
-const QString KServiceUrl = QStringLiteral("https://api.openai.com/v1/");
+const QString ServiceUrl = QStringLiteral("https://api.openai.com/v1/");
 
 // The service's message from an error body or event: {"error": {"message": ...}}, or a bare error text.
 QString ErrorMessage(const QJsonObject &object) {
@@ -58,7 +58,7 @@ void TOpenAI::SetApiKey(const QString &apiKey) { FApiKey = apiKey.trimmed(); }
 QString TOpenAI::BaseUrl() {
   const QUrl replaced = TestServerOverride("VANTOREL_OPENAI_URL");
   if (replaced.isEmpty())
-    return KServiceUrl;
+    return ServiceUrl;
   QString url = replaced.toString();
   return url.endsWith(u'/') ? url : url + u'/';
 }

@@ -61,8 +61,8 @@ TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config,
     : TAIPromptDockForm(CodeGenerationLook, config.AITools.CodeGenerationAITool, config, ollamaAITools, openAITools,
                         images, parent),
       FHighlighters(highlighters) {
-  SetupSampleLabel();
-  SetupCodeEditor();
+  setupSampleLabel();
+  setupCodeEditor();
   ShowRunning(false);
   FPendingPieces = new TPendingPieces([this](const QString &text) { AppendToEditor(text); }, this);
 }
@@ -84,7 +84,7 @@ QString TProgramAICodGenDockForm::WrappedPrompt(const QString &prompt) {
       prompt);
 }
 
-void TProgramAICodGenDockForm::SetupSampleLabel() {
+void TProgramAICodGenDockForm::setupSampleLabel() {
   auto *sample = new QLabel(QStringLiteral("<a href=\"sample\">%1</a>").arg(Tr("Sample")), TopPanel());
   ToolRow()->addWidget(sample);
   sample->setObjectName(QStringLiteral("CodeGenerationSampleLabel"));
@@ -95,7 +95,7 @@ void TProgramAICodGenDockForm::SetupSampleLabel() {
   });
 }
 
-void TProgramAICodGenDockForm::SetupCodeEditor() {
+void TProgramAICodGenDockForm::setupCodeEditor() {
   auto *layout = new QVBoxLayout(BottomPanel());
   layout->setContentsMargins(10, 0, 10, 10);
   FCodeGenerationEditorForm = new TCodeEditorForm(BottomPanel());

@@ -38,8 +38,8 @@ protected:
   bool StopRunningAnswer() override;
 
 private:
-  void SetupSampleLabel();
-  void SetupCodeEditor();
+  void setupSampleLabel();
+  void setupCodeEditor();
   void OllamaEnded(const ai::TRequestEnd &end);
   void OpenAIEnded(const ai::TRequestEnd &end);
   void ShowRunning(bool running);

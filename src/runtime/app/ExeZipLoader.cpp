@@ -20,8 +20,8 @@ namespace vantorel::runtime {
 
 namespace {
 
-const QString kWindowsTheme = QStringLiteral("Windows");
-const QString kInstallerArguments[] = {QStringLiteral("/silent"), QStringLiteral("/install")};
+const QString WindowsTheme = QStringLiteral("Windows");
+const QString InstallerArguments[] = {QStringLiteral("/silent"), QStringLiteral("/install")};
 
 // Whether the file holds the member's bytes, told by size and CRC-32 without decrypting the member.
 bool SameBytes(const QString &filePath, const TAppArchiveReader::TMemberStat &member) {
@@ -65,7 +65,7 @@ void TExeZipLoader::EnsureApplication() {
     return;
   FServices.CreateApplication(LoaderAppName());
   FApplicationCreated = true;
-  if (!FTheme.isEmpty() && FTheme != kWindowsTheme)
+  if (!FTheme.isEmpty() && FTheme != WindowsTheme)
     FServices.ApplyTheme(FTheme);
 }
 
@@ -164,7 +164,7 @@ void TExeZipLoader::RunInstallerFlow() {
   QFile::setPermissions(installerPath, QFile::permissions(installerPath) | QFile::ExeOwner | QFile::ExeUser);
   FServices.ShowInstallerSplash(FLoaderSettings.InstallFormColor, FLoaderSettings.InstallIndicatorColor,
                                 FLoaderSettings.InstallIndicatorType);
-  TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(kInstallerArguments), std::end(kInstallerArguments)});
+  TSysUtils::ShellExecAsAdminAndWait(installerPath, {std::begin(InstallerArguments), std::end(InstallerArguments)});
   if (FBrowserModule.Load(FLoaderFilePath)) {
     QFile::remove(installerPath);
     FServices.RestartProgram(FRunningExePath);

@@ -11,14 +11,14 @@ namespace vantorel {
 
 namespace {
 
-constexpr qsizetype kEndRecordSize = 22;
-constexpr qsizetype kZip64LocatorSize = 20;
+constexpr qsizetype EndRecordSize = 22;
+constexpr qsizetype Zip64LocatorSize = 20;
 // A member larger than this is not loaded into memory.
-constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t(1) << 31;
+constexpr zip_uint64_t MaxMemberSize = zip_uint64_t(1) << 31;
 // Deflate expands at most about 1032 to 1: a member that claims more than that of its stored bytes is damaged.
-constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+constexpr zip_uint64_t MaxDeflateRatio = 1032;
 // What a member whose size is not trusted with one allocation grows by.
-constexpr qsizetype kChunkSize = 1 << 20;
+constexpr qsizetype ChunkSize = 1 << 20;
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
@@ -26,11 +26,11 @@ quint16 U16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<qu
 // An end record at `at` that its own fields agree with: its comment fits and its central directory ends where
 // the record (or the ZIP64 locator before it) begins.
 bool IsEndRecord(const QByteArray &region, qsizetype at) {
-  if (U32(region, at) != 0x06054b50 || at + kEndRecordSize + U16(region, at + 20) > region.size())
+  if (U32(region, at) != 0x06054b50 || at + EndRecordSize + U16(region, at + 20) > region.size())
     return false;
   const quint32 directorySize = U32(region, at + 12);
   const quint32 directoryOffset = U32(region, at + 16);
-  const bool hasZip64Locator = at >= kZip64LocatorSize && U32(region, at - kZip64LocatorSize) == 0x07064b50;
+  const bool hasZip64Locator = at >= Zip64LocatorSize && U32(region, at - Zip64LocatorSize) == 0x07064b50;
   if (hasZip64Locator)
     return true;
   return quint64(directoryOffset) + directorySize == quint64(at);
@@ -45,7 +45,7 @@ bool PlausibleSize(const zip_stat_t &stat, qsizetype archiveLength) {
       stat.comp_size > zip_uint64_t(archiveLength))
     return false;
   const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
-  return stat.size <= (stored ? stat.comp_size : stat.comp_size * kMaxDeflateRatio);
+  return stat.size <= (stored ? stat.comp_size : stat.comp_size * MaxDeflateRatio);
 }
 
 // Members as app archives hold them: stored and encrypted with the traditional cipher.
@@ -72,9 +72,9 @@ TAppArchiveReader::TAppArchiveReader() : d(std::make_unique<TPrivate>()) {}
 TAppArchiveReader::~TAppArchiveReader() { Close(); }
 
 qsizetype TAppArchiveReader::ArchiveLength(const QByteArray &region) {
-  for (qsizetype at = region.size() - kEndRecordSize; at >= 0; --at)
+  for (qsizetype at = region.size() - EndRecordSize; at >= 0; --at)
     if (IsEndRecord(region, at))
-      return at + kEndRecordSize + U16(region, at + 20);
+      return at + EndRecordSize + U16(region, at + 20);
   return -1;
 }
 
@@ -171,7 +171,7 @@ tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
 TAppArchiveReader::OpenStoredCopy(const QString &memberName) const {
   if (!d->Zip)
     return tl::make_unexpected(QStringLiteral("no archive is open"));
-  auto stream = OpenMember(d->Zip, memberName, kMaxMemberSize);
+  auto stream = OpenMember(d->Zip, memberName, MaxMemberSize);
   if (!stream)
     return stream;
   if (const auto failure = (*stream)->CopyStored())
@@ -216,7 +216,7 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   };
   if (!d->Zip)
     return failure(QStringLiteral("no archive is open"));
-  const auto stream = OpenMember(d->Zip, memberName, kMaxMemberSize);
+  const auto stream = OpenMember(d->Zip, memberName, MaxMemberSize);
   if (!stream)
     return failure(stream.error());
   // Even a plausible claimed size is not trusted with an allocation (a deflated member may claim a thousand times
@@ -227,7 +227,7 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   bytes.reserve(qsizetype(std::min(size, quint64(d->Length))));
   while (quint64(bytes.size()) < size) {
     const qsizetype at = bytes.size();
-    const qsizetype piece = qsizetype(std::min(size - quint64(at), quint64(std::max(kChunkSize, bytes.capacity() - at))));
+    const qsizetype piece = qsizetype(std::min(size - quint64(at), quint64(std::max(ChunkSize, bytes.capacity() - at))));
     bytes.resize(at + piece);
     const auto read = (*stream)->Read(bytes.data() + at, piece);
     if (!read)

@@ -12,13 +12,13 @@ namespace vantorel {
 
 namespace {
 
-constexpr qint64 kPieceSize = 256 * 1024;
+constexpr qint64 PieceSize = 256 * 1024;
 // Read ahead of the writer: enough for hundreds of small members, so that the writer seldom waits for a worker.
-constexpr qint64 kReadAheadBytes = 16 * 1024 * 1024;
+constexpr qint64 ReadAheadBytes = 16 * 1024 * 1024;
 // Workers held back by that bound go on once the writer has taken half of it, not at every piece it takes.
-constexpr qint64 kResumeBelowBytes = kReadAheadBytes / 2;
-constexpr size_t kPiecesOfWrittenMember = 4; // the member being written streams through this many pieces
-constexpr int kMaxWorkers = 8;
+constexpr qint64 ResumeBelowBytes = ReadAheadBytes / 2;
+constexpr size_t PiecesOfWrittenMember = 4; // the member being written streams through this many pieces
+constexpr int MaxWorkers = 8;
 
 std::unique_ptr<QIODevice> OpenSource(const TParallelEncryption::TSource &source) {
   std::unique_ptr<QIODevice> device;
@@ -57,7 +57,7 @@ TParallelEncryption::TPiece Failure(const QString &error) {
 
 TParallelEncryption::TParallelEncryption(QList<TSource> sources, const QByteArray &password)
     : FSources(std::move(sources)), FPassword(password), FSlots(size_t(FSources.size())) {
-  const qsizetype workers = qMin<qsizetype>(qBound(1, QThread::idealThreadCount(), kMaxWorkers), FSources.size());
+  const qsizetype workers = qMin<qsizetype>(qBound(1, QThread::idealThreadCount(), MaxWorkers), FSources.size());
   for (qsizetype i = 0; i < workers; ++i)
     FWorkers.emplace_back([this] { Work(); });
 }
@@ -90,7 +90,7 @@ TParallelEncryption::TPiece TParallelEncryption::Next(qsizetype member) {
   slot.Pieces.pop_front();
   const qint64 before = FQueuedBytes;
   FQueuedBytes -= piece.Bytes.size();
-  wakeWorkers = wakeWorkers || slot.WorkerWaiting || (before > kResumeBelowBytes && FQueuedBytes <= kResumeBelowBytes);
+  wakeWorkers = wakeWorkers || slot.WorkerWaiting || (before > ResumeBelowBytes && FQueuedBytes <= ResumeBelowBytes);
   lock.unlock();
   if (wakeWorkers)
     FWorkersWake.notify_all();
@@ -129,7 +129,7 @@ void TParallelEncryption::EncryptMember(qsizetype member) {
   qint64 remaining = source.Size;
   do {
     TPiece piece;
-    piece.Plain = qMin(remaining, kPieceSize);
+    piece.Plain = qMin(remaining, PieceSize);
     piece.Bytes = header;
     header.clear();
     const qsizetype at = piece.Bytes.size();
@@ -154,8 +154,8 @@ void TParallelEncryption::EncryptMember(qsizetype member) {
 
 bool TParallelEncryption::MayPush(qsizetype member, qint64 bytes) const {
   if (member == FWriting)
-    return FSlots[size_t(member)].Pieces.size() < kPiecesOfWrittenMember;
-  return FQueuedBytes + bytes <= kReadAheadBytes;
+    return FSlots[size_t(member)].Pieces.size() < PiecesOfWrittenMember;
+  return FQueuedBytes + bytes <= ReadAheadBytes;
 }
 
 bool TParallelEncryption::Push(qsizetype member, TPiece piece) {

@@ -8,12 +8,12 @@ namespace vantorel {
 
 namespace {
 
-constexpr quint16 kVersionNeeded = 20;
-constexpr quint16 kVersionMadeBy = (3 << 8) | 20; // Unix, so that readers take the external attributes as its mode
-constexpr quint16 kFlagEncrypted = 1 << 0;
-constexpr quint16 kFlagDataDescriptor = 1 << 3;
-constexpr quint16 kFlagUtf8 = 1 << 11;
-constexpr quint32 kRegularFileMode = 0100666;
+constexpr quint16 VersionNeeded = 20;
+constexpr quint16 VersionMadeBy = (3 << 8) | 20; // Unix, so that readers take the external attributes as its mode
+constexpr quint16 FlagEncrypted = 1 << 0;
+constexpr quint16 FlagDataDescriptor = 1 << 3;
+constexpr quint16 FlagUtf8 = 1 << 11;
+constexpr quint32 RegularFileMode = 0100666;
 
 class TRecord {
 public:
@@ -45,7 +45,7 @@ quint16 Flags(const TZipRecords::TEntry &entry) {
   bool ascii = true;
   for (const char c : entry.Name)
     ascii = ascii && quint8(c) < 0x80;
-  return kFlagEncrypted | kFlagDataDescriptor | (ascii ? 0 : kFlagUtf8);
+  return FlagEncrypted | FlagDataDescriptor | (ascii ? 0 : FlagUtf8);
 }
 
 quint32 StoredSize32(const TZipRecords::TEntry &entry) { return quint32(TZipRecords::StoredSize(entry.Size)); }
@@ -75,7 +75,7 @@ quint64 TZipRecords::StoredSize(quint64 plainSize) { return plainSize + TTraditi
 
 QByteArray TZipRecords::LocalHeader(const TEntry &entry) {
   TRecord record(0x04034b50);
-  return MemberFields(record.U16(kVersionNeeded), entry)
+  return MemberFields(record.U16(VersionNeeded), entry)
       .U16(quint16(entry.Name.size()))
       .U16(0) // extra field
       .Bytes(entry.Name)
@@ -88,13 +88,13 @@ QByteArray TZipRecords::DataDescriptor(const TEntry &entry) {
 
 QByteArray TZipRecords::CentralEntry(const TEntry &entry) {
   TRecord record(0x02014b50);
-  return MemberFields(record.U16(kVersionMadeBy).U16(kVersionNeeded), entry)
+  return MemberFields(record.U16(VersionMadeBy).U16(VersionNeeded), entry)
       .U16(quint16(entry.Name.size()))
       .U16(0) // extra field
       .U16(0) // comment
       .U16(0) // disk
       .U16(0) // internal attributes
-      .U32(kRegularFileMode << 16)
+      .U32(RegularFileMode << 16)
       .U32(entry.LocalOffset)
       .Bytes(entry.Name)
       .Take();

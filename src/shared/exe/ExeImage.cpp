@@ -10,7 +10,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr qint64 kSectionEntrySize = 40;
+constexpr qint64 SectionEntrySize = 40;
 
 tl::expected<QByteArray, QString> ReadAt(QIODevice &file, qint64 offset, qint64 size) {
   if (offset < 0 || offset > file.size() || size > file.size() - offset || !file.seek(offset))
@@ -32,12 +32,12 @@ tl::expected<quint64, QString> WindowsImageEnd(QIODevice &file) {
     return tl::make_unexpected(QStringLiteral("The file is not a program"));
   const qint64 count = qFromLittleEndian<quint16>(fileHeader->constData() + 6);
   const qint64 tableOffset = peOffset + 24 + qFromLittleEndian<quint16>(fileHeader->constData() + 20);
-  const auto table = ReadAt(file, tableOffset, count * kSectionEntrySize);
+  const auto table = ReadAt(file, tableOffset, count * SectionEntrySize);
   if (!table)
     return tl::make_unexpected(table.error());
   quint64 end = quint64(tableOffset + table->size());
   for (qint64 i = 0; i < count; ++i) {
-    const char *entry = table->constData() + i * kSectionEntrySize;
+    const char *entry = table->constData() + i * SectionEntrySize;
     end = std::max(end, quint64(qFromLittleEndian<quint32>(entry + 16)) + qFromLittleEndian<quint32>(entry + 20));
   }
   if (end > quint64(file.size()))

@@ -18,10 +18,10 @@ using platform::TResourceKey;
 
 namespace {
 
-constexpr qint64 kBufferSize = 10240;
-constexpr quint16 kFirstIconId = 100;
-constexpr quint16 kLanguageUsEnglish = 1033;
-constexpr quint16 kLanguageNeutral = 0;
+constexpr qint64 BufferSize = 10240;
+constexpr quint16 FirstIconId = 100;
+constexpr quint16 LanguageUsEnglish = 1033;
+constexpr quint16 LanguageNeutral = 0;
 
 QString MainIconName() { return TResourceKey::Named(QStringLiteral("MAINICON")); }
 
@@ -86,9 +86,9 @@ tl::expected<void, QString> TExeUtils::CopyStream(QIODevice &from, QIODevice &to
                                                   bool reportProgress) {
   if (reportProgress && OnProgressMax)
     OnProgressMax(this, count);
-  char buffer[kBufferSize];
+  char buffer[BufferSize];
   for (qint64 done = 0; done < count;) {
-    const qint64 got = from.read(buffer, std::min(kBufferSize, count - done));
+    const qint64 got = from.read(buffer, std::min(BufferSize, count - done));
     // A source that shrank while being copied ends the copy instead of waiting for bytes that never come.
     if (got <= 0)
       return tl::make_unexpected(QStringLiteral("The file ended before all its bytes were copied"));
@@ -186,7 +186,7 @@ void TExeUtils::UpdateExeInfo(const QString &exePath, const TExeVersionStrings &
   auto update = platform::TResourceUpdate::Begin(exePath, false);
   if (!update)
     return;
-  update->Update({type, name, kLanguageNeutral}, info.Block());
+  update->Update({type, name, LanguageNeutral}, info.Block());
   (void)update->End(false);
 }
 
@@ -194,7 +194,7 @@ tl::expected<void, QString> TExeUtils::ChangeExeIcon(const QString &exePath, con
   const auto icon = TIconFile::Load(icoPath);
   if (!icon)
     return tl::make_unexpected(icon.error());
-  if (icon->Images().size() > 0xFFFF - kFirstIconId)
+  if (icon->Images().size() > 0xFFFF - FirstIconId)
     return tl::make_unexpected(QStringLiteral("Icon file is invalid"));
   auto update = platform::TResourceUpdate::Begin(exePath, false);
   if (!update)
@@ -212,11 +212,11 @@ tl::expected<void, QString> TExeUtils::ChangeExeIcon(const QString &exePath, con
       update->Update({iconType, TResourceKey::Id(id), *language}, {});
 
   for (qsizetype i = 0; i < icon->Images().size(); ++i)
-    update->Update({iconType, TResourceKey::Id(quint16(kFirstIconId + i)), kLanguageUsEnglish},
+    update->Update({iconType, TResourceKey::Id(quint16(FirstIconId + i)), LanguageUsEnglish},
                    icon->Images()[i].Bytes);
   const quint16 reserved = oldGroup.size() >= 4 ? qFromLittleEndian<quint16>(oldGroup.constData()) : 0;
   const quint16 groupKind = oldGroup.size() >= 4 ? qFromLittleEndian<quint16>(oldGroup.constData() + 2) : 1;
-  update->Update({groupType, MainIconName(), kLanguageUsEnglish}, icon->GroupBytes(reserved, groupKind, kFirstIconId));
+  update->Update({groupType, MainIconName(), LanguageUsEnglish}, icon->GroupBytes(reserved, groupKind, FirstIconId));
   if (!update->End(false))
     return tl::make_unexpected(QStringLiteral("EndUpdateResource failed"));
   return {};

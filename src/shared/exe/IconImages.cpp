@@ -14,9 +14,9 @@ namespace {
 using platform::TResourceKey;
 using platform::TResourceTable;
 
-constexpr qsizetype kHeaderSize = 6;
-constexpr qsizetype kGroupEntrySize = 14;
-constexpr qsizetype kEntryFieldsSize = 12;
+constexpr qsizetype HeaderSize = 6;
+constexpr qsizetype GroupEntrySize = 14;
+constexpr qsizetype EntryFieldsSize = 12;
 
 template <class T> void Append(QByteArray &out, T value) {
   char bytes[sizeof(T)];
@@ -31,9 +31,9 @@ QImage DecodeImage(const QByteArray &entry, const QByteArray &image) {
   Append(file, quint16(0));
   Append(file, quint16(1));
   Append(file, quint16(1));
-  file.append(entry.left(kEntryFieldsSize - 4));
+  file.append(entry.left(EntryFieldsSize - 4));
   Append(file, quint32(image.size()));
-  Append(file, quint32(kHeaderSize + 16));
+  Append(file, quint32(HeaderSize + 16));
   file.append(image);
   return QImage::fromData(file, "ICO");
 }
@@ -76,7 +76,7 @@ QList<QImage> TIconImages::FromProgram(const QString &programPath, const QString
     const auto image = FindFirst(*table, TResourceKey::Icon(), TResourceKey::Id(ids[i]));
     if (!image)
       continue;
-    const QImage decoded = DecodeImage(group->mid(kHeaderSize + kGroupEntrySize * i, kGroupEntrySize), *image);
+    const QImage decoded = DecodeImage(group->mid(HeaderSize + GroupEntrySize * i, GroupEntrySize), *image);
     if (!decoded.isNull())
       images << decoded;
   }

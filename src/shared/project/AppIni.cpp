@@ -8,8 +8,8 @@ namespace vantorel {
 
 namespace {
 
-const QString kSection = QStringLiteral("App");
-const QString kLineEnd = QStringLiteral("\r\n");
+const QString Section = QStringLiteral("App");
+const QString LineEnd = QStringLiteral("\r\n");
 
 QString DecodeText(const QByteArray &bytes) {
   if (bytes.startsWith("\xFF\xFE"))
@@ -48,7 +48,7 @@ TAppIni TAppIni::FromBytes(const QByteArray &bytes) {
     if (trimmed.isEmpty() || trimmed.startsWith(u';'))
       continue;
     if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-      inSection = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
+      inSection = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(Section, Qt::CaseInsensitive) == 0;
       continue;
     }
     const qsizetype equals = line.indexOf(u'=');
@@ -62,10 +62,10 @@ TAppIni TAppIni::FromBytes(const QByteArray &bytes) {
 }
 
 QByteArray TAppIni::ToBytes() const {
-  QString text = QLatin1Char('[') + kSection + QLatin1Char(']') + kLineEnd;
+  QString text = QLatin1Char('[') + Section + QLatin1Char(']') + LineEnd;
   for (const auto &[key, value] : FValues)
-    text += key + QLatin1Char('=') + value + kLineEnd;
-  text += kLineEnd;
+    text += key + QLatin1Char('=') + value + LineEnd;
+  text += LineEnd;
   QByteArray bytes("\xFF\xFE");
   platform::TLittleEndian::AppendUtf16(bytes, text);
   return bytes;

@@ -33,7 +33,7 @@ struct TKey {
 };
 
 // The file's keys in their line order.
-const TKey kKeys[] = {
+const TKey Keys[] = {
     {"ID", &TAppSettings::ID},
     {"Name", &TAppSettings::Name},
     {"DirName", &TAppSettings::DirName},
@@ -66,7 +66,7 @@ const TKey kKeys[] = {
     {"InstallIndicatorType", &TAppSettings::InstallIndicatorType},
 };
 
-static_assert(std::size(kKeys) == 30);
+static_assert(std::size(Keys) == 30);
 
 template <class... Ts> struct TOverloaded : Ts... {
   using Ts::operator()...;
@@ -76,7 +76,7 @@ template <class... Ts> TOverloaded(Ts...) -> TOverloaded<Ts...>;
 } // namespace
 
 std::optional<QString> TAppSettings::KeyWithControlChars() const {
-  for (const TKey &key : kKeys)
+  for (const TKey &key : Keys)
     if (const auto *text = std::get_if<QString TAppSettings::*>(&key.Field);
         text && TStrUtils::HasControlChars(this->**text))
       return QString::fromLatin1(key.Name);
@@ -85,7 +85,7 @@ std::optional<QString> TAppSettings::KeyWithControlChars() const {
 
 TAppIni TAppSettings::ToIni() const {
   TAppIni ini;
-  for (const TKey &key : kKeys) {
+  for (const TKey &key : Keys) {
     const QString name = QString::fromLatin1(key.Name);
     std::visit(TOverloaded{[&](QString TAppSettings::*f) { ini.WriteString(name, this->*f); },
                            [&](bool TAppSettings::*f) { ini.WriteBool(name, this->*f); },
@@ -99,7 +99,7 @@ TAppSettings TAppSettings::FromIni(const TAppIni &ini) { return FromIni(ini, TAp
 
 TAppSettings TAppSettings::FromIni(const TAppIni &ini, const TAppSettings &defaults) {
   TAppSettings settings = defaults;
-  for (const TKey &key : kKeys) {
+  for (const TKey &key : Keys) {
     const QString name = QString::fromLatin1(key.Name);
     std::visit(TOverloaded{[&](QString TAppSettings::*f) { settings.*f = ini.ReadString(name, settings.*f); },
                            [&](bool TAppSettings::*f) { settings.*f = ini.ReadBool(name, settings.*f); },

@@ -14,8 +14,8 @@ using platform::TVersionInfo;
 
 namespace {
 
-constexpr quint16 kLanguageUsEnglish = 1033;
-constexpr quint16 kCodePageWindowsLatin1 = 1252;
+constexpr quint16 LanguageUsEnglish = 1033;
+constexpr quint16 CodePageWindowsLatin1 = 1252;
 
 // Text slots hold 255 characters, the two version slots 7; each a placeholder of exactly that length.
 QByteArray StubVersionBlock() {
@@ -25,7 +25,7 @@ QByteArray StubVersionBlock() {
   fixed.FileVersionMS = fixed.ProductVersionMS = 0x00010000;
   fixed.FileOS = 4;   // 32-bit Windows
   fixed.FileType = 1; // application
-  return TVersionInfo::Build(fixed, kLanguageUsEnglish, kCodePageWindowsLatin1,
+  return TVersionInfo::Build(fixed, LanguageUsEnglish, CodePageWindowsLatin1,
                              {{QStringLiteral("CompanyName"), text},
                               {QStringLiteral("FileDescription"), text},
                               {QStringLiteral("FileVersion"), version},
@@ -46,11 +46,11 @@ tl::expected<void, QString> Stamp(const QString &programPath, const QString &ico
   auto update = platform::TResourceUpdate::Begin(programPath, true);
   if (!update)
     return tl::make_unexpected(update.error());
-  update->Update({TResourceKey::Version(), TResourceKey::Id(1), kLanguageUsEnglish}, StubVersionBlock());
+  update->Update({TResourceKey::Version(), TResourceKey::Id(1), LanguageUsEnglish}, StubVersionBlock());
   for (qsizetype i = 0; i < icon->Images().size(); ++i)
-    update->Update({TResourceKey::Icon(), TResourceKey::Id(quint16(i + 1)), kLanguageUsEnglish},
+    update->Update({TResourceKey::Icon(), TResourceKey::Id(quint16(i + 1)), LanguageUsEnglish},
                    icon->Images()[i].Bytes);
-  update->Update({TResourceKey::GroupIcon(), TResourceKey::Named(QStringLiteral("MAINICON")), kLanguageUsEnglish},
+  update->Update({TResourceKey::GroupIcon(), TResourceKey::Named(QStringLiteral("MAINICON")), LanguageUsEnglish},
                  icon->GroupBytes(0, 1, 1));
   return update->End(false);
 }

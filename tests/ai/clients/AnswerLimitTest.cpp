@@ -16,8 +16,8 @@ using namespace vantorel::test;
 
 namespace {
 
-const QString KAnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
-const QString KLineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
+const QString AnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
+const QString LineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
 
 // A figure of this process's memory from /proc, in bytes: "VmRSS" now, "VmHWM" its peak since the last reset.
 qint64 ResidentBytes(const QByteArray &figure) {
@@ -78,11 +78,11 @@ TEST(AnswerLimit, AnEndlessOllamaAnswerEndsAtItsLimit) {
   TChatRequest request(peer.Url(QStringLiteral("/api/")));
   const QByteArray ok = HttpHead(200, "OK", "application/x-ndjson");
   const TEndlessCase cases[] = {
-      {"pieces of text", ok, OllamaPiece(QByteArray(64 * 1024, 'a')), KAnswerTooLarge},
+      {"pieces of text", ok, OllamaPiece(QByteArray(64 * 1024, 'a')), AnswerTooLarge},
       {"a line without end", ok + OllamaPiece("A") + R"({"model":"m1","message":{"content":")",
-       QByteArray(64 * 1024, 'x'), KLineTooLong},
+       QByteArray(64 * 1024, 'x'), LineTooLong},
       {"an error body without end", HttpHead(500, "Internal Server Error", "text/plain"), QByteArray(64 * 1024, 'e'),
-       KAnswerTooLarge},
+       AnswerTooLarge},
   };
   for (const TEndlessCase &c : cases)
     CheckEndless(peer, request, c, [&](TClientTrace &trace) {
@@ -97,10 +97,10 @@ TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
   const QByteArray ok = HttpHead(200, "OK", "text/event-stream");
   const QByteArray text(64 * 1024, 'a');
   const TEndlessCase cases[] = {
-      {"events of text", ok, R"(data: {"choices":[{"delta":{"content":")" + text + "\"}}]}\n\n", KAnswerTooLarge},
-      {"one event without end", ok, "data: " + text + '\n', KAnswerTooLarge},
-      {"comments without end", ok, QByteArray(": keep-alive\n").repeated(4096), KAnswerTooLarge},
-      {"a line without end", ok + "data: ", text, KLineTooLong},
+      {"events of text", ok, R"(data: {"choices":[{"delta":{"content":")" + text + "\"}}]}\n\n", AnswerTooLarge},
+      {"one event without end", ok, "data: " + text + '\n', AnswerTooLarge},
+      {"comments without end", ok, QByteArray(": keep-alive\n").repeated(4096), AnswerTooLarge},
+      {"a line without end", ok + "data: ", text, LineTooLong},
   };
   for (const TEndlessCase &c : cases)
     CheckEndless(peer, client, c,

@@ -9,8 +9,8 @@ using vantorel::ai::TLineSplitter;
 
 namespace {
 
-const QByteArray KBytes = "first\r\n\nsecond\n\r\nthird \r x\nopen\r";
-const QList<QByteArray> KLines = {"first", "", "second", "", "third \r x"};
+const QByteArray Input = "first\r\n\nsecond\n\r\nthird \r x\nopen\r";
+const QList<QByteArray> Lines = {"first", "", "second", "", "third \r x"};
 
 // Feeds the bytes in blocks ending at the given offsets, taking the lines out after every block.
 QList<QByteArray> Split(TLineSplitter &splitter, const QByteArray &bytes, const QList<qsizetype> &cuts) {
@@ -28,20 +28,20 @@ QList<QByteArray> Split(TLineSplitter &splitter, const QByteArray &bytes, const 
 } // namespace
 
 TEST(LineSplitter, AnyCutGivesTheSameLines) {
-  for (qsizetype first = 0; first <= KBytes.size(); ++first)
-    for (qsizetype second = first; second <= KBytes.size(); ++second) {
+  for (qsizetype first = 0; first <= Input.size(); ++first)
+    for (qsizetype second = first; second <= Input.size(); ++second) {
       SCOPED_TRACE(testing::Message() << "cut at " << first << " and " << second);
       TLineSplitter splitter;
-      ASSERT_EQ(Split(splitter, KBytes, {first, second}), KLines);
+      ASSERT_EQ(Split(splitter, Input, {first, second}), Lines);
       EXPECT_EQ(splitter.PendingBytes(), 5) << "the open line";
       EXPECT_EQ(splitter.TakeRest(), "open\r");
       EXPECT_EQ(splitter.PendingBytes(), 0);
     }
   QList<qsizetype> everyByte;
-  for (qsizetype i = 1; i < KBytes.size(); ++i)
+  for (qsizetype i = 1; i < Input.size(); ++i)
     everyByte.append(i);
   TLineSplitter splitter;
-  EXPECT_EQ(Split(splitter, KBytes, everyByte), KLines) << "one byte at a time";
+  EXPECT_EQ(Split(splitter, Input, everyByte), Lines) << "one byte at a time";
 }
 
 TEST(LineSplitter, ReadingOnAfterManyLinesKeepsTheOrder) {

@@ -11,7 +11,7 @@ namespace {
 
 TChatMessage UserMessage(const QString &content) { return {TChatMessageRole::cmrUser, content, {}, {}}; }
 
-const QByteArray KDefaultOptions =
+const QByteArray DefaultOptions =
     R"("options":{"mirostat":0,"mirostat_eta":0.100000001490116,"mirostat_tau":5,"num_ctx":2048,"repeat_last_n":64,)"
     R"("repeat_penalty":1.10000002384186,"temperature":0.800000011920929,"seed":42,"tfs_z":1,"num_predict":128,)"
     R"("top_k":40,"top_p":0.899999976158142,"min_p":0})";
@@ -22,7 +22,7 @@ TEST(OllamaChatBody, StartValuesWithOneMessageGiveTheExactBody) {
   TChatParams params;
   params.Stream = true;
   params.AppendMessage(UserMessage(QStringLiteral("é€😀 \"q\" \\ \n\t\x01")));
-  const QByteArray expected = R"({"model":"gemma3","think":false,"stream":true,"keep_alive":"5m",)" + KDefaultOptions +
+  const QByteArray expected = R"({"model":"gemma3","think":false,"stream":true,"keep_alive":"5m",)" + DefaultOptions +
                               R"(,"messages":[{"role":"user","content":"é€😀 \"q\" \\ \n\t\u0001"}]})";
   EXPECT_EQ(params.ToString().value(), expected);
 }
@@ -35,7 +35,7 @@ TEST(OllamaChatBody, OptionalMembersAppearOnlyWhenSet) {
   };
   const TCase cases[] = {
       {"no messages, no keep-alive", [](TChatParams &p) { p.KeepAlive.clear(); },
-       R"({"model":"gemma3","think":false,"stream":false,)" + KDefaultOptions + R"(,"messages":[]})"},
+       R"({"model":"gemma3","think":false,"stream":false,)" + DefaultOptions + R"(,"messages":[]})"},
       {"stop words between seed and tfs_z",
        [](TChatParams &p) {
          p.Options.Stop = {QStringLiteral("a"), QStringLiteral("b")};
@@ -58,7 +58,7 @@ TEST(OllamaChatBody, OptionalMembersAppearOnlyWhenSet) {
                           {{{QStringLiteral("day"), QStringLiteral("Day"), true, {}}}}}});
          p.Tools.append({QStringLiteral("none"), QString(), {}});
        },
-       R"({"model":"gemma3","think":false,"stream":false,)" + KDefaultOptions +
+       R"({"model":"gemma3","think":false,"stream":false,)" + DefaultOptions +
            R"(,"messages":[{"role":"tool","content":"22","tool_name":"weather"}],"tools":[)"
            R"({"type":"function","function":{"name":"weather","description":"Weather of a city","parameters":)"
            R"({"type":"object","properties":{"city":{"type":"string","description":"The city"},)"

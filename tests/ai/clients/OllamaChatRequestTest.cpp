@@ -18,18 +18,18 @@ QByteArray Piece(const QByteArray &content) {
          "\n";
 }
 
-const QByteArray KFinal =
+const QByteArray Final =
     R"({"model":"m1","created_at":"2025-01-01T00:00:01Z","message":{"role":"assistant","content":""},"done":true,)"
     R"("done_reason":"stop","total_duration":9000000001,"load_duration":2,"prompt_eval_count":3,)"
     R"("prompt_eval_duration":4,"eval_count":5,"eval_duration":6})"
     "\n";
 
 // "é€" then "😀" and a line break, then the final line.
-const QByteArray KStream = Piece("é€") + Piece(R"(😀\n)") + KFinal;
+const QByteArray StreamedAnswer = Piece("é€") + Piece(R"(😀\n)") + Final;
 
-const QByteArray KNdjson = "application/x-ndjson";
+const QByteArray Ndjson = "application/x-ndjson";
 
-const QStringList KStreamTrace = {
+const QStringList StreamTrace = {
     QStringLiteral("piece: é€"), QStringLiteral("piece: 😀\n"),
     QStringLiteral("final: é€😀\n | m1 stop 9000000001 2 3 4 5 6"), QStringLiteral("end: completed: ")};
 
@@ -65,7 +65,7 @@ struct TChatRun : TClientTrace {
 };
 
 TPeerScenario Streamed(const QByteArray &body) {
-  return {TPeerStep::Write(HttpHead(200, "OK", KNdjson) + body), TPeerStep::Close()};
+  return {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + body), TPeerStep::Close()};
 }
 
 class OllamaChatRequestTest : public ::testing::Test {
@@ -87,14 +87,14 @@ protected:
 } // namespace
 
 TEST_F(OllamaChatRequestTest, PostsTheBodyToTheChatEndpoint) {
-  Peer.SetScenario(Streamed(KStream));
+  Peer.SetScenario(Streamed(StreamedAnswer));
   TChatRun run;
   ASSERT_TRUE(run.Start(Request, QStringLiteral("é€😀")));
   EXPECT_TRUE(Request.IsRunning());
   EXPECT_FALSE(run.Start(Request)) << "a second request while one runs";
   ASSERT_TRUE(run.WaitForEnd());
   EXPECT_TRUE(run.RunningInsideCallbacks);
-  EXPECT_EQ(run.Events, KStreamTrace);
+  EXPECT_EQ(run.Events, StreamTrace);
 
   const QList<TRecordedRequest> requests = Peer.Requests();
   ASSERT_EQ(requests.size(), 1);
@@ -108,11 +108,11 @@ TEST_F(OllamaChatRequestTest, PostsTheBodyToTheChatEndpoint) {
 }
 
 TEST_F(OllamaChatRequestTest, AnyCutOfTheReplyGivesTheSameReport) {
-  const QByteArray reply = HttpHead(200, "OK", KNdjson) + KStream;
-  EXPECT_EQ(Run({TPeerStep::Write(reply), TPeerStep::Close()}), KStreamTrace) << "in one block";
+  const QByteArray reply = HttpHead(200, "OK", Ndjson) + StreamedAnswer;
+  EXPECT_EQ(Run({TPeerStep::Write(reply), TPeerStep::Close()}), StreamTrace) << "in one block";
   for (qsizetype cut = 1; cut < reply.size(); ++cut) {
     SCOPED_TRACE(cut);
-    ASSERT_EQ(Run(CutReply(reply, cut)), KStreamTrace);
+    ASSERT_EQ(Run(CutReply(reply, cut)), StreamTrace);
   }
 }
 
@@ -139,19 +139,19 @@ TEST_F(OllamaChatRequestTest, RepliesAndFaultsAreReportedOnce) {
         QStringLiteral("end: server error: out of memory")}},
       {"a dropped connection", Streamed(Piece("A")),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a reset", {TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("A")), TPeerStep::Delay(50),
+      {"a reset", {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A")), TPeerStep::Delay(50),
                    TPeerStep::Reset()},
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a line cut off", Streamed(Piece("A") + KFinal.left(40)),
+      {"a line cut off", Streamed(Piece("A") + Final.left(40)),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a line that is not JSON", Streamed(Piece("A") + "<html>\n" + KFinal),
+      {"a line that is not JSON", Streamed(Piece("A") + "<html>\n" + Final),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The server's answer holds a line that is not JSON.")}},
       {"a line without its model", Streamed(R"({"created_at":"t","message":{"role":"a","content":"x"},"done":false})" "\n"),
        {QStringLiteral("end: failed: The server's answer lacks \"model\".")}},
       {"a final line without statistics",
        Streamed(R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":"x"},"done":true})"),
        {QStringLiteral("final: x | m1  0 0 0 0 0 0"), QStringLiteral("end: completed: ")}},
-      {"lines after the final one", Streamed(KFinal + Piece("late")),
+      {"lines after the final one", Streamed(Final + Piece("late")),
        {QStringLiteral("final:  | m1 stop 9000000001 2 3 4 5 6"), QStringLiteral("end: completed: ")}},
   };
   for (const TCase &c : cases) {
@@ -168,9 +168,9 @@ TEST_F(OllamaChatRequestTest, AnAnswerThatIsNotStreamedIsReportedOnceWhole) {
 }
 
 TEST_F(OllamaChatRequestTest, ASecondRequestReportsOnlyItsOwnText) {
-  EXPECT_EQ(Run(Streamed(Piece("a long first answer") + KFinal)).value(1),
+  EXPECT_EQ(Run(Streamed(Piece("a long first answer") + Final)).value(1),
             QStringLiteral("final: a long first answer | m1 stop 9000000001 2 3 4 5 6"));
-  EXPECT_EQ(Run(Streamed(Piece("short") + KFinal)).value(1),
+  EXPECT_EQ(Run(Streamed(Piece("short") + Final)).value(1),
             QStringLiteral("final: short | m1 stop 9000000001 2 3 4 5 6"));
 }
 
@@ -203,8 +203,8 @@ TEST_F(OllamaChatRequestTest, ToolCallsAreMatchedByName) {
 
 TEST_F(OllamaChatRequestTest, StopEndsTheTransferAtOnce) {
   // The peer would go on after a minute; the test waits far less than that.
-  const TPeerScenario slow = {TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("A")), TPeerStep::Delay(60000),
-                              TPeerStep::Write(Piece("B") + KFinal)};
+  const TPeerScenario slow = {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A")), TPeerStep::Delay(60000),
+                              TPeerStep::Write(Piece("B") + Final)};
   const QStringList stopped = {QStringLiteral("piece: A"), QStringLiteral("end: stopped: ")};
   {
     SCOPED_TRACE("the abort flag of a piece");
@@ -250,7 +250,7 @@ TEST_F(OllamaChatRequestTest, StopEndsTheTransferAtOnce) {
 TEST_F(OllamaChatRequestTest, TimeLimitsEndTheRequestAsATimeOut) {
   Request.SetConnectionTimeout(1);
   Request.SetResponseTimeout(1);
-  EXPECT_EQ(Run({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("A")), TPeerStep::Delay(60000)}),
+  EXPECT_EQ(Run({TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A")), TPeerStep::Delay(60000)}),
             (QStringList{QStringLiteral("piece: A"),
                          QStringLiteral("end: timed out: The server sent nothing within the time limit (1 s).")}))
       << "a stall";
@@ -289,13 +289,13 @@ TEST_F(OllamaChatRequestTest, TheEndProcedureMayStartTheNextRequest) {
     bool AbortFirst;
   };
   const TCase cases[] = {
-      {"after a whole answer", Streamed(KStream), false},
-      {"after a line that is not JSON", Streamed("<html>\n" + KStream), false},
-      {"after a stop", Streamed(KStream), true},
+      {"after a whole answer", Streamed(StreamedAnswer), false},
+      {"after a line that is not JSON", Streamed("<html>\n" + StreamedAnswer), false},
+      {"after a stop", Streamed(StreamedAnswer), true},
       {"after an answer cut short", Streamed(Piece("A")), false},
       // A last line without its line feed is read when the reply ends, after the last read.
       {"after an error as the last line", Streamed(R"({"error":"x"})"), false},
-      {"after a stop at the last line", Streamed(KFinal.chopped(1)), true},
+      {"after a stop at the last line", Streamed(Final.chopped(1)), true},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -307,12 +307,12 @@ TEST_F(OllamaChatRequestTest, TheEndProcedureMayStartTheNextRequest) {
       first.OnResult(Request, r, abort);
     } : TChatResponseProc(), {}, [&](const TRequestEnd &) {
       ++first.Ends;
-      Peer.SetScenario(Streamed(KStream));
+      Peer.SetScenario(Streamed(StreamedAnswer));
       EXPECT_TRUE(next.Start(Request));
     }));
     ASSERT_TRUE(first.WaitForEnd());
     ASSERT_TRUE(next.WaitForEnd());
-    EXPECT_EQ(next.Events, KStreamTrace);
+    EXPECT_EQ(next.Events, StreamTrace);
     EXPECT_EQ(first.Ends, 1);
   }
 }

@@ -12,8 +12,8 @@ using namespace vantorel::test;
 
 namespace {
 
-const QByteArray KKey = "sk-test-4f1d9c";
-const QByteArray KEventStream = "text/event-stream";
+const QByteArray Key = "sk-test-4f1d9c";
+const QByteArray EventStream = "text/event-stream";
 
 QByteArray Event(const QByteArray &delta) {
   return R"(data: {"id":"c1","model":"g","choices":[{"index":0,"delta":)" + delta + "}]}\n\n";
@@ -21,13 +21,13 @@ QByteArray Event(const QByteArray &delta) {
 
 // A comment, a piece with only the role, "é€", a piece without any choice, "😀" in an event of two data lines (with
 // CR LF line ends), a null content with the finish, and the end.
-const QByteArray KStream = ": keep-alive\n\n" + Event(R"({"role":"assistant","content":""})") + Event(R"({"content":"é€"})") +
+const QByteArray StreamedAnswer = ": keep-alive\n\n" + Event(R"({"role":"assistant","content":""})") + Event(R"({"content":"é€"})") +
                            R"(data: {"id":"c1","choices":[]})" "\n\n" +
                            "data: {\"choices\":[{\"delta\":\r\ndata: {\"content\":\"😀\"}}]}\r\n\r\n" +
                            R"(data: {"choices":[{"index":0,"delta":{"content":null},"finish_reason":"stop"}]})" "\n\n" +
                            "data: [DONE]\n\n";
 
-const QStringList KStreamTrace = {QStringLiteral("chunk: ''"), QStringLiteral("chunk: 'é€'"),
+const QStringList StreamTrace = {QStringLiteral("chunk: ''"), QStringLiteral("chunk: 'é€'"),
                                   QStringLiteral("chunk without choice"), QStringLiteral("chunk: '😀'"),
                                   QStringLiteral("chunk: ''"), QStringLiteral("done"),
                                   QStringLiteral("end: completed: ")};
@@ -55,13 +55,13 @@ struct TStreamRun : TClientTrace {
 };
 
 TPeerScenario Streamed(const QByteArray &body) {
-  return {TPeerStep::Write(HttpHead(200, "OK", KEventStream) + body), TPeerStep::Close()};
+  return {TPeerStep::Write(HttpHead(200, "OK", EventStream) + body), TPeerStep::Close()};
 }
 
 class OpenAITest : public ::testing::Test {
 protected:
   TTestPeer Peer;
-  TOpenAI Client{QString::fromLatin1(" \t" + KKey + "\r\n")};
+  TOpenAI Client{QString::fromLatin1(" \t" + Key + "\r\n")};
 
   void SetUp() override { qputenv("VANTOREL_OPENAI_URL", Peer.Url(QStringLiteral("/v1")).toUtf8()); }
   void TearDown() override { qunsetenv("VANTOREL_OPENAI_URL"); }
@@ -80,29 +80,29 @@ protected:
 } // namespace
 
 TEST_F(OpenAITest, PostsTheConversationWithTheTrimmedKey) {
-  Peer.SetScenario(Streamed(KStream));
+  Peer.SetScenario(Streamed(StreamedAnswer));
   TStreamRun run;
   ASSERT_TRUE(run.Start(Client, QStringLiteral("é€😀 \"x\"")));
   EXPECT_FALSE(run.Start(Client)) << "a second request while one runs";
   ASSERT_TRUE(run.WaitForEnd());
-  EXPECT_EQ(run.Events, KStreamTrace);
+  EXPECT_EQ(run.Events, StreamTrace);
 
   const QList<TRecordedRequest> requests = Peer.Requests();
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0].Method, "POST");
   EXPECT_EQ(requests[0].Path, "/v1/chat/completions");
   // Compared without printing: the key stays out of the output even when this fails.
-  EXPECT_TRUE(requests[0].Header("Authorization") == "Bearer " + KKey) << "the trimmed key as the bearer key";
+  EXPECT_TRUE(requests[0].Header("Authorization") == "Bearer " + Key) << "the trimmed key as the bearer key";
   EXPECT_EQ(requests[0].Body,
             R"({"model":"gpt-5-nano","messages":[{"role":"user","content":"é€😀 \"x\""}],"stream":true})");
 }
 
 TEST_F(OpenAITest, AnyCutOfTheStreamGivesTheSameReport) {
-  const QByteArray reply = HttpHead(200, "OK", KEventStream) + KStream;
-  EXPECT_EQ(Run({TPeerStep::Write(reply), TPeerStep::Close()}), KStreamTrace) << "in one block";
+  const QByteArray reply = HttpHead(200, "OK", EventStream) + StreamedAnswer;
+  EXPECT_EQ(Run({TPeerStep::Write(reply), TPeerStep::Close()}), StreamTrace) << "in one block";
   for (qsizetype cut = 1; cut < reply.size(); ++cut) {
     SCOPED_TRACE(cut);
-    ASSERT_EQ(Run(CutReply(reply, cut)), KStreamTrace);
+    ASSERT_EQ(Run(CutReply(reply, cut)), StreamTrace);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(OpenAITest, FaultsEndTheRequestWithTheServicesMessage) {
       {"an end without its blank line", Streamed(Event(R"({"content":"A"})") + "data: [DONE]"),
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
       {"a reset",
-       {TPeerStep::Write(HttpHead(200, "OK", KEventStream) + Event(R"({"content":"A"})")), TPeerStep::Delay(50),
+       {TPeerStep::Write(HttpHead(200, "OK", EventStream) + Event(R"({"content":"A"})")), TPeerStep::Delay(50),
         TPeerStep::Reset()},
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
       {"an event that is not JSON", Streamed("data: {oops\n\n"),
@@ -142,12 +142,12 @@ TEST_F(OpenAITest, FaultsEndTheRequestWithTheServicesMessage) {
     SCOPED_TRACE(c.Name);
     const QStringList events = Run(c.Scenario);
     EXPECT_EQ(events, c.Expected);
-    EXPECT_FALSE(events.join(u'\n').contains(QString::fromLatin1(KKey)));
+    EXPECT_FALSE(events.join(u'\n').contains(QString::fromLatin1(Key)));
   }
 }
 
 TEST_F(OpenAITest, StopAndTimeLimitsEndTheStream) {
-  const TPeerScenario slow = {TPeerStep::Write(HttpHead(200, "OK", KEventStream) + Event(R"({"content":"A"})")),
+  const TPeerScenario slow = {TPeerStep::Write(HttpHead(200, "OK", EventStream) + Event(R"({"content":"A"})")),
                               TPeerStep::Delay(60000), TPeerStep::Write("data: [DONE]\n\n")};
   {
     SCOPED_TRACE("the cancel flag");

@@ -10,7 +10,7 @@
 
 namespace vantorel::test {
 
-inline const QByteArray KNdjson = "application/x-ndjson";
+inline const QByteArray Ndjson = "application/x-ndjson";
 
 inline QByteArray Line(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'; }
 
@@ -23,7 +23,7 @@ inline QByteArray Final() {
 }
 
 inline TPeerScenario Answer(const QStringList &pieces) {
-  QByteArray body = HttpHead(200, "OK", KNdjson);
+  QByteArray body = HttpHead(200, "OK", Ndjson);
   for (const QString &piece : pieces)
     body += Piece(piece);
   return {TPeerStep::Write(body + Final()), TPeerStep::Close()};

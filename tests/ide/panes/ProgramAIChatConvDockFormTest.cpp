@@ -252,7 +252,7 @@ TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
 // While an answer runs the pane shows the wait cursor over its controls and its memo, and nowhere else; it goes
 // however the answer ends.
 TEST_F(ChatPaneMessagesTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
-  const QByteArray firstPiece = HttpHead(200, "OK", KNdjson) + Piece("a");
+  const QByteArray firstPiece = HttpHead(200, "OK", Ndjson) + Piece("a");
   const struct {
     const char *Name;
     TPeerScenario Scenario;
@@ -434,7 +434,7 @@ TEST_F(ChatPanePageTest, TheConversationGoesWithEveryPromptUntilThePageClearsIt)
 }
 
 TEST_F(ChatPanePageTest, AStopEndsTheAnswerAtOnceAndKeepsItOutOfTheConversation) {
-  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("Once upon")), TPeerStep::Delay(60000)});
+  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("Once upon")), TPeerStep::Delay(60000)});
   Chat(QStringLiteral("A story"));
   ASSERT_TRUE(WaitUntil([this] { return Text(".answer:last-child .bubble") == "Once upon"; }, 30000));
   EXPECT_EQ(Button().text(), QStringLiteral("Cancel"));
@@ -458,7 +458,7 @@ TEST_F(ChatPanePageTest, AFaultIsShownInThePageAndTheAnswerEndsOnce) {
       {"a server error", WholeReply(404, "Not Found", "application/json", R"({"error":"model \"chatter\" not found"})"),
        R"(The Ollama AI tool respond with an error. The error message is: model "chatter" not found)"},
       {"an answer cut short",
-       {TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("Half <a")), TPeerStep::Close()},
+       {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("Half <a")), TPeerStep::Close()},
        "Half <aAn error occur while calling the Ollama AI tool, please, be sure that is well configured and is "
        "running in your system. The error message is: The answer ended before it was complete."},
   };
@@ -498,7 +498,7 @@ TEST_F(ChatPanePageTest, APressWhileAnAnswerRunsStopsItWhicheverWayItComes) {
     Tools().setCurrentText(QStringLiteral("Ollama AI"));
     Form->Scripts.clear();
     const qsizetype before = Peer.Requests().size();
-    Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("Think")), TPeerStep::Delay(60000)});
+    Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("Think")), TPeerStep::Delay(60000)});
     Chat(QStringLiteral("A long answer"));
     ASSERT_TRUE(WaitUntil([this] { return Text(".answer:last-child .bubble") == "Think"; }, 30000));
     c.Press();

@@ -122,7 +122,7 @@ TEST_F(ProgramAICodGenDockFormTest, SendsTheWrappedPromptAndStreamsTheAnswerWith
 }
 
 TEST_F(ProgramAICodGenDockFormTest, APressWhileAnAnswerStreamsStopsItAndKeepsWhatArrived) {
-  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("```javascript\n") + Piece("let a;")),
+  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("```javascript\n") + Piece("let a;")),
                     TPeerStep::Delay(60000)});
   Generate(QStringLiteral("an array"));
   ASSERT_TRUE(WaitUntil([this] { return Editor().text() == QStringLiteral("```javascript\nlet a;"); }, 30000));
@@ -141,7 +141,7 @@ TEST_F(ProgramAICodGenDockFormTest, APressWhileAnAnswerStreamsStopsItAndKeepsWha
 // The other tool chosen while an answer streams: the press still stops that answer, and no second one starts to mix
 // into the editor.
 TEST_F(ProgramAICodGenDockFormTest, APressAfterChoosingTheOtherToolStopsTheRunningAnswer) {
-  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("let a;")), TPeerStep::Delay(60000)});
+  Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("let a;")), TPeerStep::Delay(60000)});
   Generate(QStringLiteral("an array"));
   ASSERT_TRUE(WaitUntil([this] { return Editor().text() == QStringLiteral("let a;"); }, 30000));
   Tools().setCurrentText(QStringLiteral("Open AI"));
@@ -164,7 +164,7 @@ TEST_F(ProgramAICodGenDockFormTest, FaultsAreShownAndTheEditorKeepsWhatArrived) 
        WholeReply(404, "Not Found", "application/json", R"({"error":"model \"coder\" not found"})"),
        R"(The Ollama AI tool respond with an error. The error message is: model "coder" not found)"},
       {"an answer cut short",
-       {TPeerStep::Write(HttpHead(200, "OK", KNdjson) + Piece("part")), TPeerStep::Close()},
+       {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("part")), TPeerStep::Close()},
        "An error occur while calling the Ollama AI tool, please, be sure that is well configured and is running in "
        "your system. The error message is: The answer ended before it was complete."},
   };
@@ -182,7 +182,7 @@ TEST_F(ProgramAICodGenDockFormTest, FaultsAreShownAndTheEditorKeepsWhatArrived) 
 // While an answer runs the pane shows the wait cursor, over its controls, its memo and its editor, and nowhere else;
 // it goes however the answer ends.
 TEST_F(ProgramAICodGenDockFormTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
-  const QByteArray firstPiece = HttpHead(200, "OK", KNdjson) + Piece("a");
+  const QByteArray firstPiece = HttpHead(200, "OK", Ndjson) + Piece("a");
   const struct {
     const char *Name;
     TPeerScenario Scenario;

@@ -27,7 +27,7 @@ using namespace vantorel::test;
 
 namespace {
 
-const QByteArray kLoadFinished = "vantorel-startup load-finished ";
+const QByteArray LoadFinished = "vantorel-startup load-finished ";
 
 // Compiled apps made of the real stub and the real browser-host module, run as programs of their own.
 class RuntimeProcessTest : public ::testing::Test {
@@ -71,8 +71,8 @@ protected:
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
       output += process.readAllStandardError();
-      if (const qsizetype at = output.indexOf(kLoadFinished); at >= 0 && output.indexOf('\n', at) > at)
-        return QString::fromUtf8(output.mid(at + kLoadFinished.size(), output.indexOf('\n', at) - at - kLoadFinished.size()))
+      if (const qsizetype at = output.indexOf(LoadFinished); at >= 0 && output.indexOf('\n', at) > at)
+        return QString::fromUtf8(output.mid(at + LoadFinished.size(), output.indexOf('\n', at) - at - LoadFinished.size()))
             .section(QLatin1Char(' '), 1);
       if (process.state() == QProcess::NotRunning)
         return {};
@@ -181,7 +181,7 @@ TEST_F(RuntimeProcessTest, SecondStartEndsSilentlyUnlessItOpensAWindowOrInstance
     } else {
       EXPECT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
       EXPECT_EQ(second.exitCode(), 0);
-      EXPECT_FALSE(second.readAllStandardError().contains(kLoadFinished));
+      EXPECT_FALSE(second.readAllStandardError().contains(LoadFinished));
     }
     // A window that a page of the running app opens: its address, not the start page.
     QProcess &window = Start(program, {appID, QStringLiteral("file:///page2.html")});
@@ -327,13 +327,13 @@ TEST_F(RuntimeWindowTest, APasswordAppAsksEveryFreshProcessButNotItsOwnWindowsOr
   QProcess &later = Start(program, {}, Server.Environment());
   ASSERT_TRUE(later.waitForFinished(30000)) << "the later start waits (for a password?)";
   EXPECT_EQ(later.exitCode(), 0);
-  EXPECT_FALSE(later.readAllStandardError().contains(kLoadFinished));
+  EXPECT_FALSE(later.readAllStandardError().contains(LoadFinished));
 
   QProcessEnvironment forged = Server.Environment();
   forged.insert(QStringLiteral("VANTOREL_NEW_WINDOW_PASS"), QString::number(first.processId()) + QStringLiteral(":00ff"));
   QProcess &fresh = Start(program, {appID, QStringLiteral("file:///window.html")}, forged);
   EXPECT_FALSE(PromptOf(fresh).isEmpty()) << "a fresh process skipped the password";
-  EXPECT_FALSE(fresh.readAllStandardError().contains(kLoadFinished));
+  EXPECT_FALSE(fresh.readAllStandardError().contains(LoadFinished));
 
   TDevTools devTools(port);
   const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);

@@ -7,7 +7,7 @@ using vantorel::TFileMaskRules;
 
 namespace {
 
-constexpr TFileMaskRules kSearch{.Sets = false, .AnyDotStarMatchesNoDot = true};
+constexpr TFileMaskRules Search{.Sets = false, .AnyDotStarMatchesNoDot = true};
 
 } // namespace
 
@@ -30,7 +30,7 @@ TEST(FileMask, RulesDecideSetsAndNamesWithoutADot) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Mask) + " / " + c.Name);
     EXPECT_EQ(TFileMask(QString::fromUtf8(c.Mask)).Matches(QString::fromUtf8(c.Name)), c.ByDefault);
-    EXPECT_EQ(TFileMask(QString::fromUtf8(c.Mask), kSearch).Matches(QString::fromUtf8(c.Name)), c.BySearch);
+    EXPECT_EQ(TFileMask(QString::fromUtf8(c.Mask), Search).Matches(QString::fromUtf8(c.Name)), c.BySearch);
   }
 }
 
@@ -40,7 +40,7 @@ TEST(FileMask, CharactersBeyondSixteenBitsAreWholeCharacters) {
   // DESERET CAPITAL LETTER LONG I as the mask, its small letter in the name
   const QString deseretMask = QString::fromUtf8("\xF0\x90\x90\x80*");
   const QString deseretName = QString::fromUtf8("\xF0\x90\x90\xA8x");
-  for (const TFileMaskRules rules : {TFileMaskRules{}, kSearch}) {
+  for (const TFileMaskRules rules : {TFileMaskRules{}, Search}) {
     SCOPED_TRACE(rules.Sets ? "default rules" : "search rules");
     EXPECT_TRUE(TFileMask(QStringLiteral("a?.png"), rules).Matches(smiley));
     EXPECT_FALSE(TFileMask(QStringLiteral("a??.png"), rules).Matches(smiley));

@@ -21,9 +21,9 @@ using platform::TResourceTable;
 
 namespace {
 
-const TResourceKey kStubVersion{TResourceKey::Version(), TResourceKey::Id(1), 1033};
-const TResourceKey kNeutralVersion{TResourceKey::Version(), TResourceKey::Id(1), 0};
-const QString kTable = QStringLiteral("040904E4");
+const TResourceKey StubVersion{TResourceKey::Version(), TResourceKey::Id(1), 1033};
+const TResourceKey NeutralVersion{TResourceKey::Version(), TResourceKey::Id(1), 0};
+const QString Table = QStringLiteral("040904E4");
 
 QByteArray IconFile(const QList<QByteArray> &images) {
   QByteArray bytes(6 + 16 * images.size(), '\0');
@@ -61,7 +61,7 @@ protected:
   TResourceTable Resources() const { return TResourceTable::LoadFromFile(ExePath).value(); }
 
   QString Slot(const TResourceKey &key, const QString &name) const {
-    return platform::TVersionInfo(Resources().Find(key).value()).QueryString(kTable, name).value_or("<none>");
+    return platform::TVersionInfo(Resources().Find(key).value()).QueryString(Table, name).value_or("<none>");
   }
 };
 
@@ -139,26 +139,26 @@ TEST_F(ExeUtils, AShrinkingArchiveEndsTheCopyWithAnError) {
 }
 
 TEST_F(ExeUtils, VersionStringsGoIntoANeutralCopyOfTheBlock) {
-  const QByteArray stubBlock = Resources().Find(kStubVersion).value();
+  const QByteArray stubBlock = Resources().Find(StubVersion).value();
   TExeVersionStrings strings;
   strings.CompanyName = QStringLiteral("Example 100%");
   strings.FileVersion = QStringLiteral("2.5.0.12");
   strings.OriginalFileName = QStringLiteral("App.exe");
   strings.Comments = QString(300, 'c');
   TExeUtils().UpdateExeInfo(ExePath, strings);
-  EXPECT_EQ(Resources().Find(kStubVersion).value(), stubBlock);
-  EXPECT_EQ(Resources().Find(kNeutralVersion).value().size(), stubBlock.size());
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("CompanyName")), QStringLiteral("Example 100%"));
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("FileVersion")), QStringLiteral("2.5.0.1"));
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("OriginalFilename")), QStringLiteral("App.exe"));
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("Comments")), QString(255, 'c'));
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("ProductName")), QString());
+  EXPECT_EQ(Resources().Find(StubVersion).value(), stubBlock);
+  EXPECT_EQ(Resources().Find(NeutralVersion).value().size(), stubBlock.size());
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("CompanyName")), QStringLiteral("Example 100%"));
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("FileVersion")), QStringLiteral("2.5.0.1"));
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("OriginalFilename")), QStringLiteral("App.exe"));
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("Comments")), QString(255, 'c'));
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("ProductName")), QString());
 
   // A second rewrite starts from the neutral block and replaces it.
   strings.CompanyName = QStringLiteral("Second");
   TExeUtils().UpdateExeInfo(ExePath, strings);
-  EXPECT_EQ(Slot(kNeutralVersion, QStringLiteral("CompanyName")), QStringLiteral("Second"));
-  EXPECT_EQ(Resources().Keys().count(kNeutralVersion), 1);
+  EXPECT_EQ(Slot(NeutralVersion, QStringLiteral("CompanyName")), QStringLiteral("Second"));
+  EXPECT_EQ(Resources().Keys().count(NeutralVersion), 1);
 
   // No file, or a program without version information: nothing happens.
   TExeUtils().UpdateExeInfo(Dir.filePath(QStringLiteral("missing")), strings);
