@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,8 +38,9 @@ namespace {
 
 class IdeProcessTest : public ::testing::Test {
 protected:
-  explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None)
-      : Server("1600x1000x24", windowManager) {}
+  explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None,
+                          const QString &screen = "1600x1000x24")
+      : Server(screen, windowManager) {}
 
   void SetUp() override {
     if (Server.Display().isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
@@ -96,12 +98,17 @@ protected:
 
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
+    return ToolOutput("xdotool", arguments, timeoutMs);
+  }
+
+  // The output of an X tool run on the test's display, once it succeeds within the time given.
+  QString ToolOutput(const QString &program, const QStringList &arguments, int timeoutMs = 30000) {
     QString output;
     test::WaitUntil(
         [&] {
           QProcess tool;
           tool.setProcessEnvironment(Environment);
-          tool.start("xdotool", arguments);
+          tool.start(program, arguments);
           if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
             return false;
           output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
@@ -449,7 +456,8 @@ TEST_F(IdeProcessTest, AnotherUsersSocketInTheTemporaryFolderIsNeverUsed) {
 // With a window manager, as a user's desktop has one.
 class IdeWindowTest : public IdeProcessTest {
 protected:
-  IdeWindowTest() : IdeProcessTest(test::TXServer::TWindowManager::Openbox) {}
+  explicit IdeWindowTest(const QString &screen = "1600x1000x24")
+      : IdeProcessTest(test::TXServer::TWindowManager::Openbox, screen) {}
 };
 
 // The IDE starts without any page shown; the first page then shown, by F1 or F3, keeps the window the user works in:
@@ -651,6 +659,7 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
 // The main window's size as the X server has it, "WIDTHxHEIGHT".
 class IdePanelsTest : public IdeWindowTest {
 protected:
+  using IdeWindowTest::IdeWindowTest;
   QString WindowSize(const QString &window) {
     const QString shell = XdoTool({"getwindowgeometry", "--shell", window});
     const auto value = [&](const QString &name) { return shell.section(name + "=", 1).section('\n', 0, 0); };
@@ -765,6 +774,128 @@ TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
     XdoTool({"windowfocus", "--sync", box});
     XdoTool({"key", "Return"});
     ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(warning, 500).isEmpty(); }, 10000)) << "the box stays";
+  }
+}
+
+// What the user sees, read as pixels from the X server, on a screen wide enough for two panels side by side at
+// 150 % scale.
+class IdeScreenTest : public IdePanelsTest {
+protected:
+  IdeScreenTest() : IdePanelsTest("1920x1200x24") {}
+
+  // The window's place on the screen, as the X server has it (xwininfo: xdotool counts the window manager's frame
+  // into the position).
+  QRect Geometry(const QString &window) {
+    const QString info = ToolOutput("xwininfo", {"-id", window});
+    const auto value = [&](const QString &name) {
+      return info.section(name + ":", 1).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+  }
+
+  // The configuration each of these tests starts from: no welcome page nor release check, the panels where a new
+  // installation has them, and the theme given.
+  static void WriteConfig(bool dark) {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.GUI.DarkTheme = dark;
+    config.Behaviour.ShowWelcomePage = false;
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+    QFile::remove(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml");
+  }
+
+  // The area as the screen shows it once it has settled (two shots in a row alike) and satisfies the condition; a
+  // null image when it never did.
+  QImage SettledShot(const QRect &area, const std::function<bool(const QImage &)> &condition, int timeoutMs = 15000) {
+    QImage previous;
+    QImage shot;
+    const bool settled = test::WaitUntil(
+        [&] {
+          shot = Server.Screenshot(area);
+          const bool done = !shot.isNull() && shot == previous && condition(shot);
+          previous = shot;
+          return done;
+        },
+        timeoutMs);
+    return settled ? shot : QImage();
+  }
+};
+
+// The colours met along the window's right and bottom edges (two pixels deep): a control that does not fit the
+// panel is cut there and shows in them; a panel whose controls all fit has only its background there.
+QSet<QRgb> EdgeColours(const QImage &window) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < window.height(); ++y)
+    for (int x = window.width() - 2; x < window.width(); ++x)
+      colours << window.pixel(x, y);
+  for (int y = window.height() - 2; y < window.height(); ++y)
+    for (int x = 0; x < window.width(); ++x)
+      colours << window.pixel(x, y);
+  return colours;
+}
+
+// The code generation and chat panels floating side by side at the width the IDE docks them at, at 100 % and 150 %
+// scale, and at the least width they allow: the screenshot of each panel's window shows its controls, none cut at
+// its right or bottom edge.
+TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
+  const int defaultWidth = 535;
+  const struct {
+    const char *Scale;
+    int Width;     // asked for
+    int LeastSeen; // on the screen
+  } cases[] = {{"1", defaultWidth, defaultWidth}, {"1.5", defaultWidth, defaultWidth * 3 / 2}, {"1", 1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("scale ") + c.Scale + ", width " + std::to_string(c.Width));
+    {
+      WriteConfig(false);
+      TProgramLayout layout;
+      layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
+                       {.Id = ide::TDockPanelId::AICodGen, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                        .Floating = true, .FloatingBounds = QRect(20, 40, c.Width, 600)},
+                       {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                        .Floating = true, .FloatingBounds = QRect(defaultWidth + 60, 40, c.Width, 600)}};
+      ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+    }
+    Environment.insert("QT_SCALE_FACTOR", c.Scale);
+    const quint16 port = OpenDebuggingPort();
+    ASSERT_TRUE(StartIde()) << "no main window appeared";
+    const QString main = MainWindow();
+    test::TDevTools devTools(port);
+    // The chat panel is whole once F3 has shown its page in it.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          Keys(main, {"F3"});
+          return devTools
+              .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+              .has_value();
+        },
+        60000))
+        << "F3 showed no chat page";
+    // Each panel's key brings its window up.
+    const struct {
+      const char *Key;
+      const char *Title;
+    } panels[] = {{"F2", "Code generation$"}, {"F3", "Chat conversation$"}};
+    for (const auto &panel : panels) {
+      SCOPED_TRACE(panel.Title);
+      const QString window = XdoTool({"search", "--onlyvisible", "--name", panel.Title});
+      ASSERT_FALSE(window.isEmpty()) << "the panel does not float";
+      Keys(main, {panel.Key});
+      const QRect geometry = Geometry(window);
+      EXPECT_GE(geometry.width(), c.LeastSeen) << "narrower than asked";
+      // A window not drawn yet would have nothing cut either: the panel is drawn once it shows many colours.
+      const QImage shot = SettledShot(geometry, [](const QImage &s) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < s.height() && colours.size() <= 100; ++y)
+          for (int x = 0; x < s.width(); ++x)
+            colours << s.pixel(x, y);
+        return colours.size() > 100;
+      });
+      ASSERT_FALSE(shot.isNull()) << "the panel was never drawn";
+      EXPECT_EQ(EdgeColours(shot).size(), 1) << "a control is cut at the panel's edge";
+    }
+    Ide.kill();
+    Ide.waitForFinished();
   }
 }
 
