@@ -819,6 +819,62 @@ protected:
         timeoutMs);
     return settled ? shot : QImage();
   }
+
+  // Starts the IDE on the project and waits until its preview shows the page titled so.
+  bool StartIdeOn(const QString &project, const QString &pageTitle) {
+    const quint16 port = OpenDebuggingPort();
+    if (!StartIde({project}))
+      return false;
+    test::TDevTools devTools(port);
+    return devTools.WaitForPage([&](const test::TDevToolsPage &p) { return p.Title == pageTitle; }, 60000).has_value();
+  }
+
+  // App > App options by the menu's mnemonics, until the screen shows them in the main window's area (most of it
+  // changes from the preview's page to the options); the main window's area as it shows them then.
+  QImage ShowAppOptions(const QString &window, const QRect &area) {
+    const QImage before = SettledShot(area, [](const QImage &) { return true; });
+    QImage shown;
+    test::WaitUntil(
+        [&] {
+          Keys(window, {"alt+a", "a"});
+          shown = SettledShot(area, [&](const QImage &shot) { return ChangedShare(before, shot) > 0.2; }, 5000);
+          return !shown.isNull();
+        },
+        60000);
+    return shown;
+  }
+
+  // The share of pixels that differ between two shots of the same area.
+  static double ChangedShare(const QImage &a, const QImage &b) {
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        changed += a.pixel(x, y) != b.pixel(x, y);
+    return double(changed) / (qint64(a.width()) * a.height());
+  }
+
+  // Where two shots of the same area differ: one rectangle per run of columns that hold a difference, runs no more
+  // than the gap apart taken as one, left to right.
+  static QList<QRect> ChangedAreas(const QImage &a, const QImage &b, int gap = 8) {
+    QList<QRect> areas;
+    for (int x = 0; x < a.width(); ++x) {
+      int top = -1;
+      int bottom = -1;
+      for (int y = 0; y < a.height(); ++y)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          top = top < 0 ? y : top;
+          bottom = y;
+        }
+      if (top < 0)
+        continue;
+      const QRect column(x, top, 1, bottom - top + 1);
+      if (!areas.isEmpty() && x - areas.last().right() <= gap)
+        areas.last() = areas.last().united(column);
+      else
+        areas << column;
+    }
+    return areas;
+  }
 };
 
 // The colours met along the window's right and bottom edges (two pixels deep): a control that does not fit the
@@ -896,6 +952,55 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
     }
     Ide.kill();
     Ide.waitForFinished();
+  }
+}
+
+// App options, Interface: the theme preview shows the theme the user clicked. The list's rows and the preview are
+// found on the screen by choosing themes with the keys (the previews they show being the references); a click on
+// each of two rows in turn then shows that row's preview.
+TEST_F(IdeScreenTest, ThemePreviewShowsTheThemeJustClicked) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Themed", "<html><head><title>Themed index</title></head><body>t</body></html>");
+  ASSERT_TRUE(StartIdeOn(app + "Themed.vkr", "Themed index")) << "the project did not open";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+
+  // The options open on their first page, Interface, with the tree focused: Tab reaches the icon field, Tab again
+  // the list of themes, where Up chooses the theme above (the default one is the last but one).
+  Keys(window, {"Tab", "Tab"});
+  QList<QImage> references{SettledShot(area, [](const QImage &) { return true; })};
+  QList<QRect> rows;
+  QRect preview;
+  for (int step = 0; step < 2; ++step) {
+    Keys(window, {"Up"});
+    const QImage before = references.last();
+    const QImage after = SettledShot(area, [&](const QImage &s) { return ChangedAreas(before, s).size() == 2; });
+    ASSERT_FALSE(after.isNull()) << "Up changed no row and preview";
+    const QList<QRect> changed = ChangedAreas(before, after);
+    // The row left and the row reached, one above the other; the preview beside them.
+    const QRect list = changed.first();
+    const int rowHeight = list.height() / 2;
+    if (rows.isEmpty())
+      rows << QRect(list.left(), list.bottom() - rowHeight + 1, list.width(), rowHeight);
+    rows << QRect(list.left(), list.top(), list.width(), rowHeight);
+    preview = preview.united(changed.last());
+    references << after;
+  }
+  ASSERT_LT(rows.last().bottom(), rows.first().top()) << "the rows are not one above the other";
+  const auto previewOf = [&](const QImage &image) { return image.copy(preview); };
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      ASSERT_NE(previewOf(references[i]), previewOf(references[j])) << "two themes show the same preview";
+
+  // The default theme's row, then the one above it, clicked; each click shows its theme.
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row == 0 ? "default theme clicked" : "the theme above clicked");
+    const QPoint click = area.topLeft() + rows[row].center();
+    XdoTool({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"});
+    const QImage expected = previewOf(references[row]);
+    EXPECT_FALSE(SettledShot(area, [&](const QImage &s) { return previewOf(s) == expected; }, 10000).isNull())
+        << "the preview does not show the theme clicked";
   }
 }
 
