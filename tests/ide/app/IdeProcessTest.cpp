@@ -6,12 +6,14 @@
 #include "shared/project/ProjectFile.h"
 #include "support/DevTools.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureContrast.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "support/XdgOpenStub.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1002,6 +1004,84 @@ TEST_F(IdeScreenTest, ThemePreviewShowsTheThemeJustClicked) {
     EXPECT_FALSE(SettledShot(area, [&](const QImage &s) { return previewOf(s) == expected; }, 10000).isNull())
         << "the preview does not show the theme clicked";
   }
+}
+
+// In the dark theme the tool bar's pictures stand out from it on the screen: the project commands, disabled without
+// a project and enabled with one, at least 2:1 and 4.5:1; every other picture at least 2:1, and the first (File >
+// New, always enabled) 4.5:1. The tool bar is where the screens of the two starts differ.
+TEST_F(IdeScreenTest, DarkThemeToolBarPicturesStandOutOnTheScreen) {
+  WriteConfig(true);
+  const QString app = WriteAppFolder("Dark", "<html><head><title>Dark index</title></head><body>t</body></html>");
+  ASSERT_TRUE(StartIdeOn(app + "Dark.vkr", "Dark index")) << "the project did not open";
+  const QRect area = Geometry(MainWindow());
+  const QImage withProject = SettledShot(area, [](const QImage &) { return true; });
+  ASSERT_FALSE(withProject.isNull());
+  Ide.kill();
+  Ide.waitForFinished();
+
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  ASSERT_EQ(Geometry(MainWindow()), area);
+  // The first row from the window's top where the two starts' screens differ (-1 for none): the menu bar is the
+  // same in both, the project commands' pictures below it are not.
+  const QRect top(0, 0, area.width(), area.height() / 8);
+  const auto firstDifference = [&](const QImage &shot) {
+    const QList<QRect> changed = ChangedAreas(withProject.copy(top), shot.copy(top));
+    int first = -1;
+    for (const QRect &c : changed)
+      first = first < 0 ? c.top() : std::min(first, c.top());
+    return first;
+  };
+  const QImage withoutProject = SettledShot(area, [&](const QImage &s) { return firstDifference(s) >= 15; });
+  ASSERT_FALSE(withoutProject.isNull()) << "the tool bar never showed the project commands disabled";
+
+  // The band of the pictures: the rows from there on that differ, up to the first that does not.
+  const int bandTop = firstDifference(withoutProject);
+  int bandBottom = bandTop;
+  const auto rowDiffers = [&](int y) {
+    for (int x = 0; x < area.width(); ++x)
+      if (withProject.pixel(x, y) != withoutProject.pixel(x, y))
+        return true;
+    return false;
+  };
+  while (rowDiffers(bandBottom + 1))
+    ++bandBottom;
+  const QRect band(0, bandTop - 2, area.width(), bandBottom - bandTop + 5);
+  const QList<QRect> commands = ChangedAreas(withProject.copy(band), withoutProject.copy(band));
+  // The pictures in the band: runs of columns that are not the background (the colour most of each row has: the
+  // bar is shaded from top to bottom); runs narrower than a picture are separators and the grip, runs lower than
+  // half a picture the arrows of the buttons with a menu.
+  QList<QRect> pictures;
+  {
+    const QImage strip = withoutProject.copy(band);
+    QImage background(strip.size(), QImage::Format_RGB32);
+    for (int y = 0; y < strip.height(); ++y) {
+      QHash<QRgb, int> counts;
+      for (int x = 0; x < strip.width(); ++x)
+        ++counts[strip.pixel(x, y)];
+      const QRgb most = std::max_element(counts.cbegin(), counts.cend()).key();
+      for (int x = 0; x < strip.width(); ++x)
+        background.setPixel(x, y, most);
+    }
+    for (const QRect &run : ChangedAreas(strip, background, 2))
+      if (run.width() >= 10 && run.height() >= band.height() / 2)
+        pictures << QRect(run.left() - 2, 0, run.width() + 4, band.height()).translated(band.topLeft());
+  }
+  ASSERT_GE(pictures.size(), 5) << "too few pictures on the tool bar";
+
+  int projectCommands = 0;
+  for (int i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i + 1) + " from the left");
+    const QRect &picture = pictures[i];
+    const bool command = std::any_of(commands.cbegin(), commands.cend(), [&](const QRect &c) {
+      return c.left() < picture.right() && picture.left() < c.right();
+    });
+    projectCommands += command;
+    const double without = test::PictureContrast(withoutProject, picture);
+    const double with = test::PictureContrast(withProject, picture);
+    EXPECT_GE(without, i == 0 ? 4.5 : 2.0);
+    EXPECT_GE(with, command || i == 0 ? 4.5 : 2.0);
+  }
+  EXPECT_GT(projectCommands, 0);
 }
 
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
