@@ -1084,6 +1084,60 @@ TEST_F(IdeScreenTest, DarkThemeToolBarPicturesStandOutOnTheScreen) {
   EXPECT_GT(projectCommands, 0);
 }
 
+// App options, Interface: the icon field says at once when the file typed is no icon file. A real icon file typed
+// changes only the field on the screen; a picture of another kind brings a message under it, which moves the rest of
+// the page down: far more of the screen changes.
+TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Iconic", "<html><head><title>Iconic index</title></head><body>t</body></html>");
+  QImage picture(32, 32, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(app + "picture.png"));
+  ASSERT_TRUE(QFile::copy(test::DistDir() + "Images/Apps.ico", app + "real.ico"));
+  ASSERT_TRUE(StartIdeOn(app + "Iconic.vkr", "Iconic index")) << "the project did not open";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+
+  // Tab from the tree reaches the icon field, empty.
+  Keys(window, {"Tab"});
+  const QImage empty = SettledShot(area, [](const QImage &) { return true; });
+  // How many rows differ from the empty field's screen, in the columns given (all of them at first).
+  QRect columns(0, 0, area.width(), area.height());
+  const auto changedHeight = [&](const QImage &shot) {
+    QRect changed;
+    for (const QRect &a : ChangedAreas(empty.copy(columns), shot.copy(columns)))
+      changed = changed.united(a);
+    return changed.height();
+  };
+
+  // While the path is typed it names no file for a while, and the field says so: the real icon's path typed whole
+  // leaves only the field's text changed, a line high; a message under it, and the page moved below, are far more.
+  XdoTool({"type", app + "real.ico"});
+  QImage typed;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        typed = SettledShot(area, [](const QImage &) { return true; });
+        return !typed.isNull() && changedHeight(typed) > 0 && changedHeight(typed) < 60;
+      },
+      15000))
+      << "the real icon file's path changed " << changedHeight(typed) << " rows";
+  // From now on only the columns of the field's text count: the rest of the window has its own life.
+  QRect text;
+  for (const QRect &a : ChangedAreas(empty, typed))
+    text = text.united(a);
+  columns = QRect(text.left(), 0, text.width(), area.height());
+  const int fieldHeight = changedHeight(typed);
+  EXPECT_FALSE(test::WaitUntil([&] { return changedHeight(Server.Screenshot(area)) > fieldHeight + 20; }, 2000))
+      << "a message shows under a real icon file";
+
+  Keys(window, {"ctrl+a"});
+  XdoTool({"type", app + "picture.png"});
+  EXPECT_FALSE(SettledShot(area, [&](const QImage &shot) { return changedHeight(shot) > 3 * fieldHeight + 60; })
+                   .isNull())
+      << "no message under the field for a PNG file";
+}
+
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
 TEST(IdeProgram, MissingBrowserModuleIsAFatalErrorWithAFailingExitCode) {
   QTemporaryDir installation;
