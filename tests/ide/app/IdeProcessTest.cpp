@@ -1113,14 +1113,16 @@ TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
 
   // While the path is typed it names no file for a while, and the field says so: the real icon's path typed whole
   // leaves only the field's text changed, a line high; a message under it, and the page moved below, are far more.
-  XdoTool({"type", app + "real.ico"});
+  // A key lost on a busy machine leaves a path to no file: the path is typed anew then.
   QImage typed;
   ASSERT_TRUE(test::WaitUntil(
       [&] {
+        Keys(window, {"ctrl+a"});
+        XdoTool({"type", app + "real.ico"});
         typed = SettledShot(area, [](const QImage &) { return true; });
         return !typed.isNull() && changedHeight(typed) > 0 && changedHeight(typed) < 60;
       },
-      15000))
+      30000))
       << "the real icon file's path changed " << changedHeight(typed) << " rows";
   // From now on only the columns of the field's text count: the rest of the window has its own life.
   QRect text;
