@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include <QLockFile>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSet>
 #include <QDir>
@@ -30,6 +32,9 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
