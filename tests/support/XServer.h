@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 
 namespace vantorel::test {
@@ -25,6 +27,9 @@ public:
   const QString &Display() const { return FDisplay; }
   // The system environment with this display and the toolkit's X11 platform, for a program to run on it.
   QProcessEnvironment Environment() const;
+  // What the screen shows in the area (of the root window, in its pixels), as the user sees it; a null image when
+  // the server does not answer or the area is not on the screen.
+  QImage Screenshot(const QRect &area) const;
 
 private:
   QProcess FServer;

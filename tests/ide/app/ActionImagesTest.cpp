@@ -4,12 +4,12 @@
 #include "ide/docking/DockPanelIds.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "support/PictureContrast.h"
 #include "support/TestSupport.h"
 #include "ui/StylesUtils.h"
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -18,9 +18,6 @@
 #include <QToolButton>
 #include <QWindow>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -40,29 +37,6 @@ TEST(ActionImages, InstallationHoldsEveryImageNamed) {
     EXPECT_FALSE(images.Image(name).isNull()) << name.toStdString();
   EXPECT_TRUE(images.Image("no_such_image").isNull());
   TProgramPaths::SetProgramDirPath(QString());
-}
-
-// The contrast ratio of two colours as accessibility guidelines measure it (1 to 21).
-double Contrast(QColor a, QColor b) {
-  const auto luminance = [](const QColor &color) {
-    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-  };
-  const auto [dark, light] = std::minmax({luminance(a), luminance(b)});
-  return (light + 0.05) / (dark + 0.05);
-}
-
-// On the screenshot of a button: its background (the colour most of it has) against the picture's strongest pixel.
-double PictureContrast(const QImage &shot, const QRect &button) {
-  QHash<QRgb, int> counts;
-  for (int y = button.top(); y <= button.bottom(); ++y)
-    for (int x = button.left(); x <= button.right(); ++x)
-      ++counts[shot.pixel(x, y)];
-  const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
-  double strongest = 1;
-  for (auto count = counts.cbegin(); count != counts.cend(); ++count)
-    strongest = std::max(strongest, Contrast(QColor(count.key()), QColor(background)));
-  return strongest;
 }
 
 // In the dark theme the tool bar's pictures stand out from it: at least 4.5:1 when enabled, 2:1 when disabled,
@@ -90,7 +64,7 @@ TEST(ActionImages, DarkThemeToolBarPicturesStandOutOnTheScreenshot) {
         continue;
       SCOPED_TRACE(action->text().toStdString());
       const QRect area(button->mapTo(&form, QPoint(0, 0)), button->size());
-      const double contrast = PictureContrast(shot, area.intersected(shot.rect()));
+      const double contrast = test::PictureContrast(shot, area.intersected(shot.rect()));
       if (action->isEnabled()) {
         ++enabled;
         EXPECT_GE(contrast, 4.5);

@@ -6,12 +6,15 @@
 #include "shared/project/ProjectFile.h"
 #include "support/DevTools.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureContrast.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "support/XdgOpenStub.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,13 +23,18 @@
 #include <QLockFile>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QRegularExpression>
+#include <QSet>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -37,8 +45,9 @@ namespace {
 
 class IdeProcessTest : public ::testing::Test {
 protected:
-  explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None)
-      : Server("1600x1000x24", windowManager) {}
+  explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None,
+                          const QString &screen = "1600x1000x24")
+      : Server(screen, windowManager) {}
 
   void SetUp() override {
     if (Server.Display().isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
@@ -96,12 +105,17 @@ protected:
 
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
+    return ToolOutput("xdotool", arguments, timeoutMs);
+  }
+
+  // The output of an X tool run on the test's display, once it succeeds within the time given.
+  QString ToolOutput(const QString &program, const QStringList &arguments, int timeoutMs = 30000) {
     QString output;
     test::WaitUntil(
         [&] {
           QProcess tool;
           tool.setProcessEnvironment(Environment);
-          tool.start("xdotool", arguments);
+          tool.start(program, arguments);
           if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
             return false;
           output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
@@ -449,7 +463,8 @@ TEST_F(IdeProcessTest, AnotherUsersSocketInTheTemporaryFolderIsNeverUsed) {
 // With a window manager, as a user's desktop has one.
 class IdeWindowTest : public IdeProcessTest {
 protected:
-  IdeWindowTest() : IdeProcessTest(test::TXServer::TWindowManager::Openbox) {}
+  explicit IdeWindowTest(const QString &screen = "1600x1000x24")
+      : IdeProcessTest(test::TXServer::TWindowManager::Openbox, screen) {}
 };
 
 // The IDE starts without any page shown; the first page then shown, by F1 or F3, keeps the window the user works in:
@@ -651,6 +666,7 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
 // The main window's size as the X server has it, "WIDTHxHEIGHT".
 class IdePanelsTest : public IdeWindowTest {
 protected:
+  using IdeWindowTest::IdeWindowTest;
   QString WindowSize(const QString &window) {
     const QString shell = XdoTool({"getwindowgeometry", "--shell", window});
     const auto value = [&](const QString &name) { return shell.section(name + "=", 1).section('\n', 0, 0); };
@@ -766,6 +782,367 @@ TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
     XdoTool({"key", "Return"});
     ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(warning, 500).isEmpty(); }, 10000)) << "the box stays";
   }
+}
+
+// What the user sees, read as pixels from the X server, on a screen wide enough for two panels side by side at
+// 150 % scale.
+class IdeScreenTest : public IdePanelsTest {
+protected:
+  IdeScreenTest() : IdePanelsTest("1920x1200x24") {}
+
+  // The window's place on the screen, as the X server has it (xwininfo: xdotool counts the window manager's frame
+  // into the position).
+  QRect Geometry(const QString &window) {
+    const QString info = ToolOutput("xwininfo", {"-id", window});
+    const auto value = [&](const QString &name) {
+      return info.section(name + ":", 1).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+  }
+
+  // The configuration each of these tests starts from: no welcome page nor release check, the panels where a new
+  // installation has them, and the theme given.
+  static void WriteConfig(bool dark) {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.GUI.DarkTheme = dark;
+    config.Behaviour.ShowWelcomePage = false;
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+    QFile::remove(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml");
+  }
+
+  // The area as the screen shows it once it has settled (two shots in a row alike) and satisfies the condition; a
+  // null image when it never did.
+  QImage SettledShot(const QRect &area, const std::function<bool(const QImage &)> &condition, int timeoutMs = 15000) {
+    QImage previous;
+    QImage shot;
+    const bool settled = test::WaitUntil(
+        [&] {
+          shot = Server.Screenshot(area);
+          const bool done = !shot.isNull() && shot == previous && condition(shot);
+          previous = shot;
+          return done;
+        },
+        timeoutMs);
+    return settled ? shot : QImage();
+  }
+
+  // Starts the IDE on the project and waits until its preview shows the page titled so.
+  bool StartIdeOn(const QString &project, const QString &pageTitle) {
+    const quint16 port = OpenDebuggingPort();
+    if (!StartIde({project}))
+      return false;
+    test::TDevTools devTools(port);
+    return devTools.WaitForPage([&](const test::TDevToolsPage &p) { return p.Title == pageTitle; }, 60000).has_value();
+  }
+
+  // App > App options by the menu's mnemonics, until the screen shows them in the main window's area (most of it
+  // changes from the preview's page to the options); the main window's area as it shows them then.
+  QImage ShowAppOptions(const QString &window, const QRect &area) {
+    const QImage before = SettledShot(area, [](const QImage &) { return true; });
+    QImage shown;
+    test::WaitUntil(
+        [&] {
+          Keys(window, {"alt+a", "a"});
+          shown = SettledShot(area, [&](const QImage &shot) { return ChangedShare(before, shot) > 0.2; }, 5000);
+          return !shown.isNull();
+        },
+        60000);
+    return shown;
+  }
+
+  // The share of pixels that differ between two shots of the same area.
+  static double ChangedShare(const QImage &a, const QImage &b) {
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        changed += a.pixel(x, y) != b.pixel(x, y);
+    return double(changed) / (qint64(a.width()) * a.height());
+  }
+
+  // Where two shots of the same area differ: one rectangle per run of columns that hold a difference, runs no more
+  // than the gap apart taken as one, left to right.
+  static QList<QRect> ChangedAreas(const QImage &a, const QImage &b, int gap = 8) {
+    QList<QRect> areas;
+    for (int x = 0; x < a.width(); ++x) {
+      int top = -1;
+      int bottom = -1;
+      for (int y = 0; y < a.height(); ++y)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          top = top < 0 ? y : top;
+          bottom = y;
+        }
+      if (top < 0)
+        continue;
+      const QRect column(x, top, 1, bottom - top + 1);
+      if (!areas.isEmpty() && x - areas.last().right() <= gap)
+        areas.last() = areas.last().united(column);
+      else
+        areas << column;
+    }
+    return areas;
+  }
+};
+
+// The colours met along the window's right and bottom edges (two pixels deep): a control that does not fit the
+// panel is cut there and shows in them; a panel whose controls all fit has only its background there.
+QSet<QRgb> EdgeColours(const QImage &window) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < window.height(); ++y)
+    for (int x = window.width() - 2; x < window.width(); ++x)
+      colours << window.pixel(x, y);
+  for (int y = window.height() - 2; y < window.height(); ++y)
+    for (int x = 0; x < window.width(); ++x)
+      colours << window.pixel(x, y);
+  return colours;
+}
+
+// The code generation and chat panels floating side by side at the width the IDE docks them at, at 100 % and 150 %
+// scale, and at the least width they allow: the screenshot of each panel's window shows its controls, none cut at
+// its right or bottom edge.
+TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
+  const int defaultWidth = 535;
+  const struct {
+    const char *Scale;
+    int Width;     // asked for
+    int LeastSeen; // on the screen
+  } cases[] = {{"1", defaultWidth, defaultWidth}, {"1.5", defaultWidth, defaultWidth * 3 / 2}, {"1", 1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("scale ") + c.Scale + ", width " + std::to_string(c.Width));
+    {
+      WriteConfig(false);
+      TProgramLayout layout;
+      layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
+                       {.Id = ide::TDockPanelId::AICodGen, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                        .Floating = true, .FloatingBounds = QRect(20, 40, c.Width, 600)},
+                       {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
+                        .Floating = true, .FloatingBounds = QRect(defaultWidth + 60, 40, c.Width, 600)}};
+      ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+    }
+    Environment.insert("QT_SCALE_FACTOR", c.Scale);
+    const quint16 port = OpenDebuggingPort();
+    ASSERT_TRUE(StartIde()) << "no main window appeared";
+    const QString main = MainWindow();
+    test::TDevTools devTools(port);
+    // The chat panel is whole once F3 has shown its page in it.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          Keys(main, {"F3"});
+          return devTools
+              .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+              .has_value();
+        },
+        60000))
+        << "F3 showed no chat page";
+    // Each panel's key brings its window up.
+    const struct {
+      const char *Key;
+      const char *Title;
+    } panels[] = {{"F2", "Code generation$"}, {"F3", "Chat conversation$"}};
+    for (const auto &panel : panels) {
+      SCOPED_TRACE(panel.Title);
+      const QString window = XdoTool({"search", "--onlyvisible", "--name", panel.Title});
+      ASSERT_FALSE(window.isEmpty()) << "the panel does not float";
+      Keys(main, {panel.Key});
+      const QRect geometry = Geometry(window);
+      EXPECT_GE(geometry.width(), c.LeastSeen) << "narrower than asked";
+      // A window not drawn yet would have nothing cut either: the panel is drawn once it shows many colours.
+      const QImage shot = SettledShot(geometry, [](const QImage &s) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < s.height() && colours.size() <= 100; ++y)
+          for (int x = 0; x < s.width(); ++x)
+            colours << s.pixel(x, y);
+        return colours.size() > 100;
+      });
+      ASSERT_FALSE(shot.isNull()) << "the panel was never drawn";
+      EXPECT_EQ(EdgeColours(shot).size(), 1) << "a control is cut at the panel's edge";
+    }
+    Ide.kill();
+    Ide.waitForFinished();
+  }
+}
+
+// App options, Interface: the theme preview shows the theme the user clicked. The list's rows and the preview are
+// found on the screen by choosing themes with the keys (the previews they show being the references); a click on
+// each of two rows in turn then shows that row's preview.
+TEST_F(IdeScreenTest, ThemePreviewShowsTheThemeJustClicked) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Themed", "<html><head><title>Themed index</title></head><body>t</body></html>");
+  ASSERT_TRUE(StartIdeOn(app + "Themed.vkr", "Themed index")) << "the project did not open";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+
+  // The options open on their first page, Interface, with the tree focused: Tab reaches the icon field, Tab again
+  // the list of themes, where Up chooses the theme above (the default one is the last but one).
+  Keys(window, {"Tab", "Tab"});
+  QList<QImage> references{SettledShot(area, [](const QImage &) { return true; })};
+  QList<QRect> rows;
+  QRect preview;
+  for (int step = 0; step < 2; ++step) {
+    Keys(window, {"Up"});
+    const QImage before = references.last();
+    const QImage after = SettledShot(area, [&](const QImage &s) { return ChangedAreas(before, s).size() == 2; });
+    ASSERT_FALSE(after.isNull()) << "Up changed no row and preview";
+    const QList<QRect> changed = ChangedAreas(before, after);
+    // The row left and the row reached, one above the other; the preview beside them.
+    const QRect list = changed.first();
+    const int rowHeight = list.height() / 2;
+    if (rows.isEmpty())
+      rows << QRect(list.left(), list.bottom() - rowHeight + 1, list.width(), rowHeight);
+    rows << QRect(list.left(), list.top(), list.width(), rowHeight);
+    preview = preview.united(changed.last());
+    references << after;
+  }
+  ASSERT_LT(rows.last().bottom(), rows.first().top()) << "the rows are not one above the other";
+  const auto previewOf = [&](const QImage &image) { return image.copy(preview); };
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      ASSERT_NE(previewOf(references[i]), previewOf(references[j])) << "two themes show the same preview";
+
+  // The default theme's row, then the one above it, clicked; each click shows its theme.
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row == 0 ? "default theme clicked" : "the theme above clicked");
+    const QPoint click = area.topLeft() + rows[row].center();
+    XdoTool({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"});
+    const QImage expected = previewOf(references[row]);
+    EXPECT_FALSE(SettledShot(area, [&](const QImage &s) { return previewOf(s) == expected; }, 10000).isNull())
+        << "the preview does not show the theme clicked";
+  }
+}
+
+// In the dark theme the tool bar's pictures stand out from it on the screen: the project commands, disabled without
+// a project and enabled with one, at least 2:1 and 4.5:1; every other picture at least 2:1, and the first (File >
+// New, always enabled) 4.5:1. The tool bar is where the screens of the two starts differ.
+TEST_F(IdeScreenTest, DarkThemeToolBarPicturesStandOutOnTheScreen) {
+  WriteConfig(true);
+  const QString app = WriteAppFolder("Dark", "<html><head><title>Dark index</title></head><body>t</body></html>");
+  ASSERT_TRUE(StartIdeOn(app + "Dark.vkr", "Dark index")) << "the project did not open";
+  const QRect area = Geometry(MainWindow());
+  const QImage withProject = SettledShot(area, [](const QImage &) { return true; });
+  ASSERT_FALSE(withProject.isNull());
+  Ide.kill();
+  Ide.waitForFinished();
+
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  ASSERT_EQ(Geometry(MainWindow()), area);
+  // The first row from the window's top where the two starts' screens differ (-1 for none): the menu bar is the
+  // same in both, the project commands' pictures below it are not.
+  const QRect top(0, 0, area.width(), area.height() / 8);
+  const auto firstDifference = [&](const QImage &shot) {
+    const QList<QRect> changed = ChangedAreas(withProject.copy(top), shot.copy(top));
+    int first = -1;
+    for (const QRect &c : changed)
+      first = first < 0 ? c.top() : std::min(first, c.top());
+    return first;
+  };
+  const QImage withoutProject = SettledShot(area, [&](const QImage &s) { return firstDifference(s) >= 15; });
+  ASSERT_FALSE(withoutProject.isNull()) << "the tool bar never showed the project commands disabled";
+
+  // The band of the pictures: the rows from there on that differ, up to the first that does not.
+  const int bandTop = firstDifference(withoutProject);
+  int bandBottom = bandTop;
+  const auto rowDiffers = [&](int y) {
+    for (int x = 0; x < area.width(); ++x)
+      if (withProject.pixel(x, y) != withoutProject.pixel(x, y))
+        return true;
+    return false;
+  };
+  while (rowDiffers(bandBottom + 1))
+    ++bandBottom;
+  const QRect band(0, bandTop - 2, area.width(), bandBottom - bandTop + 5);
+  const QList<QRect> commands = ChangedAreas(withProject.copy(band), withoutProject.copy(band));
+  // The pictures in the band: runs of columns that are not the background (the colour most of each row has: the
+  // bar is shaded from top to bottom); runs narrower than a picture are separators and the grip, runs lower than
+  // half a picture the arrows of the buttons with a menu.
+  QList<QRect> pictures;
+  {
+    const QImage strip = withoutProject.copy(band);
+    QImage background(strip.size(), QImage::Format_RGB32);
+    for (int y = 0; y < strip.height(); ++y) {
+      QHash<QRgb, int> counts;
+      for (int x = 0; x < strip.width(); ++x)
+        ++counts[strip.pixel(x, y)];
+      const QRgb most = std::max_element(counts.cbegin(), counts.cend()).key();
+      for (int x = 0; x < strip.width(); ++x)
+        background.setPixel(x, y, most);
+    }
+    for (const QRect &run : ChangedAreas(strip, background, 2))
+      if (run.width() >= 10 && run.height() >= band.height() / 2)
+        pictures << QRect(run.left() - 2, 0, run.width() + 4, band.height()).translated(band.topLeft());
+  }
+  ASSERT_GE(pictures.size(), 5) << "too few pictures on the tool bar";
+
+  int projectCommands = 0;
+  for (int i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i + 1) + " from the left");
+    const QRect &picture = pictures[i];
+    const bool command = std::any_of(commands.cbegin(), commands.cend(), [&](const QRect &c) {
+      return c.left() < picture.right() && picture.left() < c.right();
+    });
+    projectCommands += command;
+    const double without = test::PictureContrast(withoutProject, picture);
+    const double with = test::PictureContrast(withProject, picture);
+    EXPECT_GE(without, i == 0 ? 4.5 : 2.0);
+    EXPECT_GE(with, command || i == 0 ? 4.5 : 2.0);
+  }
+  EXPECT_GT(projectCommands, 0);
+}
+
+// App options, Interface: the icon field says at once when the file typed is no icon file. A real icon file typed
+// changes only the field on the screen; a picture of another kind brings a message under it, which moves the rest of
+// the page down: far more of the screen changes.
+TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Iconic", "<html><head><title>Iconic index</title></head><body>t</body></html>");
+  QImage picture(32, 32, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(app + "picture.png"));
+  ASSERT_TRUE(QFile::copy(test::DistDir() + "Images/Apps.ico", app + "real.ico"));
+  ASSERT_TRUE(StartIdeOn(app + "Iconic.vkr", "Iconic index")) << "the project did not open";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+
+  // Tab from the tree reaches the icon field, empty.
+  Keys(window, {"Tab"});
+  const QImage empty = SettledShot(area, [](const QImage &) { return true; });
+  // How many rows differ from the empty field's screen, in the columns given (all of them at first).
+  QRect columns(0, 0, area.width(), area.height());
+  const auto changedHeight = [&](const QImage &shot) {
+    QRect changed;
+    for (const QRect &a : ChangedAreas(empty.copy(columns), shot.copy(columns)))
+      changed = changed.united(a);
+    return changed.height();
+  };
+
+  // While the path is typed it names no file for a while, and the field says so: the real icon's path typed whole
+  // leaves only the field's text changed, a line high; a message under it, and the page moved below, are far more.
+  // A key lost on a busy machine leaves a path to no file: the path is typed anew then.
+  QImage typed;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"ctrl+a"});
+        XdoTool({"type", app + "real.ico"});
+        typed = SettledShot(area, [](const QImage &) { return true; });
+        return !typed.isNull() && changedHeight(typed) > 0 && changedHeight(typed) < 60;
+      },
+      30000))
+      << "the real icon file's path changed " << changedHeight(typed) << " rows";
+  // From now on only the columns of the field's text count: the rest of the window has its own life.
+  QRect text;
+  for (const QRect &a : ChangedAreas(empty, typed))
+    text = text.united(a);
+  columns = QRect(text.left(), 0, text.width(), area.height());
+  const int fieldHeight = changedHeight(typed);
+  EXPECT_FALSE(test::WaitUntil([&] { return changedHeight(Server.Screenshot(area)) > fieldHeight + 20; }, 2000))
+      << "a message shows under a real icon file";
+
+  Keys(window, {"ctrl+a"});
+  XdoTool({"type", app + "picture.png"});
+  EXPECT_FALSE(SettledShot(area, [&](const QImage &shot) { return changedHeight(shot) > 3 * fieldHeight + 60; })
+                   .isNull())
+      << "no message under the field for a PNG file";
 }
 
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.
