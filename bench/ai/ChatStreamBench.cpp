@@ -135,8 +135,7 @@ int main(int argc, char **argv) {
                 {}, [&](const ai::TRequestEnd &) { form->ExecuteScript(ide::TChatPage::EndAIContent()); });
   };
   const auto measureCalls = [&] {
-    return measureOnPage(
-        callPagePerPiece, [&] { return request.IsRunning(); }, baselineLength);
+    return measureOnPage(callPagePerPiece, [&] { return request.IsRunning(); }, baselineLength);
   };
 
   std::printf("1 MB answer in %d pieces of %d characters into the chat page\n", StreamPieceCount, StreamPieceSize);

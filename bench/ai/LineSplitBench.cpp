@@ -108,12 +108,14 @@ int main() {
   const QByteArray lines = ShortLines();
   const QByteArray longLine(16 << 20, 'x');
   std::printf("medians of %d rounds\n", RoundCount);
-  const bool same =
-      Compare("64 MB of short lines, one read", [&] { return SplitOurs(lines, lines.size()); },
-              [&] { return SplitPlain(lines, lines.size()); }) &&
-      Compare("64 MB of short lines, reads of 16 KiB", [&] { return SplitOurs(lines, ReadSize); },
-              [&] { return SplitPlain(lines, ReadSize); }) &&
-      Compare("a 16 MiB line still open, reads of 16 KiB", [&] { return SplitOurs(longLine, ReadSize); },
-              [&] { return SplitPlain(longLine, ReadSize); });
+  const bool same = Compare(
+                        "64 MB of short lines, one read", [&] { return SplitOurs(lines, lines.size()); },
+                        [&] { return SplitPlain(lines, lines.size()); }) &&
+                    Compare(
+                        "64 MB of short lines, reads of 16 KiB", [&] { return SplitOurs(lines, ReadSize); },
+                        [&] { return SplitPlain(lines, ReadSize); }) &&
+                    Compare(
+                        "a 16 MiB line still open, reads of 16 KiB", [&] { return SplitOurs(longLine, ReadSize); },
+                        [&] { return SplitPlain(longLine, ReadSize); });
   return same ? 0 : 1;
 }

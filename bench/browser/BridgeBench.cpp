@@ -114,9 +114,8 @@ int main(int argc, char **argv) {
   for (int round = 0; round < Rounds; ++round) {
     // Each side goes first in every other round: neither gets the machine's quieter moments by its place.
     const auto runOurs = [&] {
-      CountThreadCpu(oursCpu, [&] {
-        ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000)));
-      });
+      CountThreadCpu(oursCpu,
+                     [&] { ours.push_back(CallsPerSecond(app.Run(QStringLiteral("file:///index.html"), 300000))); });
     };
     const auto runBare = [&] {
       CountThreadCpu(bareCpu, [&] { channel.push_back(CallsPerSecond(bare.RunHtml(Fill(BarePageHtml), 300000))); });

@@ -251,14 +251,20 @@ QByteArray BarePage() {
 void PrintFigures(TAppBrowser &app, TBarePage &bare, const QString &barePagePath, qsizetype fileBytes) {
   // The machine may be shared: its load tells how much of the figures is the wait for a core.
   std::printf("Round trips while a page fetches the 50 MB file (load average %s):\n", qPrintable(LoadAverage()));
-  TSide ours("app", fileBytes, [&app](const QString &query) {
-    return app.Run(QStringLiteral("file:///%1?%2").arg(QLatin1String(PageName), query), TimeoutMs);
-  }, [&app]() -> const std::vector<TCallTime> & { return app.CallTimes(); });
-  TSide baseline("bare view", fileBytes, [&bare, &barePagePath](const QString &query) {
-    QUrl address = QUrl::fromLocalFile(barePagePath);
-    address.setQuery(query);
-    return bare.Run(address, TimeoutMs);
-  }, [&bare]() -> const std::vector<TCallTime> & { return bare.CallTimes(); });
+  TSide ours(
+      "app", fileBytes,
+      [&app](const QString &query) {
+        return app.Run(QStringLiteral("file:///%1?%2").arg(QLatin1String(PageName), query), TimeoutMs);
+      },
+      [&app]() -> const std::vector<TCallTime> & { return app.CallTimes(); });
+  TSide baseline(
+      "bare view", fileBytes,
+      [&bare, &barePagePath](const QString &query) {
+        QUrl address = QUrl::fromLocalFile(barePagePath);
+        address.setQuery(query);
+        return bare.Run(address, TimeoutMs);
+      },
+      [&bare]() -> const std::vector<TCallTime> & { return bare.CallTimes(); });
   for (const char *wayName : {"arrayBuffer", "reader"}) {
     const QString way = QLatin1String(wayName);
     TRounds oursRounds, baselineRounds;

@@ -159,12 +159,14 @@ struct TFigures {
 
 TFigures FiguresOf(const QJsonObject &r) {
   if (r.isEmpty() || r.contains(QLatin1String("error"))) {
-    std::printf("  run failed: %s\n", r.isEmpty() ? "no report" : qPrintable(r.value(QLatin1String("error")).toString()));
+    std::printf("  run failed: %s\n",
+                r.isEmpty() ? "no report" : qPrintable(r.value(QLatin1String("error")).toString()));
     return {};
   }
-  const double bigMs = r.value(QLatin1String("bigMs")).toDouble(), smallMs = r.value(QLatin1String("smallMs")).toDouble();
-  return {r.value(QLatin1String("bigBytes")).toDouble() / (1024 * 1024) / (bigMs / 1000),
-          SmallFiles / (smallMs / 1000), r.value(QLatin1String("way")).toString()};
+  const double bigMs = r.value(QLatin1String("bigMs")).toDouble(),
+               smallMs = r.value(QLatin1String("smallMs")).toDouble();
+  return {r.value(QLatin1String("bigBytes")).toDouble() / (1024 * 1024) / (bigMs / 1000), SmallFiles / (smallMs / 1000),
+          r.value(QLatin1String("way")).toString()};
 }
 
 // The archive's cipher decrypting 50 MB in memory, nothing else: how fast any serving of a member can be on one core.
@@ -331,12 +333,12 @@ int main(int argc, char **argv) {
     files.insert(QStringLiteral("set/%1.bin").arg(i), RandomBytes(SetBytes));
   QTemporaryDir extractDir;
   const QString extractTarget = extractDir.filePath(QStringLiteral("big.bin"));
-  const QByteArray servePage = QString::fromUtf8(ServePage)
-                                  .replace(QLatin1String("%SET%"), QString::number(SetFiles))
-                                  .replace(QLatin1String("%BIG%"), QString::number(BigBytes))
-                                  .replace(QLatin1String("%EXTRACT_TARGET%"),
-                                           vantorel::TStrUtils::StringToJsonString(extractTarget))
-                                  .toUtf8();
+  const QByteArray servePage =
+      QString::fromUtf8(ServePage)
+          .replace(QLatin1String("%SET%"), QString::number(SetFiles))
+          .replace(QLatin1String("%BIG%"), QString::number(BigBytes))
+          .replace(QLatin1String("%EXTRACT_TARGET%"), vantorel::TStrUtils::StringToJsonString(extractTarget))
+          .toUtf8();
   files.insert(QStringLiteral("serve.html"), servePage);
   files.insert(QLatin1String(LoadingRoundTrips::PageName), LoadingRoundTrips::AppPage());
   const QString barePagePath = disk.filePath(QLatin1String(LoadingRoundTrips::PageName));
@@ -382,7 +384,8 @@ int main(int argc, char **argv) {
                 round + 1, ours.MBps, ours.RequestsPerSecond, qPrintable(ours.Way), viaFolder.MBps,
                 viaFolder.RequestsPerSecond, own.MBps, own.RequestsPerSecond, qPrintable(own.Way));
   }
-  const double mbps = Median(oursMBps), rps = Median(oursRps), diskMbps = Median(diskMBps), diskRpsMedian = Median(diskRps);
+  const double mbps = Median(oursMBps), rps = Median(oursRps), diskMbps = Median(diskMBps),
+               diskRpsMedian = Median(diskRps);
   std::printf("50 MB file:       archive %.0f MB/s, disk file:// %.0f MB/s, ratio %.2f\n", mbps, diskMbps,
               diskMbps > 0 ? mbps / diskMbps : 0.0);
   std::printf("50 MB file served against the decrypt loop's limit: ratio %.2f\n", mbps / decryptLimit);

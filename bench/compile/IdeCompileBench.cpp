@@ -144,9 +144,10 @@ int main(int argc, char **argv) {
         busy.push_back(sample.LongestBusyMs);
       }
     }
-    std::printf("run %d (%s first): VantorelCLI %.3f s, IDE %.3f s, longest stall of the window %.0f ms (busy %.1f ms)\n",
-                run + 1, run % 2 == 0 ? "VantorelCLI" : "IDE", cliSeconds.back(), ideSeconds.back(), stalls.back(),
-                busy.back());
+    std::printf(
+        "run %d (%s first): VantorelCLI %.3f s, IDE %.3f s, longest stall of the window %.0f ms (busy %.1f ms)\n",
+        run + 1, run % 2 == 0 ? "VantorelCLI" : "IDE", cliSeconds.back(), ideSeconds.back(), stalls.back(),
+        busy.back());
     std::fflush(stdout);
   }
   const double cliMedian = Median(cliSeconds), ideMedian = Median(ideSeconds);

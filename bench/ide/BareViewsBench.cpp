@@ -25,7 +25,8 @@ public:
       : FTabs(tabs), FProfile(QStringLiteral("bare")), FProjectsDir(projectsDir) {
     FProfile.setPersistentStoragePath(storage);
     QWebEngineScript pageObject;
-    pageObject.setSourceCode(QStringLiteral("window.vkr = { hello: function () { return Promise.resolve('2026.8'); } };"));
+    pageObject.setSourceCode(
+        QStringLiteral("window.vkr = { hello: function () { return Promise.resolve('2026.8'); } };"));
     pageObject.setInjectionPoint(QWebEngineScript::DocumentCreation);
     pageObject.setWorldId(QWebEngineScript::MainWorld);
     FProfile.scripts()->insert(pageObject);

@@ -12,7 +12,9 @@ namespace vantorel::bench {
 namespace {
 
 // Lets the engine and the event loop finish what a step started before memory is read.
-void Settle(int ms) { WaitUntil([] { return false; }, ms); }
+void Settle(int ms) {
+  WaitUntil([] { return false; }, ms);
+}
 
 // Adds count pages and waits until every one shows; false when one did not within a minute.
 bool Open(TSubject &subject, int count) {
@@ -48,7 +50,6 @@ bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
   }
   return true;
 }
-
 
 const QByteArray PageStyle = "body { font-family: sans-serif; margin: 2em; } li:nth-child(odd) { background: #eef; }";
 const QByteArray PageScript = "window.addEventListener('DOMContentLoaded', async function () {\n"
@@ -89,8 +90,9 @@ int Measure(TSubject &subject, int pages, int cycles) {
     Settle(1000);
     const TMemory open = AllProcesses();
     Print(qPrintable(QStringLiteral("%1 pages, all processes (round %2):").arg(pages).arg(cycle)), open);
-    std::printf("%-44s PSS %7.1f MiB, private %7.1f MiB\n", "  each page beyond the engine:",
-                (open.PssMiB - engineRunning.PssMiB) / pages, (open.PrivateMiB - engineRunning.PrivateMiB) / pages);
+    std::printf("%-44s PSS %7.1f MiB, private %7.1f MiB\n",
+                "  each page beyond the engine:", (open.PssMiB - engineRunning.PssMiB) / pages,
+                (open.PrivateMiB - engineRunning.PrivateMiB) / pages);
     CloseAll(subject, engineRunning.Processes);
     const TMemory after = ProgramProcess();
     std::printf("  after closing all: %lld processes left beyond the engine's own\n",

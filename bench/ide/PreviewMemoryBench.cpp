@@ -55,7 +55,7 @@ public:
     if (!QFile::exists(folder + QStringLiteral("index.html"))) {
       QDir().mkpath(folder);
       for (const auto &[name, bytes] : {std::pair{"index.html", PageHtml("<link rel=\"stylesheet\" href=\"site.css\">"
-                                                                     "<script src=\"app.js\"></script>")},
+                                                                         "<script src=\"app.js\"></script>")},
                                         std::pair{"site.css", PageStyle}, std::pair{"app.js", PageScript}}) {
         QFile file(folder + QLatin1String(name));
         if (file.open(QIODevice::WriteOnly))

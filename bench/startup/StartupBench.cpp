@@ -149,9 +149,9 @@ bool GenerateRealSizedApp(const QString &appDir) {
     const QByteArray number = QByteArray::number(i).rightJustified(3, '0');
     if (i % 2 == 0) {
       head += "<link rel=\"stylesheet\" href=\"css/part" + number + ".css\">\n";
-      if (!WriteFile(appDir + "css/part" + number + ".css",
-                     ".part" + number + " { color: #" + QByteArray::number(0x100000 + i * 997, 16) +
-                         "; margin: " + QByteArray::number(i % 9) + "px; }\n"))
+      if (!WriteFile(appDir + "css/part" + number + ".css", ".part" + number + " { color: #" +
+                                                                QByteArray::number(0x100000 + i * 997, 16) +
+                                                                "; margin: " + QByteArray::number(i % 9) + "px; }\n"))
         return false;
     } else {
       body += "<img src=\"img/icon" + number + ".svg\" width=\"16\" height=\"16\" alt=\"\">\n";
@@ -285,7 +285,7 @@ int main(int argc, char **argv) {
   std::printf("real-sized app: %.2f MiB script bundle and %d small files, compiled app %.2f MiB\n",
               BundleBytes / 1048576.0, SmallFiles, QFileInfo(realDir + "Startup_Win64.exe").size() / 1048576.0);
   if (!CompareWithBareView("real-sized app", realDir + "Startup_Win64.exe", realDir + "index.html", work.path(),
-                          home.path(), options.Runs))
+                           home.path(), options.Runs))
     return 1;
 
   if (options.LargeMiB > 0) {

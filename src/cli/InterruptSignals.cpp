@@ -44,7 +44,7 @@ TInterruptSignals::TInterruptSignals() {
     FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
   }
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   // Calls the build was waiting in (a tool it runs, a write) go on; the build stops at its next check.
@@ -63,22 +63,15 @@ TInterruptSignals::~TInterruptSignals() {
       ::close(fd);
 }
 
-int TInterruptSignals::Caught() {
-  return GCaught.load();
-}
+int TInterruptSignals::Caught() { return GCaught.load(); }
 
 QString TInterruptSignals::SignalName(int Signal) {
   switch (Signal) {
-  case SIGINT:
-    return QStringLiteral("SIGINT");
-  case SIGTERM:
-    return QStringLiteral("SIGTERM");
-  case SIGHUP:
-    return QStringLiteral("SIGHUP");
-  case SIGPIPE:
-    return QStringLiteral("SIGPIPE");
-  default:
-    return QString::number(Signal);
+  case SIGINT: return QStringLiteral("SIGINT");
+  case SIGTERM: return QStringLiteral("SIGTERM");
+  case SIGHUP: return QStringLiteral("SIGHUP");
+  case SIGPIPE: return QStringLiteral("SIGPIPE");
+  default: return QString::number(Signal);
   }
 }
 

@@ -18,7 +18,6 @@ namespace vantorel::cli {
 
 namespace {
 
-
 QString FooterNotice() {
   return QStringLiteral("Copyright (c) 2026 %1 - %2").arg(TProduct::FullName(), TProduct::Website());
 }

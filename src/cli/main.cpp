@@ -62,9 +62,9 @@ int main(int argc, char **argv) {
     TI18nModule i18n(config);
     if (!config.LoadWarning().isEmpty())
       i18n.ShowWarning(config.LoadWarning());
-    cli::TMainModule module(QCoreApplication::arguments(),
-                            {config.SigningTools.SigningTools,
-                             [&i18n](const QString &english) { return i18n.Translate(english); }});
+    cli::TMainModule module(
+        QCoreApplication::arguments(),
+        {config.SigningTools.SigningTools, [&i18n](const QString &english) { return i18n.Translate(english); }});
     return module.Init();
   } catch (const TProgramExit &exit) {
     return exit.ExitCode;

@@ -48,7 +48,8 @@ QString TFreedesktopNotifications::BodyText(const QString &Body, bool ServiceRea
 
 QStringList TFreedesktopNotifications::Capabilities() {
   if (!FCapabilities) {
-    const QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
     const QDBusMessage reply = FBus.call(call, QDBus::BlockWithGui, CallTimeout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
       return {};

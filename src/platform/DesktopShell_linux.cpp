@@ -12,9 +12,7 @@ namespace {
 
 class TXdgDesktopShell final : public TDesktopShell {
 public:
-  bool Open(const QString &Target) override {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {Target});
-  }
+  bool Open(const QString &Target) override { return QProcess::startDetached(QStringLiteral("xdg-open"), {Target}); }
 
   // The opener's exit code is its answer. It has no parent: the program may end while the opener still runs the
   // program it started (the generic opener waits for it), and that program must live on. It reads and writes

@@ -18,8 +18,7 @@ using TConnection = std::unique_ptr<xcb_connection_t, TDisconnect>;
 struct TFree {
   void operator()(void *reply) const { std::free(reply); }
 };
-template <class T>
-using TReply = std::unique_ptr<T, TFree>;
+template <class T> using TReply = std::unique_ptr<T, TFree>;
 
 // The first key code whose symbols include keySym; 0 when no key carries it.
 xcb_keycode_t KeyCodeFor(xcb_connection_t *connection, std::uint32_t keySym) {

@@ -10,8 +10,7 @@
 namespace vantorel::platform {
 
 QString TNamedMutex::LockFilePath(const QString &name) {
-  const QString hash =
-      QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex());
+  const QString hash = QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex());
   // Checked by the toolkit: owned by the user, mode 0700, no link. A name in a folder others can write could be
   // taken first by another user, who would then keep the user's app from starting.
   const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

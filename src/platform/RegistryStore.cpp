@@ -99,7 +99,8 @@ QJsonObject KeyToJson(const TKey &key) {
     object[QStringLiteral("Name")] = name;
     values.append(object);
   }
-  return QJsonObject{{QStringLiteral("Name"), key.Name}, {QStringLiteral("Keys"), keys}, {QStringLiteral("Values"), values}};
+  return QJsonObject{
+      {QStringLiteral("Name"), key.Name}, {QStringLiteral("Keys"), keys}, {QStringLiteral("Values"), values}};
 }
 
 TKey KeyFromJson(const QJsonObject &object) {

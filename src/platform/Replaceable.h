@@ -4,8 +4,7 @@ namespace vantorel::platform {
 
 // A system service that tests stand in for. T declares `static T &System()` (the real one, defined
 // in its _linux.cpp); callers always go through Current(). Main thread only.
-template <class T>
-class TReplaceable {
+template <class T> class TReplaceable {
 public:
   static T &Current() { return Replacement ? *Replacement : T::System(); }
 

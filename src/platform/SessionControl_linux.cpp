@@ -13,7 +13,8 @@ const QString Login1 = QStringLiteral("org.freedesktop.login1");
 QDBusMessage RequestFor(TSessionEnd how) {
   if (how == TSessionEnd::LogOff)
     return QDBusMessage::createMethodCall(Login1, QStringLiteral("/org/freedesktop/login1/session/auto"),
-                                          QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Terminate"));
+                                          QStringLiteral("org.freedesktop.login1.Session"),
+                                          QStringLiteral("Terminate"));
   QDBusMessage call = QDBusMessage::createMethodCall(
       Login1, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
       how == TSessionEnd::Reboot ? QStringLiteral("Reboot") : QStringLiteral("PowerOff"));

@@ -93,8 +93,8 @@ std::optional<TVersionInfo::TNode> TVersionInfo::NodeAt(qsizetype at, qsizetype 
   const quint16 length = qFromLittleEndian<quint16>(data + at);
   if (length < NodeHeader || at + length > limit)
     return std::nullopt;
-  TNode node{at + length, qFromLittleEndian<quint16>(data + at + 2), qFromLittleEndian<quint16>(data + at + 4), {},
-             0, 0, 0};
+  TNode node{
+      at + length, qFromLittleEndian<quint16>(data + at + 2), qFromLittleEndian<quint16>(data + at + 4), {}, 0, 0, 0};
   qsizetype cursor = at + NodeHeader;
   for (; cursor + 2 <= node.End; cursor += 2) {
     const quint16 c = qFromLittleEndian<quint16>(data + cursor);
@@ -138,8 +138,8 @@ QList<std::pair<quint16, quint16>> TVersionInfo::Translations() const {
   if (!node)
     return pairs;
   for (qsizetype at = node->ValueOffset; at + 4 <= node->ValueOffset + node->ValueBytes; at += 4)
-    pairs.append({qFromLittleEndian<quint16>(FBlock.constData() + at),
-                  qFromLittleEndian<quint16>(FBlock.constData() + at + 2)});
+    pairs.append(
+        {qFromLittleEndian<quint16>(FBlock.constData() + at), qFromLittleEndian<quint16>(FBlock.constData() + at + 2)});
   return pairs;
 }
 

@@ -23,8 +23,7 @@ public:
   };
 
   // One translation (language, code page) with its string table, named by the two as 8 hexadecimal digits.
-  static QByteArray Build(const TFixedInfo &fixed, quint16 language, quint16 codePage,
-                          const QList<TString> &strings);
+  static QByteArray Build(const TFixedInfo &fixed, quint16 language, quint16 codePage, const QList<TString> &strings);
 
   explicit TVersionInfo(QByteArray block) : FBlock(std::move(block)) {}
   const QByteArray &Block() const { return FBlock; }

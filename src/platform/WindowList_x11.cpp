@@ -18,8 +18,7 @@ namespace {
 struct TFreeReply {
   void operator()(void *reply) const { std::free(reply); }
 };
-template <class T>
-using TReply = std::unique_ptr<T, TFreeReply>;
+template <class T> using TReply = std::unique_ptr<T, TFreeReply>;
 
 // A window may go away while it is looked at: its error is dropped here instead of reaching the toolkit's log.
 template <class T, class Cookie>
@@ -86,8 +85,8 @@ private:
   bool HasProperty(xcb_window_t window, xcb_atom_t property) const {
     if (property == XCB_ATOM_NONE)
       return false;
-    const auto reply =
-        Wait(xcb_get_property_reply, FConnection, xcb_get_property(FConnection, 0, window, property, XCB_ATOM_ANY, 0, 0));
+    const auto reply = Wait(xcb_get_property_reply, FConnection,
+                            xcb_get_property(FConnection, 0, window, property, XCB_ATOM_ANY, 0, 0));
     return reply && reply->type != XCB_ATOM_NONE;
   }
 

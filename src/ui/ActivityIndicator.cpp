@@ -13,13 +13,11 @@ namespace {
 constexpr int IndicatorSize = 64;
 constexpr int FrameDelay = 50; // milliseconds
 constexpr int DotCount = 5;
-constexpr int DotFrames = 48;  // one turn of a dot
-constexpr int DotLag = 3;      // frames between two dots
+constexpr int DotFrames = 48; // one turn of a dot
+constexpr int DotLag = 3;     // frames between two dots
 
 // Slow at the start and end of a turn, fast in between: the dots gather and spread.
-double Momentum(double Turn) {
-  return Turn - std::sin(2 * std::numbers::pi * Turn) / (2 * std::numbers::pi);
-}
+double Momentum(double Turn) { return Turn - std::sin(2 * std::numbers::pi * Turn) / (2 * std::numbers::pi); }
 
 } // namespace
 
@@ -43,15 +41,9 @@ void TActivityIndicator::paintEvent(QPaintEvent *) {
   painter.translate(width() / 2.0, height() / 2.0);
   painter.setPen(Qt::NoPen);
   switch (FIndicatorType) {
-  case TActivityIndicatorType::aitMomentumDots:
-    PaintDots(painter);
-    break;
-  case TActivityIndicatorType::aitRotatingSector:
-    PaintSegments(painter, 8, 0.35);
-    break;
-  case TActivityIndicatorType::aitSectorRing:
-    PaintSegments(painter, 12, 0.7);
-    break;
+  case TActivityIndicatorType::aitMomentumDots: PaintDots(painter); break;
+  case TActivityIndicatorType::aitRotatingSector: PaintSegments(painter, 8, 0.35); break;
+  case TActivityIndicatorType::aitSectorRing: PaintSegments(painter, 12, 0.7); break;
   }
 }
 
@@ -89,13 +81,9 @@ void TActivityIndicator::PaintSegments(QPainter &Painter, int Count, double Inne
   }
 }
 
-void TActivityIndicator::showEvent(QShowEvent *) {
-  FTimer.start(FrameDelay, this);
-}
+void TActivityIndicator::showEvent(QShowEvent *) { FTimer.start(FrameDelay, this); }
 
-void TActivityIndicator::hideEvent(QHideEvent *) {
-  FTimer.stop();
-}
+void TActivityIndicator::hideEvent(QHideEvent *) { FTimer.stop(); }
 
 void TActivityIndicator::timerEvent(QTimerEvent *Event) {
   if (Event->timerId() != FTimer.timerId())

@@ -57,8 +57,7 @@ void TAppWindow::ApplyPosition(QWidget &form, const TAppSettings &settings) {
   }
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
-    form.move(desktop.x() + (desktop.width() - form.width()) / 2,
-              desktop.y() + (desktop.height() - form.height()) / 2);
+    form.move(desktop.x() + (desktop.width() - form.width()) / 2, desktop.y() + (desktop.height() - form.height()) / 2);
   }
 }
 

@@ -14,9 +14,7 @@ struct TPaletteColor {
   QPalette::ColorRole Role;
 };
 
-constexpr TPaletteColor Active(QPalette::ColorRole Role) {
-  return {QPalette::Active, Role};
-}
+constexpr TPaletteColor Active(QPalette::ColorRole Role) { return {QPalette::Active, Role}; }
 
 // The system colours by index, each as the palette colour that plays its part.
 constexpr std::array<std::optional<TPaletteColor>, 31> SystemColors = {{

@@ -11,8 +11,7 @@ inline constexpr TRoundedCornerType DefaultRoundedCorners = TRoundedCornerType::
 // Base of every main window and dialog of the programs (TBase: QWidget, QDialog or QMainWindow), so that
 // window-wide behaviour has one place. The window managers here take no corner preference from a program,
 // so the preference is only kept; the windows look as the window manager draws them.
-template <class TBase>
-class TForm : public TBase {
+template <class TBase> class TForm : public TBase {
 public:
   using TBase::TBase;
 

@@ -76,8 +76,8 @@ void TFormBorder::Resize(QWidget *form, const QSize &size) {
     return;
   }
   // Pinned: the limits the window had before its style was fixed still hold.
-  form->setFixedSize(size.expandedTo(form->property(SavedMinimumSize).toSize())
-                         .boundedTo(form->property(SavedMaximumSize).toSize()));
+  form->setFixedSize(
+      size.expandedTo(form->property(SavedMinimumSize).toSize()).boundedTo(form->property(SavedMaximumSize).toSize()));
 }
 
 TFormBorderStyle TFormBorder::FromNumber(int number) {

@@ -94,13 +94,9 @@ QColor Mix(const QColor &From, const QColor &To, double Amount) {
                           float(From.blueF() + (To.blueF() - From.blueF()) * Amount));
 }
 
-bool IsDark(const QColor &Color) {
-  return Color.lightness() < 128;
-}
+bool IsDark(const QColor &Color) { return Color.lightness() < 128; }
 
-QColor Contrasting(const QColor &Color) {
-  return Color.lightness() < 160 ? QColor(Qt::white) : QColor(Qt::black);
-}
+QColor Contrasting(const QColor &Color) { return Color.lightness() < 160 ? QColor(Qt::white) : QColor(Qt::black); }
 
 QPalette MakePalette(const TStyleColors &Colors) {
   const QColor window(Colors.Window), text(Colors.Text), base(Colors.Base), highlight(Colors.Highlight);
@@ -158,13 +154,9 @@ void ActivateStyle(const TStyleColors &Colors) {
   qApp->setProperty(ActiveThemeProperty, QString::fromUtf16(Colors.Name));
 }
 
-QString StyleNotFound(const QString &ThemeName) {
-  return QStringLiteral("Style \"%1\" not found.").arg(ThemeName);
-}
+QString StyleNotFound(const QString &ThemeName) { return QStringLiteral("Style \"%1\" not found.").arg(ThemeName); }
 
-bool HasWidgetApplication() {
-  return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
+bool HasWidgetApplication() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // A small window of the style: its caption bar, a button, a check box and an edit box.
 QPixmap RenderSampleWindow(const TStyleColors &Colors, const QSize &Size) {

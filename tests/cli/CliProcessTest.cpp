@@ -33,15 +33,16 @@ protected:
     Program = FProgram.path() + "/";
     ASSERT_TRUE(QFile::copy(DistDir() + "VantorelCLI", Program + "VantorelCLI"));
     QFile::setPermissions(Program + "VantorelCLI", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const char *file : {"Images/Apps.ico", "Images/Projects.ico", "Binaries/Win32/WebView2Installer.exe",
-                             "Binaries/Win32/WebView2Loader.dll", "Binaries/Win64/WebView2Loader.dll",
-                             "Binaries/Win32/VantorelIcon", "Binaries/Win32/VantorelRuntime.dll",
-                             "Binaries/Win64/VantorelRuntime.dll", "Samples/Hello/index.html"})
+    for (const char *file :
+         {"Images/Apps.ico", "Images/Projects.ico", "Binaries/Win32/WebView2Installer.exe",
+          "Binaries/Win32/WebView2Loader.dll", "Binaries/Win64/WebView2Loader.dll", "Binaries/Win32/VantorelIcon",
+          "Binaries/Win32/VantorelRuntime.dll", "Binaries/Win64/VantorelRuntime.dll", "Samples/Hello/index.html"})
       WriteAll(Program + file, "x");
     WriteAll(Program + "I18n/Vantorel.i18n", ReadAll(DistDir() + "I18n/Vantorel.i18n"));
     App = FWork.path() + "/App/";
     WriteAll(App + "index.html", "<html></html>");
-    WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>");
+    WriteAll(App + "App.vkr",
+             "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>");
     Environment.insert("HOME", FHome.path());
     Environment.remove("DISPLAY");
     Environment.remove("WAYLAND_DISPLAY");
@@ -115,7 +116,7 @@ TEST_F(CliProcessTest, GoodBuildPrintsItsRoadAndSucceeds) {
 // The icon tool's own reason follows the icon step's error line, and the build carries on.
 TEST_F(CliProcessTest, AnIconToolFailurePrintsItsReason) {
   WriteAll(App + "icon.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
-                                                     "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+                                                    "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
   WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml>"
                             "<OutputWin32>0</OutputWin32><IcoPath>icon.png</IcoPath></App></Vantorel>");
   const QString iconTool = Program + "Binaries/Win32/VantorelIcon";
@@ -218,7 +219,9 @@ TEST_F(CliProcessTest, ASignalDuringTheBuildEndsItAsAFailedBuild) {
 }
 
 // The settings file as the run leaves it; the user folder lies under the documents folder of the test's HOME.
-QString SettingsPath(const QTemporaryDir &home) { return home.path() + "/Documents/Keldane/Vantorel/Config/General.xml"; }
+QString SettingsPath(const QTemporaryDir &home) {
+  return home.path() + "/Documents/Keldane/Vantorel/Config/General.xml";
+}
 
 // The build goes by the user's settings: their signing tool signs the output, and its lines are in their language.
 TEST_F(CliProcessTest, TheConfiguredSigningToolAndLanguageReachTheBuild) {

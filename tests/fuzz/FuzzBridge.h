@@ -104,11 +104,13 @@ private:
   bool StaysInside(const QJsonValue &value) const {
     if (value.isObject()) {
       const QJsonObject object = value.toObject();
-      return std::all_of(object.begin(), object.end(), [this](const QJsonValue &member) { return StaysInside(member); });
+      return std::all_of(object.begin(), object.end(),
+                         [this](const QJsonValue &member) { return StaysInside(member); });
     }
     if (value.isArray()) {
       const QJsonArray array = value.toArray();
-      return std::all_of(array.begin(), array.end(), [this](const QJsonValue &element) { return StaysInside(element); });
+      return std::all_of(array.begin(), array.end(),
+                         [this](const QJsonValue &element) { return StaysInside(element); });
     }
     const QString text = value.toString();
     if (text.contains(QStringLiteral("..")))

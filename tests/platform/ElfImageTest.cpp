@@ -28,7 +28,9 @@ QByteArray MinimalElf(bool is64, bool msb) {
   const int header = is64 ? 64 : 52, entry = is64 ? 64 : 40, word = is64 ? 8 : 4;
   const QByteArray names("\0.shstrtab\0", 11);
   QByteArray bytes(header, '\0');
-  bytes.replace(0, 4, "\x7f" "ELF");
+  bytes.replace(0, 4,
+                "\x7f"
+                "ELF");
   bytes[4] = char(is64 ? 2 : 1);
   bytes[5] = char(msb ? 2 : 1);
   bytes[6] = 1;
@@ -72,7 +74,8 @@ TEST(ElfImage, AddsOurSectionInEveryLayout) {
       const auto reread = TElfImage::Read(file);
       ASSERT_TRUE(reread.has_value()) << reread.error().toStdString();
       EXPECT_EQ(reread->SectionData(file, TResourceTable::SectionName()).value(), QByteArray("payload"));
-      const TProgramRun readelf = RunProgram(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), path});
+      const TProgramRun readelf =
+          RunProgram(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), path});
       EXPECT_EQ(readelf.ExitCode, 0);
       EXPECT_TRUE(readelf.Output.contains(QStringLiteral(".vkr_rsrc"))) << readelf.Output.toStdString();
       EXPECT_FALSE(readelf.Output.contains(QStringLiteral("Warning"))) << readelf.Output.toStdString();

@@ -95,7 +95,7 @@ TEST_F(RegistryStoreTest, KeysTooDeepToStoreAreRefusedAndLoseNothing) {
 
 TEST_F(RegistryStoreTest, TheStoreIsOwnerOnly) {
   ASSERT_TRUE(Store.WriteValue("Software", "Secret", QStringLiteral("s")));
-  struct stat status {};
+  struct stat status{};
   ASSERT_EQ(::stat(QFile::encodeName(StorePath()).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 }

@@ -63,7 +63,8 @@ TEST(VersionInfo, DamagedBlocksGiveNoSlots) {
   QRandomGenerator generator(7);
   for (char &b : random)
     b = char(generator.bounded(256));
-  for (const QByteArray &block : {QByteArray(), good.left(5), good.left(good.size() / 2), zeroLength, longChild, random}) {
+  for (const QByteArray &block :
+       {QByteArray(), good.left(5), good.left(good.size() / 2), zeroLength, longChild, random}) {
     TVersionInfo info(block);
     EXPECT_FALSE(info.QueryString(Table, QStringLiteral("Comments")).has_value());
     EXPECT_FALSE(info.SetString(Table, QStringLiteral("Comments"), QStringLiteral("x")));

@@ -14,7 +14,7 @@ using vantorel::test::WriteAll;
 namespace {
 
 const QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                             QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
 class WholeFileTest : public ::testing::Test {
 protected:

@@ -10,12 +10,9 @@ using namespace vantorel::test;
 // Every kept input of the fuzz targets, the hostile ones they found included, through the same checks.
 TEST(FuzzSeeds, EveryKeptInputPassesItsTargetsChecks) {
   const std::pair<const char *, std::function<bool(const QByteArray &)>> targets[] = {
-      {"ImageEnd", vantorel::fuzz::ImageEnd},
-      {"ResourceSection", vantorel::fuzz::ResourceSection},
-      {"AppIni", vantorel::fuzz::AppIni},
-      {"IconFile", vantorel::fuzz::IconFile},
-      {"AppArchive", vantorel::fuzz::AppArchive},
-      {"JsonText", vantorel::fuzz::JsonText},
+      {"ImageEnd", vantorel::fuzz::ImageEnd},     {"ResourceSection", vantorel::fuzz::ResourceSection},
+      {"AppIni", vantorel::fuzz::AppIni},         {"IconFile", vantorel::fuzz::IconFile},
+      {"AppArchive", vantorel::fuzz::AppArchive}, {"JsonText", vantorel::fuzz::JsonText},
   };
   for (const auto &[name, check] : targets) {
     const QDir seeds(FixturesDir() + QStringLiteral("../fuzz/seeds/") + QLatin1String(name));

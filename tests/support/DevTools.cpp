@@ -69,8 +69,9 @@ QJsonValue TDevTools::Evaluate(const TDevToolsPage &page, const QString &express
   const QJsonObject params{{QStringLiteral("expression"), expression},
                            {QStringLiteral("returnByValue"), true},
                            {QStringLiteral("awaitPromise"), true}};
-  const QJsonObject command{
-      {QStringLiteral("id"), id}, {QStringLiteral("method"), QStringLiteral("Runtime.evaluate")}, {QStringLiteral("params"), params}};
+  const QJsonObject command{{QStringLiteral("id"), id},
+                            {QStringLiteral("method"), QStringLiteral("Runtime.evaluate")},
+                            {QStringLiteral("params"), params}};
   socket.sendTextMessage(QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
   if (!WaitUntil([&] { return !answer.isEmpty(); }, timeoutMs)) {
     FError = QStringLiteral("no answer to: %1").arg(expression);

@@ -14,7 +14,9 @@ QString Name(const QWidget &widget) {
   return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : widget.objectName();
 }
 
-QString Text(const QRect &r) { return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString Text(const QRect &r) {
+  return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // The least size the control's content needs at its width.
 QSize Needed(const QWidget &control) {

@@ -64,8 +64,8 @@ void TLoopbackHttpServer::Read(QTcpSocket *socket) {
 void TLoopbackHttpServer::Respond(QTcpSocket *socket, const TRequest &request) {
   const QByteArray path = request.Path.split('?').value(0);
   const TAnswer answer = FAnswers.value(path, TAnswer{"text/plain", "not found", 404, {}});
-  QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.Status) + " Status\r\nContent-Type: " +
-                        answer.ContentType + "\r\nConnection: close\r\n";
+  QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.Status) +
+                        " Status\r\nContent-Type: " + answer.ContentType + "\r\nConnection: close\r\n";
   if (!answer.Endless)
     response += "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n";
   for (const auto &[name, value] : answer.Headers)

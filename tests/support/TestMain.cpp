@@ -17,8 +17,8 @@ int main(int argc, char **argv) {
   if (!home.isValid())
     return 2;
   qputenv("HOME", home.path().toLocal8Bit());
-  for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR",
-                           "XDG_DESKTOP_DIR"})
+  for (const char *name :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"})
     qunsetenv(name);
   const QString runtimeDir = home.path() + QStringLiteral("/.runtime");
   QDir().mkpath(runtimeDir);

@@ -36,7 +36,8 @@ void TScopedEnvironment::Set(const std::optional<QByteArray> &value) {
 
 bool GiveToAnotherUser(const QString &path) {
   const passwd *nobody = ::getpwnam("nobody");
-  return ::geteuid() == 0 && nobody && ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+  return ::geteuid() == 0 && nobody &&
+         ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
 QString RuntimeFolderIn(const QString &temporaryFolder) {

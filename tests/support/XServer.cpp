@@ -128,18 +128,17 @@ QImage TXServer::Screenshot(const QRect &area) const {
   const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (area.isEmpty() || !QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area))
     return {};
-  xcb_get_image_reply_t *reply = xcb_get_image_reply(
-      connection,
-      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()), int16_t(area.y()),
-                    uint16_t(area.width()), uint16_t(area.height()), ~0u),
-      nullptr);
+  xcb_get_image_reply_t *reply =
+      xcb_get_image_reply(connection,
+                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()),
+                                        int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                          nullptr);
   const auto release = qScopeGuard([reply] { std::free(reply); });
   // The server's screens are 24 bits deep, 32 bits a pixel: the toolkit's own layout of an RGB image.
   const int bytes = reply ? xcb_get_image_data_length(reply) : 0;
   if (reply == nullptr || reply->depth != 24 || bytes != area.width() * area.height() * 4)
     return {};
-  return QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
-      .copy();
+  return QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32).copy();
 }
 
 } // namespace vantorel::test

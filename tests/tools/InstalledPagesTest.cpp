@@ -12,10 +12,10 @@ using namespace vantorel::test;
 namespace {
 
 // The pages the IDE opens, as installed beside its programs.
-const QStringList InstalledPages = {
-    "Help/en-US/index.html",       "Help/en-US/program-options.html", "Help/en-US/app-options.html",
-    "Help/en-US/edge-installer.html", "Help/en-US/cli-compiler.html",  "Welcome/en-US/index.html",
-    "About/en-US/index.html", "AITools/Chat/en-US/index.html"};
+const QStringList InstalledPages = {"Help/en-US/index.html",        "Help/en-US/program-options.html",
+                                    "Help/en-US/app-options.html",  "Help/en-US/edge-installer.html",
+                                    "Help/en-US/cli-compiler.html", "Welcome/en-US/index.html",
+                                    "About/en-US/index.html",       "AITools/Chat/en-US/index.html"};
 
 QString PageText(const QString &relativePath) { return QString::fromUtf8(ReadAll(DistDir() + relativePath)); }
 
@@ -65,8 +65,7 @@ TEST(InstalledPages, OptionsHelpHoldsAnAnchorForEveryTab) {
   } cases[] = {
       {"Help/en-US/app-options.html",
        {"interface-options", "information-options", "contents-options", "window-options", "compilation-options",
-        "signing-options", "edge-installer-options", "security-options", "javascript-options",
-        "arguments-options"}},
+        "signing-options", "edge-installer-options", "security-options", "javascript-options", "arguments-options"}},
       {"Help/en-US/program-options.html",
        {"interface-options", "behaviour-options", "signing-options", "aitools-options", "aitools-options-ollama-ai",
         "aitools-options-open-ai"}},

@@ -19,7 +19,7 @@ using platform::TResourceTable;
 namespace {
 
 const QString Stubs[] = {QStringLiteral("Binaries/Win64/VantorelRuntime.dll"),
-                          QStringLiteral("Binaries/Win32/VantorelRuntime.dll")};
+                         QStringLiteral("Binaries/Win32/VantorelRuntime.dll")};
 
 quint32 U32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 
@@ -78,7 +78,8 @@ TEST(VantorelIcon, ReplacesTheIconOrSaysWhyNot) {
 
   const TProgramRun done = RunProgram(tool, {exe, DistDir() + QStringLiteral("Images/Apps.ico")});
   EXPECT_EQ(done.ExitCode, 0) << done.Output.toStdString();
-  const auto group = TResourceTable::LoadFromFile(exe)->Find({TResourceKey::GroupIcon(), QStringLiteral("MAINICON"), 1033});
+  const auto group =
+      TResourceTable::LoadFromFile(exe)->Find({TResourceKey::GroupIcon(), QStringLiteral("MAINICON"), 1033});
   EXPECT_EQ(TIconFile::GroupImageIds(group.value()), (QList<quint16>{100, 101, 102, 103, 104}));
 
   const QString bad = dir.filePath(QStringLiteral("bad.ico"));

@@ -20,8 +20,11 @@ TEST(GraphicalSession, AnyDisplayOrAChosenPlatformWillDo) {
     const char *Platform;
     bool Available;
   };
-  for (const Case c : {Case{"", "", "", false}, {":0", "", "", true}, {"", "wayland-0", "", true},
-                       {"", "", "offscreen", true}, {":1", "wayland-0", "xcb", true}}) {
+  for (const Case c : {Case{"", "", "", false},
+                       {":0", "", "", true},
+                       {"", "wayland-0", "", true},
+                       {"", "", "offscreen", true},
+                       {":1", "wayland-0", "xcb", true}}) {
     SCOPED_TRACE(std::string(c.Display) + '|' + c.Wayland + '|' + c.Platform);
     // Set but empty counts as unset: the toolkit finds nothing there either.
     qputenv("DISPLAY", c.Display);

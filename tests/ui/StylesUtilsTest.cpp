@@ -14,14 +14,46 @@ using vantorel::TStylesUtils;
 namespace {
 
 // The stored names, in the order the programs list them.
-const QStringList StyleNames = {
-    "Windows", "Amakrits", "Amethyst Kamri", "Aqua Graphite", "Aqua Light Slate", "Auric", "Carbon",
-    "Charcoal Dark Slate", "Cobalt XEMedia", "Cyan Dusk", "Cyan Night", "Emerald Light Slate", "Glossy", "Glow",
-    "Golden Graphite", "Iceberg Classico", "Lavender Classico", "Light", "Luna", "Metropolis UI Black",
-    "Metropolis UI Blue", "Metropolis UI Dark", "Metropolis UI Green", "Obsidian", "Onyx Blue", "Ruby Graphite",
-    "Sapphire Kamri", "Silver", "Sky", "Slate Classico", "Smokey Quartz Kamri", "Tablet Dark", "Tablet Light",
-    "Turquoise Gray", "Windows10", "Windows10 Blue", "Windows10 Dark", "Windows10 Green", "Windows10 Purple",
-    "Windows10 SlateGray"};
+const QStringList StyleNames = {"Windows",
+                                "Amakrits",
+                                "Amethyst Kamri",
+                                "Aqua Graphite",
+                                "Aqua Light Slate",
+                                "Auric",
+                                "Carbon",
+                                "Charcoal Dark Slate",
+                                "Cobalt XEMedia",
+                                "Cyan Dusk",
+                                "Cyan Night",
+                                "Emerald Light Slate",
+                                "Glossy",
+                                "Glow",
+                                "Golden Graphite",
+                                "Iceberg Classico",
+                                "Lavender Classico",
+                                "Light",
+                                "Luna",
+                                "Metropolis UI Black",
+                                "Metropolis UI Blue",
+                                "Metropolis UI Dark",
+                                "Metropolis UI Green",
+                                "Obsidian",
+                                "Onyx Blue",
+                                "Ruby Graphite",
+                                "Sapphire Kamri",
+                                "Silver",
+                                "Sky",
+                                "Slate Classico",
+                                "Smokey Quartz Kamri",
+                                "Tablet Dark",
+                                "Tablet Light",
+                                "Turquoise Gray",
+                                "Windows10",
+                                "Windows10 Blue",
+                                "Windows10 Dark",
+                                "Windows10 Green",
+                                "Windows10 Purple",
+                                "Windows10 SlateGray"};
 
 // Every test leaves the desktop's look on.
 class StylesUtilsTest : public ::testing::Test {
@@ -103,9 +135,9 @@ TEST_F(StylesUtilsTest, EveryPaletteIsReadableAndItsOwn) {
     EXPECT_GT(std::abs(palette.color(QPalette::Window).lightness() - palette.color(QPalette::WindowText).lightness()),
               120);
     EXPECT_GT(std::abs(palette.color(QPalette::Base).lightness() - palette.color(QPalette::Text).lightness()), 120);
-    EXPECT_GT(std::abs(palette.color(QPalette::Highlight).lightness() -
-                       palette.color(QPalette::HighlightedText).lightness()),
-              60);
+    EXPECT_GT(
+        std::abs(palette.color(QPalette::Highlight).lightness() - palette.color(QPalette::HighlightedText).lightness()),
+        60);
   }
   EXPECT_EQ(windows.size(), 39);
 }
@@ -130,5 +162,5 @@ TEST_F(StylesUtilsTest, PreviewDrawsASampleWindowOfTheStyle) {
   const QPalette palette = TStylesUtils::GetStylePalette("Ruby Graphite");
   EXPECT_EQ(picture.pixelColor(100, 3), palette.color(QPalette::Highlight)); // the caption bar
   EXPECT_EQ(picture.pixelColor(190, 140), palette.color(QPalette::Window));  // the window's face
-  EXPECT_EQ(TStylesUtils::GetActiveTheme(), "Windows"); // drawing a preview switches nothing
+  EXPECT_EQ(TStylesUtils::GetActiveTheme(), "Windows");                      // drawing a preview switches nothing
 }

@@ -99,7 +99,8 @@ void THttpStream::TimeLimitReached() {
              QStringLiteral("The request could not be sent within the time limit (%1 s).").arg(FSendTimeout)});
     break;
   case TPhase::Receiving:
-    EndWith({TRequestOutcome::TimedOut, QStringLiteral("The server sent nothing within the time limit (%1 s).").arg(FResponseTimeout)});
+    EndWith({TRequestOutcome::TimedOut,
+             QStringLiteral("The server sent nothing within the time limit (%1 s).").arg(FResponseTimeout)});
     break;
   }
 }

@@ -50,7 +50,7 @@ QString ChatRoleToString(TChatMessageRole role) {
 
 tl::expected<TChatMessageRole, QString> StringToChatRole(const QString &text) {
   static constexpr std::array Roles = {TChatMessageRole::cmrTool, TChatMessageRole::cmrUser,
-                                        TChatMessageRole::cmrSystem, TChatMessageRole::cmrAssistant};
+                                       TChatMessageRole::cmrSystem, TChatMessageRole::cmrAssistant};
   for (const TChatMessageRole role : Roles)
     if (ChatRoleToString(role) == text)
       return role;

@@ -76,7 +76,8 @@ QIcon ThemedImage(const QString &path) {
 QIcon TActionImages::Image(const QString &name) {
   if (const auto found = FImages.constFind(name); found != FImages.cend())
     return *found;
-  const QString path = TProgramPaths::GetProgramDirPath() + QStringLiteral("Images/Actions/") + name + QStringLiteral(".png");
+  const QString path =
+      TProgramPaths::GetProgramDirPath() + QStringLiteral("Images/Actions/") + name + QStringLiteral(".png");
   const QIcon image = QFileInfo(path).isFile() ? ThemedImage(path) : QIcon();
   FImages.insert(name, image);
   return image;

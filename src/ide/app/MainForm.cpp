@@ -134,10 +134,9 @@ void TMainForm::setupUI() {
   setupDockPanels();
   PrepareWindowsForPages();
   setupCompile();
-  FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
-                                              FImages.Image(QStringLiteral("application_add")),
-                                              TAppPreviewHost{FBrowserForms.CreateBrowserForm, this,
-                                                              std::make_shared<TProjectTrust>(FConfig.TrustedProjects)});
+  FAppsModule = std::make_unique<TAppsModule>(
+      *FDockSite, FDialogs, FConfig.RecentFiles, FImages.Image(QStringLiteral("application_add")),
+      TAppPreviewHost{FBrowserForms.CreateBrowserForm, this, std::make_shared<TProjectTrust>(FConfig.TrustedProjects)});
   setupMenuBar();
   setupToolBar();
   setupTabMenu();
@@ -149,7 +148,8 @@ void TMainForm::setupUI() {
 }
 
 // The design layout: the documents as one tab group with only the welcome page open, the messages on a strip
-// below them, the two AI tools closed at the right; the tool panels auto-hide. A saved layout replaces it when the window first shows.
+// below them, the two AI tools closed at the right; the tool panels auto-hide. A saved layout replaces it when the
+// window first shows.
 void TMainForm::setupDockPanels() {
   for (const TDockPanelInfo &info : DockPanelInfos) {
     auto *panel = new TDockPanel(info.Kind);
@@ -163,8 +163,7 @@ void TMainForm::setupDockPanels() {
       continue;
     }
     const bool messages = info.Id == TDockPanelId::Messages;
-    FDockSite->AddToolPanel(panel, messages ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
-                            panel->objectName());
+    FDockSite->AddToolPanel(panel, messages ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea, panel->objectName());
     if (FConfig.GUI.DarkTheme)
       FDockSite->DockOf(panel)->setFeatures(FDockSite->DockOf(panel)->features() & ~QDockWidget::DockWidgetFloatable);
     FDockSite->SetAutoHide(panel, true);
@@ -206,10 +205,9 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
             [this](const QString &anchor) { ShowHelpTopic(QStringLiteral("program-options.html"), anchor); });
     return FProgramOptionsForm;
   }
-  if (id == TDockPanelId::AICodGen)
-  {
-    FAICodGenForm = new TProgramAICodGenDockForm(FConfig, *FOllamaAITools, *FOpenAITools, *FHighlightersModule,
-                                                 FImages);
+  if (id == TDockPanelId::AICodGen) {
+    FAICodGenForm =
+        new TProgramAICodGenDockForm(FConfig, *FOllamaAITools, *FOpenAITools, *FHighlightersModule, FImages);
     return FAICodGenForm;
   }
   if (id == TDockPanelId::AIChatConv) {
@@ -298,8 +296,8 @@ void TMainForm::setupMenuBar() {
     AddActionItems(menu, items);
     connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
   };
-  addMenu("&File", {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line, Close,
-                    CloseOthers, CloseAll, line, Exit});
+  addMenu("&File", {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line, Close, CloseOthers,
+                    CloseAll, line, Exit});
   addMenu("&View", {WelcomeDockView, MessagesDockView});
   addMenu("&App", {AppOptions, line, OpenAppFolder});
   addMenu("&Run", {CompileApp});
@@ -316,8 +314,8 @@ void TMainForm::setupToolBar() {
   toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   using enum TActionId;
   constexpr std::nullopt_t line = std::nullopt;
-  AddActionItems(toolBar, {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line,
-                           AppOptions, OpenAppFolder, line, CompileApp, line, ProgramOptions});
+  AddActionItems(toolBar, {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line, AppOptions,
+                           OpenAppFolder, line, CompileApp, line, ProgramOptions});
   // The button opens the newest project; its arrow lists them all.
   if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(Action(RecentFiles))))
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -386,8 +384,8 @@ void TMainForm::setupCommands() {
   });
   onTrigger(ProgramHelp, [this] { ShowHomePage(TDockPanelId::Help); });
   onTrigger(HelpInBrowser, shellOpen([this] {
-    return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, QStringLiteral("index.html"));
-  }));
+              return TProgramPaths::GetProgramHelpFilePath(FConfig.GUI.Language, QStringLiteral("index.html"));
+            }));
   onTrigger(ProgramHistory, shellOpen(&TProgramPaths::GetProgramHistoryPath));
   onTrigger(ProgramLicense, shellOpen(&TProgramPaths::GetProgramLicensePath));
   onTrigger(KeldaneWebsite, [this] {
@@ -499,8 +497,8 @@ void TMainForm::AppOptionsActionExecute() {
   TDockPanel *panel = app->DockForm()->AppOptionsDockPanel();
   auto *form = qobject_cast<TAppOptionsDockForm *>(panel->Content());
   if (!form) {
-    form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule,
-                                   FConfig.GUI.DarkTheme, FAppsModule->Dialogs());
+    form = new TAppOptionsDockForm(*app, FConfig.SigningTools.SigningTools, *FHighlightersModule, FConfig.GUI.DarkTheme,
+                                   FAppsModule->Dialogs());
     connect(form, &TAppOptionsDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
     connect(form, &TAppOptionsDockForm::PanelShowRequested, form,
             [app, panel] { ShowPressedPanel(app->DockForm()->DockSite(), panel); });

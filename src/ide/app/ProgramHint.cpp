@@ -61,11 +61,8 @@ bool TProgramHint::eventFilter(QObject *watched, QEvent *event) {
     return false;
   case QEvent::MouseButtonPress:
   case QEvent::KeyPress:
-  case QEvent::Wheel:
-    hide();
-    return false;
-  default:
-    return false;
+  case QEvent::Wheel: hide(); return false;
+  default: return false;
   }
 }
 

@@ -87,18 +87,17 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
   // A later start hands its arguments over before it has a configuration, which would save over the running one's.
   TSingleInstance instance;
   switch (instance.Start(TSingleInstance::AbsoluteArguments(arguments, QDir::currentPath()))) {
-  case TSingleInstance::TStart::HandedOver:
-    return 0;
+  case TSingleInstance::TStart::HandedOver: return 0;
   case TSingleInstance::TStart::Failed:
     std::fprintf(stderr, "Another %s is running but does not answer.\n", qUtf8Printable(TProduct::FullName()));
     return 1;
   case TSingleInstance::TStart::Alone:
-    std::fprintf(stderr, "No folder only this user can reach holds the single-instance socket: this %s runs on its "
-                         "own, and later starts do not hand their projects to it.\n",
+    std::fprintf(stderr,
+                 "No folder only this user can reach holds the single-instance socket: this %s runs on its "
+                 "own, and later starts do not hand their projects to it.\n",
                  qUtf8Printable(TProduct::FullName()));
     break;
-  case TSingleInstance::TStart::First:
-    break;
+  case TSingleInstance::TStart::First: break;
   }
 
   TProgramConfig config;

@@ -19,7 +19,8 @@ TClock &TClock::System() {
 }
 
 QString TClock::TimeText(const QDateTime &Time) {
-  return Time.toString(TI18nModule::Tr(QStringLiteral("hh:nn:ss.zzz")).replace(QLatin1String("nn"), QLatin1String("mm")));
+  return Time.toString(
+      TI18nModule::Tr(QStringLiteral("hh:nn:ss.zzz")).replace(QLatin1String("nn"), QLatin1String("mm")));
 }
 
 } // namespace vantorel::ide

@@ -17,9 +17,7 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Format(const char *format, const QString &value) {
-  return TStrUtils::FormatStr(Tr(format), value);
-}
+QString Format(const char *format, const QString &value) { return TStrUtils::FormatStr(Tr(format), value); }
 
 } // namespace
 

@@ -20,9 +20,7 @@ namespace vantorel::ide {
 
 namespace {
 
-QString Rule() {
-  return QString(80, u'-');
-}
+QString Rule() { return QString(80, u'-'); }
 
 // The report as a text file of its own: UTF-16 little-endian after its byte-order mark.
 QByteArray Utf16LeWithBom(const QString &text) {
@@ -72,9 +70,7 @@ TProgramMessagesDockForm::TProgramMessagesDockForm(QWidget *parent)
   FMessagesTreeView->addAction(FSaveMessagesAction);
 }
 
-TProgramMessagesDockForm::~TProgramMessagesDockForm() {
-  qDeleteAll(FPendingLines);
-}
+TProgramMessagesDockForm::~TProgramMessagesDockForm() { qDeleteAll(FPendingLines); }
 
 QTreeWidget *TProgramMessagesDockForm::MessagesTreeView() {
   ShowPendingLines();
@@ -148,8 +144,15 @@ QString TProgramMessagesDockForm::GetMessagesReport() {
   const QLocale locale;
   const QString generated =
       locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
-  QStringList lines = {QString(), Rule(), QString(), Tr("Keldane Vantorel compilation messages"),
-                       TStrUtils::FormatStr(Tr("Generated: %s"), generated), QString(), Rule(), QString(), QString()};
+  QStringList lines = {QString(),
+                       Rule(),
+                       QString(),
+                       Tr("Keldane Vantorel compilation messages"),
+                       TStrUtils::FormatStr(Tr("Generated: %s"), generated),
+                       QString(),
+                       Rule(),
+                       QString(),
+                       QString()};
   for (int i = 0; i < FMessagesTreeView->topLevelItemCount(); ++i) {
     const QTreeWidgetItem *root = FMessagesTreeView->topLevelItem(i);
     lines.append(root->text(0));
@@ -158,8 +161,7 @@ QString TProgramMessagesDockForm::GetMessagesReport() {
   }
   lines << QString() << QString() << Rule() << QString()
         << QStringLiteral("Copyright (c) 2026 %1").arg(TProduct::FullName()) << QString()
-        << TStrUtils::FormatStr(Tr("More information at %s"), TProduct::Website()) << QString() << Rule()
-        << QString();
+        << TStrUtils::FormatStr(Tr("More information at %s"), TProduct::Website()) << QString() << Rule() << QString();
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 

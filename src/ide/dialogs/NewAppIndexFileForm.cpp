@@ -39,8 +39,8 @@ TNewAppIndexFileForm::TNewAppIndexFileForm(TProgramConfig &config, QWidget *pare
   userLabel->setFont(bold);
   FAppIndexFileEdit->setObjectName(QStringLiteral("AppIndexFileEdit"));
   FAppIndexFileEdit->setPlaceholderText(Tr("Here your app's index.html file path"));
-  QAction *browse = FAppIndexFileEdit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                                 QLineEdit::TrailingPosition);
+  QAction *browse =
+      FAppIndexFileEdit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   browse->setToolTip(Tr("Press here to choose an index.html file"));
   // OK stays disabled until the path is right; this line says what it still needs.
   FRefusalLabel->setObjectName(QStringLiteral("RefusalLabel"));
@@ -93,8 +93,7 @@ QString TNewAppIndexFileForm::Refusal() const {
   if (file.isFile())
     return {};
   if (file.isDir())
-    return TStrUtils::FormatStr(Tr("\"%s\" is a folder: choose the index.html file in it."),
-                                FAppIndexFileEdit->text());
+    return TStrUtils::FormatStr(Tr("\"%s\" is a folder: choose the index.html file in it."), FAppIndexFileEdit->text());
   return TStrUtils::FormatStr(Tr("The file \"%s\" does not exist."), FAppIndexFileEdit->text());
 }
 

@@ -73,9 +73,7 @@ void TWindowTestForm::ApplyWindowSettings(const TAppSettings &window) {
   TAppWindow::Apply(*this, window);
 }
 
-QRect TWindowTestForm::WindowBounds() const {
-  return {pos() == FPlacedPosition ? FGivenPosition : pos(), size()};
-}
+QRect TWindowTestForm::WindowBounds() const { return {pos() == FPlacedPosition ? FGivenPosition : pos(), size()}; }
 
 void TWindowTestForm::showEvent(QShowEvent *event) {
   const TFormBorderStyle border = TFormBorder::Of(this);

@@ -43,9 +43,8 @@ TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), F
   FDocuments->setMovable(true);
   window.setCentralWidget(FDocuments);
   window.setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
-  connect(FDocuments, &QTabWidget::tabCloseRequested, this, [this](int index) {
-    ClosePanel(qobject_cast<TDockPanel *>(FDocuments->widget(index)));
-  });
+  connect(FDocuments, &QTabWidget::tabCloseRequested, this,
+          [this](int index) { ClosePanel(qobject_cast<TDockPanel *>(FDocuments->widget(index))); });
   // Selecting a tab is entering its document, as clicking into it is.
   connect(FDocuments, &QTabWidget::currentChanged, this, [this](int index) {
     if (auto *panel = qobject_cast<TDockPanel *>(FDocuments->widget(index))) {
@@ -198,8 +197,8 @@ QToolBar *TDockSite::StripAt(Qt::DockWidgetArea area) {
   strip->setMovable(false);
   strip->setFloatable(false);
   strip->setContentsMargins(0, 0, 0, 0);
-  const Qt::ToolBarArea side = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
-                               : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
+  const Qt::ToolBarArea side = area == Qt::LeftDockWidgetArea     ? Qt::LeftToolBarArea
+                               : area == Qt::TopDockWidgetArea    ? Qt::TopToolBarArea
                                : area == Qt::BottomDockWidgetArea ? Qt::BottomToolBarArea
                                                                   : Qt::RightToolBarArea;
   FWindow.addToolBar(side, strip);

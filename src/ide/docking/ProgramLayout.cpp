@@ -68,8 +68,8 @@ tl::expected<TProgramLayout, QString> TProgramLayout::ReadFromBytes(const QByteA
   TProgramLayout layout;
   while (xml.readNextStartElement()) {
     const QXmlStreamAttributes attributes = xml.attributes();
-    const auto id = xml.name() == PanelName ? DockPanelIdFromName(attributes.value(QStringLiteral("id")).toString())
-                                            : std::nullopt;
+    const auto id =
+        xml.name() == PanelName ? DockPanelIdFromName(attributes.value(QStringLiteral("id")).toString()) : std::nullopt;
     const auto known = [&](const TPanelState &panel) { return id && panel.Id == *id; };
     if (id && std::none_of(layout.Panels.cbegin(), layout.Panels.cend(), known))
       layout.Panels.append(ReadPanel(*id, attributes));

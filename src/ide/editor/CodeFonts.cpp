@@ -17,12 +17,8 @@ QFont Consolas(int pixelSize) {
 
 } // namespace
 
-QFont CodeFont() {
-  return Consolas(13);
-}
+QFont CodeFont() { return Consolas(13); }
 
-QFont GutterFont() {
-  return Consolas(11);
-}
+QFont GutterFont() { return Consolas(11); }
 
 } // namespace vantorel::ide

@@ -69,32 +69,38 @@ using Js = QsciLexerJavaScript;
 const std::vector<TTokenClass> JavaScriptClasses = {
     {{Js::Comment, Js::CommentLine, Js::CommentDoc, Js::CommentLineDoc, Js::CommentDocKeyword,
       Js::CommentDocKeywordError},
-     0x808080, 0xE0E0E0},
+     0x808080,
+     0xE0E0E0},
     {{Js::Identifier}, 0x000080, 0xFFFBF0},
     {{Js::Keyword}, 0x0000FF, 0x9797FF},
     {{Js::KeywordSet2}, 0x0000FF, 0xB66CFF},
     {{Js::GlobalClass}, 0x0000FF, 0xB0FFB0},
     {{Js::Number}, 0x800080, 0xB3B300},
-    {{Js::DoubleQuotedString, Js::SingleQuotedString, Js::UnclosedString, Js::RawString, Js::Regex}, 0x008000,
+    {{Js::DoubleQuotedString, Js::SingleQuotedString, Js::UnclosedString, Js::RawString, Js::Regex},
+     0x008000,
      0xFFFF93},
     {{Js::Operator}, 0x9B4E00, 0xE3F0E3},
 };
 
 using Html = QsciLexerHTML;
 const std::vector<TTokenClass> HtmlClasses = {
-    {{Html::HTMLComment, Html::SGMLComment, Html::ASPXCComment, Html::JavaScriptComment,
-      Html::JavaScriptCommentLine, Html::JavaScriptCommentDoc},
-     SystemGrayText, 0xD0D0D0, true},
+    {{Html::HTMLComment, Html::SGMLComment, Html::ASPXCComment, Html::JavaScriptComment, Html::JavaScriptCommentLine,
+      Html::JavaScriptCommentDoc},
+     SystemGrayText,
+     0xD0D0D0,
+     true},
     {{Html::Tag, Html::XMLTagEnd}, 0x000080, 0xC8D2FF},
     {{Html::UnknownTag}, 0xFF0000, 0xFFB4B4},
     {{Html::Attribute}, 0x800000, 0xFFD7B4},
     {{Html::UnknownAttribute}, 0x808000, 0xFFFFB4},
-    {{Html::HTMLDoubleQuotedString, Html::HTMLSingleQuotedString, Html::HTMLValue, Html::HTMLNumber}, 0x0000FF,
+    {{Html::HTMLDoubleQuotedString, Html::HTMLSingleQuotedString, Html::HTMLValue, Html::HTMLNumber},
+     0x0000FF,
      0xD2D2FF},
     {{Html::Entity}, 0x800080, 0xE6C8FF},
     {{Html::SGMLDefault, Html::SGMLCommand, Html::SGMLParameter, Html::SGMLDoubleQuotedString,
       Html::SGMLSingleQuotedString, Html::SGMLSpecial, Html::SGMLEntity, Html::SGMLBlockDefault},
-     0x008080, 0xB4FFFF},
+     0x008080,
+     0xB4FFFF},
     {{Html::OtherInTag}, 0x000080, 0xE3F0E3},
     // Scripts inside the page, as in a script file.
     {{Html::JavaScriptWord}, 0x000080, 0xFFFBF0},
@@ -102,7 +108,8 @@ const std::vector<TTokenClass> HtmlClasses = {
     {{Html::JavaScriptNumber}, 0x800080, 0xB3B300},
     {{Html::JavaScriptDoubleQuotedString, Html::JavaScriptSingleQuotedString, Html::JavaScriptUnclosedString,
       Html::JavaScriptRegex},
-     0x008000, 0xFFFF93},
+     0x008000,
+     0xFFFF93},
     {{Html::JavaScriptSymbol}, 0x9B4E00, 0xE3F0E3},
 };
 
@@ -111,7 +118,8 @@ const std::vector<TTokenClass> CssClasses = {
     {{Css::Comment}, 0x808080, 0xE0E0E0, true},
     {{Css::Tag, Css::ClassSelector, Css::IDSelector, Css::PseudoClass, Css::UnknownPseudoClass, Css::PseudoElement,
       Css::ExtendedPseudoClass, Css::ExtendedPseudoElement, Css::Attribute},
-     0x000080, 0xC8D2FF},
+     0x000080,
+     0xC8D2FF},
     {{Css::CSS1Property, Css::CSS2Property, Css::CSS3Property, Css::ExtendedCSSProperty}, 0x0000FF, 0x9797FF},
     {{Css::UnknownProperty}, 0xFF0000, 0xFFB4B4},
     {{Css::Value}, 0x800000, 0xFFE0C0},
@@ -135,8 +143,7 @@ const std::vector<TTokenClass> XmlClasses = {
     {{Xml::HTMLComment, Xml::SGMLComment}, 0x808080, 0xE0E0E0, true},
     {{Xml::Tag, Xml::UnknownTag, Xml::XMLTagEnd}, 0x000080, 0xC8D2FF},
     {{Xml::Attribute, Xml::UnknownAttribute}, 0x800000, 0xFFD7B4},
-    {{Xml::HTMLDoubleQuotedString, Xml::HTMLSingleQuotedString, Xml::HTMLValue, Xml::HTMLNumber}, 0x0000FF,
-     0xD2D2FF},
+    {{Xml::HTMLDoubleQuotedString, Xml::HTMLSingleQuotedString, Xml::HTMLValue, Xml::HTMLNumber}, 0x0000FF, 0xD2D2FF},
     {{Xml::Entity}, 0xFF0000, 0xFFC8C8},
     {{Xml::CDATA}, 0x808000, 0xFFFFB4},
     {{Xml::XMLStart, Xml::XMLEnd}, 0x800080, 0xE6C8FF},
@@ -152,7 +159,8 @@ const std::vector<TTokenClass> ShellClasses = {
     {{Bash::Number}, 0x800080, 0xB3B300},
     {{Bash::DoubleQuotedString, Bash::SingleQuotedString, Bash::Backticks, Bash::HereDocumentDelimiter,
       Bash::SingleQuotedHereDocument},
-     0x008000, 0xFFFF93},
+     0x008000,
+     0xFFFF93},
     {{Bash::Scalar, Bash::ParameterExpansion}, 0x008080, 0xB0FFB0},
     {{Bash::Operator}, 0x800000, 0xE3F0E3},
     {{Bash::Error}, 0xFF0000, 0xFFB4B4},
@@ -160,12 +168,9 @@ const std::vector<TTokenClass> ShellClasses = {
 
 using Bat = QsciLexerBatch;
 const std::vector<TTokenClass> BatchClasses = {
-    {{Bat::Comment}, 0x808080, 0xE0E0E0},
-    {{Bat::Keyword, Bat::HideCommandChar}, 0x0000FF, 0x9797FF},
-    {{Bat::ExternalCommand}, 0x000080, 0xFFFBF0},
-    {{Bat::Label}, 0xFF00FF, 0xFFC8FF},
-    {{Bat::Variable}, 0x008080, 0xB0FFB0},
-    {{Bat::Operator}, 0x800000, 0xE3F0E3},
+    {{Bat::Comment}, 0x808080, 0xE0E0E0},         {{Bat::Keyword, Bat::HideCommandChar}, 0x0000FF, 0x9797FF},
+    {{Bat::ExternalCommand}, 0x000080, 0xFFFBF0}, {{Bat::Label}, 0xFF00FF, 0xFFC8FF},
+    {{Bat::Variable}, 0x008080, 0xB0FFB0},        {{Bat::Operator}, 0x800000, 0xE3F0E3},
 };
 
 // The dark PHP set keeps to the standard colours: gray, olive, teal, red, money green and sky blue.
@@ -191,10 +196,7 @@ struct TLanguage {
   const char *FileMask;
 };
 
-template <class TLexer>
-QsciLexer *Create() {
-  return new TLexer;
-}
+template <class TLexer> QsciLexer *Create() { return new TLexer; }
 
 const TLanguage Languages[] = {
     {THighlighterLanguage::JavaScript, "JavaScript", "SynJScriptSyn", "DarkSynJScriptSyn", Create<TJavaScriptLexer>,

@@ -19,7 +19,7 @@ TAddSigningToolForm::TAddSigningToolForm(TProgramConfig &config, QStringList exi
       FEditedName(std::move(editedName)), FNameEdit(new QLineEdit), FCmdEdit(new QLineEdit),
       FOkButton(new QPushButton(TI18nModule::Tr(QStringLiteral("OK")))) {
   setWindowTitle(TI18nModule::Tr(FEditedName.isEmpty() ? QStringLiteral("Add signing tool")
-                                                        : QStringLiteral("Edit signing tool")));
+                                                       : QStringLiteral("Edit signing tool")));
   FNameEdit->setObjectName(QStringLiteral("SigningToolNameEdit"));
   FNameEdit->setPlaceholderText(TI18nModule::Tr(QStringLiteral("Type here the signing tool name")));
   FCmdEdit->setObjectName(QStringLiteral("SigningToolCmdEdit"));

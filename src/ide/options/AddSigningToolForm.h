@@ -20,8 +20,7 @@ class TAddSigningToolForm : public TPlacedDialog {
 
 public:
   // existingNames: the tools listed now; editedName: the tool being edited, empty when one is added.
-  TAddSigningToolForm(TProgramConfig &config, QStringList existingNames, QString editedName,
-                      QWidget *parent = nullptr);
+  TAddSigningToolForm(TProgramConfig &config, QStringList existingNames, QString editedName, QWidget *parent = nullptr);
 
   QLineEdit *SigningToolNameEdit() const { return FNameEdit; }
   QLineEdit *SigningToolCmdEdit() const { return FCmdEdit; }

@@ -105,8 +105,7 @@ void TProgramOptionsDockForm::BindControls() {
   FBindings.Number(FHintDuration, [](auto &config) -> auto & { return config.GUI.HintsDuration; });
   FBindings.Flag(FDarkTheme, [](auto &config) -> auto & { return config.GUI.DarkTheme; });
   FBindings.Flag(FShowWelcomePage, [](auto &config) -> auto & { return config.Behaviour.ShowWelcomePage; });
-  FBindings.Flag(FCheckForUpdates,
-                 [](auto &config) -> auto & { return config.Behaviour.CheckForNewReleasesAtStart; });
+  FBindings.Flag(FCheckForUpdates, [](auto &config) -> auto & { return config.Behaviour.CheckForNewReleasesAtStart; });
   FBindings.ChoiceText(FCodeGenTool, [](auto &config) -> auto & { return config.AITools.CodeGenerationAITool; });
   FBindings.ChoiceText(FChatConvTool, [](auto &config) -> auto & { return config.AITools.ChatConversationAITool; });
   FBindings.Text(FOllamaUrl, [](auto &config) -> auto & { return config.OllamaAIToolConfig.ApiUrl; });

@@ -38,9 +38,8 @@ int MemoHeight(const QPlainTextEdit &memo) {
 TAIPromptDockForm::TAIPromptDockForm(const TAIPromptPaneLook &look, const QString &configuredTool,
                                      const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,
                                      ai::TOpenAITools &openAITools, TActionImages &images, QWidget *parent)
-    : TForm<QWidget>(parent), FLook(look), FConfig(config), FOllamaAITools(ollamaAITools),
-      FOpenAITools(openAITools), FRunIcon(images.Image(QStringLiteral("magic"))),
-      FCancelIcon(images.Image(QStringLiteral("cross"))) {
+    : TForm<QWidget>(parent), FLook(look), FConfig(config), FOllamaAITools(ollamaAITools), FOpenAITools(openAITools),
+      FRunIcon(images.Image(QStringLiteral("magic"))), FCancelIcon(images.Image(QStringLiteral("cross"))) {
   setObjectName(QString::fromLatin1(look.FormName));
   setWindowFlag(Qt::FramelessWindowHint);
   resize(546, 636);
@@ -115,8 +114,8 @@ void TAIPromptDockForm::showEvent(QShowEvent *event) {
 bool TAIPromptDockForm::eventFilter(QObject *watched, QEvent *event) {
   if (watched == FPromptMemo && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
-    const bool ctrlReturn = (key->modifiers() & Qt::ControlModifier) &&
-                            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    const bool ctrlReturn =
+        (key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
     if (ctrlReturn && FAction->isEnabled()) {
       FAction->trigger();
       return true;
@@ -170,13 +169,11 @@ void TAIPromptDockForm::ShowFaultLater(const QString &fault) {
 QString TAIPromptDockForm::OllamaFaultText(const ai::TRequestEnd &end) {
   switch (end.Outcome) {
   case ai::TRequestOutcome::Completed:
-  case ai::TRequestOutcome::Stopped:
-    return {};
+  case ai::TRequestOutcome::Stopped: return {};
   case ai::TRequestOutcome::ServerError:
     return TStrUtils::FormatStr(Tr("The Ollama AI tool respond with an error. The error message is: %s"), end.Message);
   case ai::TRequestOutcome::TimedOut:
-  case ai::TRequestOutcome::Failed:
-    break;
+  case ai::TRequestOutcome::Failed: break;
   }
   return TStrUtils::FormatStr(Tr("An error occur while calling the Ollama AI tool, please, be sure that is well "
                                  "configured and is running in your system. The error message is: %s"),

@@ -28,21 +28,21 @@ class TActionImages;
 
 // What tells the two AI panes apart in their top panel: component names and texts.
 struct TAIPromptPaneLook {
-  const char *FormName;       // the pane's object name
-  const char *Prefix;         // of the panels, the labels, the memo and the action: "<Prefix>TopPanel"
+  const char *FormName; // the pane's object name
+  const char *Prefix;   // of the panels, the labels, the memo and the action: "<Prefix>TopPanel"
   const char *ButtonName;
   const char *ComboBoxName;
   const char *Heading;
-  const char *PromptHint;     // the first line of the hint under the heading
-  const char *PromptHint2;    // its second line
+  const char *PromptHint;  // the first line of the hint under the heading
+  const char *PromptHint2; // its second line
   const char *ActionCaption;
-  const char *ButtonCaption;  // while no answer runs
+  const char *ButtonCaption; // while no answer runs
 };
 
 // The frame both AI panes share: a heading, the hint, the tool list and the run button with its action, and a prompt
 // memo on a top panel, and a bottom panel for the answer. Layouts place them: the texts take the room the desktop's
-// fonts need, at any width of the panel from its minimum up. Ctrl+Return in the memo runs the action; a blank prompt only takes
-// the focus; the chosen tool decides which road the prompt takes.
+// fonts need, at any width of the panel from its minimum up. Ctrl+Return in the memo runs the action; a blank prompt
+// only takes the focus; the chosen tool decides which road the prompt takes.
 class TAIPromptDockForm : public TForm<QWidget> {
   Q_OBJECT
 

@@ -30,7 +30,9 @@ bool Confirm(const QString &question) {
   const TMsgDlgButtons buttons{TMsgDlgBtn::Yes, TMsgDlgBtn::No};
   if (I18nModule)
     return I18nModule->Show(question, TMsgDlgType::Confirmation, buttons, TMsgDlgBtn::No) == TMsgDlgBtn::Yes;
-  return TMessageDialog::Execute({.Text = question, .Type = TMsgDlgType::Confirmation, .Buttons = buttons,
+  return TMessageDialog::Execute({.Text = question,
+                                  .Type = TMsgDlgType::Confirmation,
+                                  .Buttons = buttons,
                                   .DefaultButton = TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
 }
 

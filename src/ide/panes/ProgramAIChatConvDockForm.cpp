@@ -23,22 +23,26 @@ namespace vantorel::ide {
 
 namespace {
 
-const TAIPromptPaneLook ChatConversationLook{
-    "ProgramAIChatConvDockForm", "ChatConversation", "ChatConversationButton", "AIToolChatConversationComboBox",
-    "Chat conversation", "Ask anything you want below and press the", "Chat button or the CTRL + RETURN keys.",
-    "Chat conversation", "Chat"};
+const TAIPromptPaneLook ChatConversationLook{"ProgramAIChatConvDockForm",
+                                             "ChatConversation",
+                                             "ChatConversationButton",
+                                             "AIToolChatConversationComboBox",
+                                             "Chat conversation",
+                                             "Ask anything you want below and press the",
+                                             "Chat button or the CTRL + RETURN keys.",
+                                             "Chat conversation",
+                                             "Chat"};
 
 QString ChatPagePath() { return TProgramPaths::GetAIToolsChatIndexHtml(); }
 
 } // namespace
 
-TProgramAIChatConvDockForm::TProgramAIChatConvDockForm(const TProgramConfig &config,
-                                                       ai::TOllamaAITools &ollamaAITools,
+TProgramAIChatConvDockForm::TProgramAIChatConvDockForm(const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,
                                                        ai::TOpenAITools &openAITools, TActionImages &images,
                                                        const TCreateDesignBrowserForm &createBrowserForm,
                                                        QWidget *parent)
-    : TAIPromptDockForm(ChatConversationLook, config.AITools.ChatConversationAITool, config, ollamaAITools,
-                        openAITools, images, parent) {
+    : TAIPromptDockForm(ChatConversationLook, config.AITools.ChatConversationAITool, config, ollamaAITools, openAITools,
+                        images, parent) {
   auto *layout = new QVBoxLayout(BottomPanel());
   layout->setContentsMargins(10, 0, 10, 10);
   if (createBrowserForm)
@@ -49,8 +53,7 @@ TProgramAIChatConvDockForm::TProgramAIChatConvDockForm(const TProgramConfig &con
         [this](const QString &messageJson) { ChatBrowserWebMessageReceived(messageJson); });
     FChatConversationBrowserForm->SetStartPageURL(ChatPagePath());
   }
-  FPendingPieces = new TPendingPieces(
-      [this](const QString &text) { PushToPage(TChatPage::AddAIContent(text)); }, this);
+  FPendingPieces = new TPendingPieces([this](const QString &text) { PushToPage(TChatPage::AddAIContent(text)); }, this);
 }
 
 TProgramAIChatConvDockForm::~TProgramAIChatConvDockForm() {
@@ -123,8 +126,7 @@ void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &me
       TSysUtils::ShellOpen(link);
     return;
   }
-  default:
-    return;
+  default: return;
   }
 }
 

@@ -48,10 +48,15 @@ QString AsciiLower(QString text) {
   return text;
 }
 
-const TAIPromptPaneLook CodeGenerationLook{
-    "ProgramAICodGenDockForm", "CodeGeneration", "GenerateCodeButton", "AIToolCodeGenerationComboBox",
-    "Code generation", "Ask for some piece of code below and press the", "Generate button or the CTRL + RETURN keys.",
-    "Generate code", "Generate"};
+const TAIPromptPaneLook CodeGenerationLook{"ProgramAICodGenDockForm",
+                                           "CodeGeneration",
+                                           "GenerateCodeButton",
+                                           "AIToolCodeGenerationComboBox",
+                                           "Code generation",
+                                           "Ask for some piece of code below and press the",
+                                           "Generate button or the CTRL + RETURN keys.",
+                                           "Generate code",
+                                           "Generate"};
 } // namespace
 
 TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,

@@ -15,8 +15,8 @@
 
 namespace vantorel::ide {
 
-TProgramPageDockForm::TProgramPageDockForm(IBrowserForm *browserForm, TActionImages &images,
-                                           const QString &homeHint, QWidget *parent)
+TProgramPageDockForm::TProgramPageDockForm(IBrowserForm *browserForm, TActionImages &images, const QString &homeHint,
+                                           QWidget *parent)
     : TForm<QWidget>(parent), FBrowserForm(browserForm) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 3, 0, 0);

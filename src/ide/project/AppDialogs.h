@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace vantorel::ide {
 
 // The questions the projects ask their user. The program answers with real dialogs; tests script the answers.

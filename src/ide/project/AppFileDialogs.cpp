@@ -38,8 +38,7 @@ QStringList TAppFileDialogs::AskOpenPaths(const QString &folder) {
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
-TMsgDlgBtn TAppFileDialogs::Ask(const QString &text, const TMsgDlgButtons &buttons,
-                                TMsgDlgBtn defaultButton) {
+TMsgDlgBtn TAppFileDialogs::Ask(const QString &text, const TMsgDlgButtons &buttons, TMsgDlgBtn defaultButton) {
   return I18nModule ? I18nModule->Show(text, TMsgDlgType::Warning, buttons, defaultButton) : defaultButton;
 }
 

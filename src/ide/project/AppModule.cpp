@@ -132,9 +132,8 @@ bool TAppModule::CloseQuery() {
   if (answer != TMsgDlgBtn::Yes)
     return false;
   // Saved under a path chosen now, the project closes with its path and the recent files as they were.
-  const QString filePath = FProject.FilePath.isEmpty()
-                               ? FApps.Dialogs().AskSavePath(DialogFolder(), FProject.AppName)
-                               : FProject.FilePath;
+  const QString filePath =
+      FProject.FilePath.isEmpty() ? FApps.Dialogs().AskSavePath(DialogFolder(), FProject.AppName) : FProject.FilePath;
   if (filePath.isEmpty())
     return false;
   if (const auto written = SaveToFile(filePath); !written) {
@@ -150,7 +149,8 @@ tl::expected<void, QString> TAppModule::RenameApp(const QString &newName) {
   if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") ||
       newName == QLatin1String(".."))
     return tl::unexpected(TStrUtils::FormatStr(Tr("\"%s\" is not a valid file name."), newName));
-  const QString target = QFileInfo(FProject.FilePath).absolutePath() + QLatin1Char('/') + newName + QStringLiteral(".vkr");
+  const QString target =
+      QFileInfo(FProject.FilePath).absolutePath() + QLatin1Char('/') + newName + QStringLiteral(".vkr");
   if (QFileInfo::exists(target))
     return tl::unexpected(TStrUtils::FormatStr(Tr("The %s file already exists."), target));
   if (QFile file(FProject.FilePath); !file.rename(target))

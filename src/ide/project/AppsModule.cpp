@@ -112,20 +112,16 @@ bool TAppsModule::CloseModified(TAppModule *app, bool offerNoToAll) {
   if (offerNoToAll)
     buttons.insert(TMsgDlgBtn::NoToAll);
   const TMsgDlgBtn answer =
-      FDialogs.Ask(TStrUtils::FormatStr(Tr("%s is modified. Do you want to save the changes?"), app->AppName()), buttons,
-                   TMsgDlgBtn::Cancel);
+      FDialogs.Ask(TStrUtils::FormatStr(Tr("%s is modified. Do you want to save the changes?"), app->AppName()),
+                   buttons, TMsgDlgBtn::Cancel);
   switch (answer) {
-  case TMsgDlgBtn::Yes:
-    return app->Save() == TAppModule::TSaveResult::Saved;
+  case TMsgDlgBtn::Yes: return app->Save() == TAppModule::TSaveResult::Saved;
   case TMsgDlgBtn::NoToAll:
     for (TAppModule *other : FAppsList)
       other->SetModified(false);
     return true;
-  case TMsgDlgBtn::No:
-    app->SetModified(false);
-    return true;
-  default:
-    return false;
+  case TMsgDlgBtn::No: app->SetModified(false); return true;
+  default: return false;
   }
 }
 

@@ -25,9 +25,7 @@ const QList<int> IconSizes{16, 24, 32, 48, 64, 128, 256};
 // The icon name follows the type name, as the shared MIME database looks icons up by it.
 QString IconName() { return QString(TExtensionAssociation::MimeType()).replace(QLatin1Char('/'), QLatin1Char('-')); }
 
-QString DataHome() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/');
-}
+QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/'); }
 
 QByteArray ReadFile(const QString &path) {
   QFile file(path);

@@ -23,12 +23,12 @@ namespace vantorel::ide {
 namespace {
 
 // Fixed, as the text of the error is the network layer's own.
-const QString HistoryErrorText = QStringLiteral(
-    "\nSorry, an error occurs and the program cannot retrieve the latest changes.\n\n"
-    "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
-const QString DownloadErrorText = QStringLiteral(
-    "\nSorry, an error occurs and the program cannot download the new release.\n\n"
-    "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
+const QString HistoryErrorText =
+    QStringLiteral("\nSorry, an error occurs and the program cannot retrieve the latest changes.\n\n"
+                   "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
+const QString DownloadErrorText =
+    QStringLiteral("\nSorry, an error occurs and the program cannot download the new release.\n\n"
+                   "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
 
 QLabel *TipPanel() {
   auto *tip = new QLabel(TI18nModule::Tr(QStringLiteral(
@@ -45,9 +45,7 @@ QLabel *TipPanel() {
   return tip;
 }
 
-int HttpStatus(const QNetworkReply &reply) {
-  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int HttpStatus(const QNetworkReply &reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 } // namespace
 
@@ -66,8 +64,10 @@ TNewVersionInfoForm::TNewVersionInfoForm(TProgramConfig &config, QWidget *parent
   latestChanges->setFont(bold);
   // Plain text only: the history comes from the network and is never read as markup.
   FHistoryEdit->setReadOnly(true);
-  FHistoryEdit->setPlainText(QStringLiteral("\n") + TI18nModule::Tr(QStringLiteral(
-      "A new product release has been found and the program is getting the latest changes now...")));
+  FHistoryEdit->setPlainText(
+      QStringLiteral("\n") +
+      TI18nModule::Tr(
+          QStringLiteral("A new product release has been found and the program is getting the latest changes now...")));
   FDownloadProgressBar->setVisible(false);
   FOkButton->setEnabled(false);
   FOkButton->setDefault(true);

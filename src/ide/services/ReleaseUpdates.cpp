@@ -15,9 +15,9 @@ namespace vantorel::ide {
 namespace {
 
 // Fixed, as the text of the error is the network layer's own.
-const QString CheckErrorText = QStringLiteral(
-    "\nSorry, an error occurs and the program cannot search for new releases.\n\n"
-    "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
+const QString CheckErrorText =
+    QStringLiteral("\nSorry, an error occurs and the program cannot search for new releases.\n\n"
+                   "Please, check if your computer is connected to Internet.\n\nError message:\n\n");
 
 } // namespace
 

@@ -42,9 +42,7 @@ TExeZipLoader::TExeZipLoader(IStartupServices &services, TTarget target, const Q
     : FServices(services), FTarget(target), FRunningExePath(runningExePath), FArguments(std::move(arguments)),
       FNewWindowPass(TNewWindowPass::TakePass()), FLoaderExeUtils(runningExePath) {}
 
-bool TExeZipLoader::StartedAsNewWindow() const {
-  return FArguments.size() == 2 && FArguments.first() == LoaderAppID();
-}
+bool TExeZipLoader::StartedAsNewWindow() const { return FArguments.size() == 2 && FArguments.first() == LoaderAppID(); }
 
 QString TExeZipLoader::BrowserArguments() const {
   const QString &arguments = FLoaderSettings.WebviewArguments;
@@ -114,9 +112,9 @@ void TExeZipLoader::OpenArchive() {
 
 void TExeZipLoader::LoadAppIni() {
   // A member that is missing or cannot be extracted (a wrong password too) simply gives no settings.
-  FLoaderSettings = TAppSettings::FromIni(
-      TAppIni::FromBytes(FLoaderZip.Extract(TAppArchiveNames::AppIni()).value_or(QByteArray())),
-      TAppSettings::RuntimeDefaults());
+  FLoaderSettings =
+      TAppSettings::FromIni(TAppIni::FromBytes(FLoaderZip.Extract(TAppArchiveNames::AppIni()).value_or(QByteArray())),
+                            TAppSettings::RuntimeDefaults());
 }
 
 void TExeZipLoader::ReadAppIdentity() {

@@ -19,8 +19,8 @@ class IStartupServices;
 // The start-up of a compiled app up to its main window: finds the app archive appended to the running program,
 // opens it in memory, reads "vkr.ini", prepares the app's data folder with the browser-host module, loads that
 // module (installing the web engine on request when it cannot load), ends a second start of an app that runs once,
-// prepares the engine before the application object exists, asks for the app's password. Every end on the way is exit code 0 (TProgramExit), with a message
-// where the user has to be told.
+// prepares the engine before the application object exists, asks for the app's password. Every end on the way is exit
+// code 0 (TProgramExit), with a message where the user has to be told.
 class TExeZipLoader {
 public:
   // Folder and file names that tell the two builds of the runtime apart.
@@ -75,14 +75,14 @@ private:
   TTarget FTarget;
   QString FRunningExePath;
   QStringList FArguments;
-  QByteArray FNewWindowPass; // taken from the environment at once
+  QByteArray FNewWindowPass;                           // taken from the environment at once
   std::optional<platform::TNamedMutex> FInstanceMutex; // held for the life of the process
   bool FApplicationCreated = false;
   QString FTheme; // applied when the application object is created
 
   TExeUtils FLoaderExeUtils;
-  QFile FLoaderZipFile;         // holds the mapping of the archive bytes; outlives the reader
-  QByteArray FLoaderZipStream;  // the archive bytes, mapped from the program's file
+  QFile FLoaderZipFile;        // holds the mapping of the archive bytes; outlives the reader
+  QByteArray FLoaderZipStream; // the archive bytes, mapped from the program's file
   TAppArchiveReader FLoaderZip;
   TAppSettings FLoaderSettings = TAppSettings::RuntimeDefaults();
   QString FLoaderWebView2Dir;

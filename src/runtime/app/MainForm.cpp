@@ -67,8 +67,8 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
     properties.AllowDebug = settings.AllowDebug;
     properties.AllowZoom = settings.AllowZoom;
     properties.AllowContextMenu = settings.AllowContextMenu;
-    properties.WebviewJavascript = QString::fromUtf8(
-        FLoader.LoaderZip().Extract(TAppArchiveNames::WebviewJavascript()).value_or(QByteArray()));
+    properties.WebviewJavascript =
+        QString::fromUtf8(FLoader.LoaderZip().Extract(TAppArchiveNames::WebviewJavascript()).value_or(QByteArray()));
     properties.StartPageURL = StartPageURL();
     QPointer<TBrowserExternalModule> bridge = FBrowserExternalModule;
     FBrowserForm->SetOnWebMessageReceived([bridge](const QString &json) {

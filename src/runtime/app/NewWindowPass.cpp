@@ -63,9 +63,8 @@ bool TNewWindowPass::OpenWindow(const QString &program, const QString &address) 
   if (Listen()) {
     const QByteArray token = NewToken();
     FIssued.insert(token);
-    environment.insert(QString::fromLatin1(PassVariable),
-                       QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':') +
-                           QString::fromLatin1(token));
+    environment.insert(QString::fromLatin1(PassVariable), QString::number(QCoreApplication::applicationPid()) +
+                                                              QLatin1Char(':') + QString::fromLatin1(token));
   }
   process.setProcessEnvironment(environment);
   return process.startDetached();

@@ -27,11 +27,14 @@ QStringList ArgumentsOf(int argc, char **argv) {
 void TraceStartPageLoaded(TMainForm &form) {
   if (!qEnvironmentVariableIsSet("VANTOREL_STARTUP_TRACE"))
     return;
-  QObject::connect(&form, &TMainForm::NavigationCompleted, &form, [&form](bool ok) {
-    std::fprintf(stderr, "vantorel-startup load-finished %lld %s %s\n", QDateTime::currentMSecsSinceEpoch(),
-                 ok ? "ok" : "failed", qUtf8Printable(form.StartPageURL()));
-    std::fflush(stderr);
-  }, Qt::SingleShotConnection);
+  QObject::connect(
+      &form, &TMainForm::NavigationCompleted, &form,
+      [&form](bool ok) {
+        std::fprintf(stderr, "vantorel-startup load-finished %lld %s %s\n", QDateTime::currentMSecsSinceEpoch(),
+                     ok ? "ok" : "failed", qUtf8Printable(form.StartPageURL()));
+        std::fflush(stderr);
+      },
+      Qt::SingleShotConnection);
 }
 
 int Run(int &argc, char **argv) {

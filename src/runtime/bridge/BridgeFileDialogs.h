@@ -14,9 +14,9 @@ struct TBridgeFileType {
 
 struct TBridgeFileDialogOptions {
   QString Title;
-  QString FileName;                  // proposed in the dialog
-  QList<TBridgeFileType> FileTypes;  // the first is selected
-  bool OverwritePrompt = false;      // save dialog only
+  QString FileName;                 // proposed in the dialog
+  QList<TBridgeFileType> FileTypes; // the first is selected
+  bool OverwritePrompt = false;     // save dialog only
 };
 
 // The desktop's modal file dialogs, owned by the active window. Each gives the chosen full path,

@@ -10,9 +10,7 @@ QString IBridgeHost::AppDirPath() const {
   return form ? form->Properties().AppDirPath : QString();
 }
 
-QString IBridgeHost::ResolvePath(const QString &path) const {
-  return AppRelativePath(AppDirPath(), path);
-}
+QString IBridgeHost::ResolvePath(const QString &path) const { return AppRelativePath(AppDirPath(), path); }
 
 QString IBridgeHost::AppRelativePath(const QString &appDirPath, const QString &path) {
   if (path.startsWith(QLatin1Char('/')))

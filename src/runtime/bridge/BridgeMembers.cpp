@@ -10,14 +10,10 @@ namespace vantorel {
 std::optional<QString> TBridgeMembers::Text(const QJsonObject &data, QAnyStringView name) {
   const QJsonValue value = data.value(name.toString());
   switch (value.type()) {
-  case QJsonValue::String:
-    return value.toString();
-  case QJsonValue::Double:
-    return TJsonValue::Spelling(value);
-  case QJsonValue::Bool:
-    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-  default:
-    return std::nullopt;
+  case QJsonValue::String: return value.toString();
+  case QJsonValue::Double: return TJsonValue::Spelling(value);
+  case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  default: return std::nullopt;
   }
 }
 

@@ -40,10 +40,8 @@ constexpr auto A = M::TReach::Page;    // answered in any preview too
 constexpr auto D = M::TReach::Desktop; // reaches the desktop: only a trusted page
 constexpr auto R = M::TReach::Runtime; // runtime-only
 
-template <class TPointer>
-struct TMemberOf;
-template <class TGroup, class TSignature>
-struct TMemberOf<TSignature TGroup::*> {
+template <class TPointer> struct TMemberOf;
+template <class TGroup, class TSignature> struct TMemberOf<TSignature TGroup::*> {
   using Group = TGroup;
 };
 
@@ -62,8 +60,7 @@ using TrayMenu = TBridgeTrayMenuOperations;
 using Notifications = TBridgeNotificationOperations;
 
 // Runs work from the event loop: an error is logged, never let through to the loop.
-template <class TWork>
-void RunGuarded(const char *failure, TWork &&work) {
+template <class TWork> void RunGuarded(const char *failure, TWork &&work) {
   try {
     work();
   } catch (const std::exception &error) {
@@ -97,10 +94,7 @@ struct TBrowserExternalModule::TGroups {
   // The window took the menu bar over once it was shown there; it may have freed it already.
   ~TGroups() { delete MainMenuBar.data(); }
 
-  template <class TGroup>
-  TGroup &Get() {
-    return *std::get<std::unique_ptr<TGroup>>(Operations);
-  }
+  template <class TGroup> TGroup &Get() { return *std::get<std::unique_ptr<TGroup>>(Operations); }
 
   TBridgeServices Services;
   TBridgeMainWindow MainWindow;
@@ -114,8 +108,7 @@ struct TBrowserExternalModule::TGroups {
       Operations;
 };
 
-template <auto Operation>
-void TBrowserExternalModule::Run(const QString &uuid, const QJsonObject &data) {
+template <auto Operation> void TBrowserExternalModule::Run(const QString &uuid, const QJsonObject &data) {
   using TGroup = typename TMemberOf<decltype(Operation)>::Group;
   TGroup &group = FGroups->Get<TGroup>();
   // The page may close the app while an operation waits (a modal dialog): no reply then.
@@ -256,7 +249,9 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
 
 void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &result) { SendResult(uuid, result, true); }
 
-void TBrowserExternalModule::SendFailure(const QString &uuid, const QString &result) { SendResult(uuid, result, false); }
+void TBrowserExternalModule::SendFailure(const QString &uuid, const QString &result) {
+  SendResult(uuid, result, false);
+}
 
 void TBrowserExternalModule::SendResult(const QString &uuid, const QString &result, bool success) {
   if (IBrowserForm *form = BrowserForm())
@@ -281,7 +276,8 @@ void TBrowserExternalModule::RaiseTrayMenuItemClick(int tag) {
 void TBrowserExternalModule::RaiseTrayIconClick() { ExecuteScript(QStringLiteral("vkr.events.onTrayIconClick();")); }
 
 void TBrowserExternalModule::RaiseNotificationClick(const QString &name) {
-  ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + TStrUtils::StringToJsonString(name) + QStringLiteral(");"));
+  ExecuteScript(QStringLiteral("vkr.events.onNotificationClick(") + TStrUtils::StringToJsonString(name) +
+                QStringLiteral(");"));
 }
 
 void TBrowserExternalModule::Hello(const QString &uuid, const QJsonObject &) {

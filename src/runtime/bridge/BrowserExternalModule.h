@@ -86,8 +86,7 @@ public:
   void IsRuntime(const QString &uuid, const QJsonObject &data);
   void AppClose(const QString &uuid, const QJsonObject &data);
   // An operation of a group, replying what it answers (now, or later for those that take a responder).
-  template <auto Operation>
-  void Run(const QString &uuid, const QJsonObject &data);
+  template <auto Operation> void Run(const QString &uuid, const QJsonObject &data);
 
 private:
   void HandleWebMessage(const QString &messageJson);

@@ -11,8 +11,7 @@ namespace {
 bool LoadsADocument(const QWebEngineUrlRequestInfo &info) {
   const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
   return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
-         type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
-         type == QWebEngineUrlRequestInfo::ResourceTypeObject;
+         type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame || type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
 } // namespace
 
@@ -56,8 +55,8 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   // but for documents to show, goes to the outside key, which serves the disk only.
   const bool outside = LoadsADocument(info) ? !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded))
                                             : IsFromOutside(info.initiator());
-  const QUrl target = TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey,
-                                                   fileUrl);
+  const QUrl target =
+      TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey, fileUrl);
   // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.
   if (target.adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
     info.redirect(target);

@@ -41,8 +41,8 @@ void TAppSchemeHandler::Unregister(const QString &key) {
 QString TAppSchemeHandler::OutsideKey(const QString &key) { return key + QStringLiteral("-outside"); }
 
 QUrl TAppSchemeHandler::SchemeUrl(const QString &key, const QUrl &fileUrl) {
-  QString address = QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + key +
-                    fileUrl.path(QUrl::FullyEncoded);
+  QString address =
+      QLatin1String(TWebEngineEnvironment::AppScheme) + QStringLiteral("://") + key + fileUrl.path(QUrl::FullyEncoded);
   if (fileUrl.hasQuery())
     address += QLatin1Char('?') + fileUrl.query(QUrl::FullyEncoded);
   if (fileUrl.hasFragment())

@@ -25,7 +25,6 @@
 
 namespace vantorel {
 
-
 TBrowserForm::TBrowserForm(QWidget *parent) : TBrowserHostWidget(parent) {
   FProperties.AppDirPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
   resize(658, 484);
@@ -136,8 +135,8 @@ QString TBrowserForm::BuildDocumentScript() const {
 void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
   // Only the app's own documents send web requests the host relays.
-  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-webview"),
-                                                      TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
+  scripts.insert(TDocumentScripts::AtDocumentCreation(
+      QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
 }
 
@@ -241,7 +240,9 @@ void TBrowserForm::FocusBrowser() {
     FBrowserWindow->setFocus();
 }
 
-void TBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) { FOnWebMessageReceived = std::move(handler); }
+void TBrowserForm::SetOnWebMessageReceived(TOnWebMessageReceived handler) {
+  FOnWebMessageReceived = std::move(handler);
+}
 
 QString TBrowserForm::DocumentTitle() const { return FBrowser ? FBrowser->title() : QString(); }
 
@@ -269,18 +270,17 @@ void TBrowserForm::QueryPageObject(TOnPageObjectAnswer onAnswer) {
   }
   const int query = ++FPageObjectQueryCount;
   FPageObjectQueries.emplace(query, std::move(onAnswer));
-  FBrowser->runJavaScript(
-      QStringLiteral("typeof window.vkr === 'object' && location.protocol !== 'chrome-error:'"),
-      [this, query](const QVariant &present) {
-        if (FDestroying)
-          return;
-        const auto waiting = FPageObjectQueries.find(query);
-        if (waiting == FPageObjectQueries.end())
-          return;
-        TOnPageObjectAnswer answer = std::move(waiting->second);
-        FPageObjectQueries.erase(waiting);
-        answer(present.toBool());
-      });
+  FBrowser->runJavaScript(QStringLiteral("typeof window.vkr === 'object' && location.protocol !== 'chrome-error:'"),
+                          [this, query](const QVariant &present) {
+                            if (FDestroying)
+                              return;
+                            const auto waiting = FPageObjectQueries.find(query);
+                            if (waiting == FPageObjectQueries.end())
+                              return;
+                            TOnPageObjectAnswer answer = std::move(waiting->second);
+                            FPageObjectQueries.erase(waiting);
+                            answer(present.toBool());
+                          });
 }
 
 // A renderer that is gone answers nothing more: what waits for it gets "no page object".

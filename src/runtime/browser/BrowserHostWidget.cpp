@@ -67,7 +67,8 @@ bool TBrowserHostWidget::IsDevToolsKey(const QEvent *event) {
   if (event->type() != QEvent::KeyPress)
     return false;
   const QKeyCombination key = static_cast<const QKeyEvent *>(event)->keyCombination();
-  return key == QKeyCombination(Qt::Key_F12) || key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I);
+  return key == QKeyCombination(Qt::Key_F12) ||
+         key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I);
 }
 
 void TBrowserHostWidget::OpenDevTools(QWebEnginePage *page) {

@@ -21,7 +21,8 @@ template <class TForm, class TInterface> TInterface *CreateForm(QWidget *parent)
 
 extern "C" {
 
-__attribute__((visibility("default"))) bool VantorelBrowserPrepare(const TWebEngineOptions *options, QString *errorText) {
+__attribute__((visibility("default"))) bool VantorelBrowserPrepare(const TWebEngineOptions *options,
+                                                                   QString *errorText) {
   return GuardEntryPoint([&] { return TWebEngineEnvironment::Prepare(*options, *errorText); }, false, *errorText);
 }
 

@@ -15,8 +15,8 @@ namespace {
 const QLatin1String RequestMember("httpRequest");
 
 QString AnswerJson(const QString &uuid, const QString &member, const QJsonValue &value) {
-  return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("uuid"), uuid}, {member, value}})
-                               .toJson(QJsonDocument::Compact));
+  return QString::fromUtf8(
+      QJsonDocument(QJsonObject{{QStringLiteral("uuid"), uuid}, {member, value}}).toJson(QJsonDocument::Compact));
 }
 
 QJsonArray HeaderPairs(const QNetworkReply &reply) {

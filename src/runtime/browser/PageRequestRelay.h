@@ -15,7 +15,8 @@ namespace vantorel {
 // gets back the status, the headers and the bytes.
 //
 // Request:  {"httpRequest": {"method", "url", "headers": [[name, value]...], "body": base64 or null}, "uuid": id}
-// Answer:   {"uuid": id, "httpResponse": {"status", "statusText", "url", "headers": [[name, value]...], "body": base64}}
+// Answer:   {"uuid": id, "httpResponse": {"status", "statusText", "url", "headers": [[name, value]...], "body":
+// base64}}
 //           or {"uuid": id, "httpError": text} when no response came (bad address, refused connection).
 class TPageRequestRelay : public QObject {
   Q_OBJECT

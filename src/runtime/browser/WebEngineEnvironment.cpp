@@ -43,8 +43,8 @@ void SetBrowserArguments(const QString &arguments) {
   if (arguments.trimmed().isEmpty())
     return;
   const QByteArray existing = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", existing.isEmpty() ? arguments.toLocal8Bit()
-                                                           : existing + ' ' + arguments.toLocal8Bit());
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          existing.isEmpty() ? arguments.toLocal8Bit() : existing + ' ' + arguments.toLocal8Bit());
 }
 
 // The engine dumps its context (graphics, switches) to standard error at every start, which users of an app
@@ -53,8 +53,7 @@ void SetBrowserArguments(const QString &arguments) {
 void QuietEngineContextLog() {
   if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--enable-logging")))
     return;
-  QLoggingCategory::setFilterRules(
-      QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
 }
 
 } // namespace

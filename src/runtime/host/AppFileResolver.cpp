@@ -56,7 +56,8 @@ bool TAppFileResolver::IsAppDocument(const QString &address) const {
     return false;
   // "a/../b" or "a//b" would name one file here and another in the folder or archive.
   const QString &path = *found;
-  if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
+  if (path.isEmpty() || QDir::cleanPath(path) != path || path.startsWith(QLatin1String("../")) ||
+      path == QLatin1String(".."))
     return false;
   if (HasArchive())
     return ListsMember(path);

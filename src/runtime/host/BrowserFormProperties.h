@@ -14,16 +14,16 @@ struct TBrowserFormProperties {
   // A compiled app's window on one of its own files ("file:///..."): a new process of the app, which the host
   // starts; none when unset.
   std::function<void(const QString &address)> OpenNewWindow;
-  bool WithExternal = false;         // inject the page object vkr
-  QString AppDirName;                // the app's folder name inside the archive
-  QString AppDirPath;                // base folder for "file:///" requests, ends in "/"
-  bool AllowDebug = false;           // developer tools and the browser's own keys
-  bool AllowZoom = false;            // pinch zoom and zoom keys
-  QString WebviewJavascript;         // the app's extra page script (runtime only)
-  bool AllowContextMenu = false;     // the browser's default context menu
-  QString StartPageURL;              // opened once the browser exists
-  bool HandleRequests = false;       // answer "file:///" requests from the archive and the folders
-  bool ServesOutsideAppDir = true;   // also files outside AppDirPath: absolute paths, links leading out of it
+  bool WithExternal = false;       // inject the page object vkr
+  QString AppDirName;              // the app's folder name inside the archive
+  QString AppDirPath;              // base folder for "file:///" requests, ends in "/"
+  bool AllowDebug = false;         // developer tools and the browser's own keys
+  bool AllowZoom = false;          // pinch zoom and zoom keys
+  QString WebviewJavascript;       // the app's extra page script (runtime only)
+  bool AllowContextMenu = false;   // the browser's default context menu
+  QString StartPageURL;            // opened once the browser exists
+  bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
+  bool ServesOutsideAppDir = true; // also files outside AppDirPath: absolute paths, links leading out of it
 };
 
 } // namespace vantorel

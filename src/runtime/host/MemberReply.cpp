@@ -24,8 +24,8 @@ struct TMemberReply::TState {
   quint64 Decrypted = 0;         // bytes the worker has produced, from the member's start
   quint64 Position = 0;          // the next byte the engine gets
   bool WorkerRunning = false;
-  bool ReaderWaiting = false;    // a read found nothing: the next piece must say so with readyRead
-  bool Finished = false;         // the member was read whole and checked
+  bool ReaderWaiting = false; // a read found nothing: the next piece must say so with readyRead
+  bool Finished = false;      // the member was read whole and checked
   bool Cancelled = false;
   std::optional<QString> Failure;
 

@@ -56,21 +56,13 @@ void TEdgeInstallerForm::SetIndicatorColor(int Value) {
 
 void TEdgeInstallerForm::SetIndicatorType(int Value) {
   switch (Value) {
-  case 1:
-    FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitRotatingSector);
-    break;
-  case 2:
-    FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitSectorRing);
-    break;
-  default:
-    FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitMomentumDots);
-    break;
+  case 1: FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitRotatingSector); break;
+  case 2: FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitSectorRing); break;
+  default: FActivityIndicator->SetIndicatorType(TActivityIndicatorType::aitMomentumDots); break;
   }
 }
 
 // Alt+F4 and the like do nothing: the splash lasts as long as the install.
-void TEdgeInstallerForm::closeEvent(QCloseEvent *Event) {
-  Event->ignore();
-}
+void TEdgeInstallerForm::closeEvent(QCloseEvent *Event) { Event->ignore(); }
 
 } // namespace vantorel::runtime

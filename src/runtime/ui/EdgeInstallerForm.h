@@ -18,9 +18,9 @@ public:
   TEdgeInstallerForm();
 
   // The values as the app settings give them; a value outside its range gives the default.
-  void SetFormColor(std::int32_t Value);   // a colour value, system colours included (default: hot track)
-  void SetIndicatorColor(int Value);       // 0 black, 1 white (default)
-  void SetIndicatorType(int Value);        // 0 momentum dots (default), 1 rotating sector, 2 sector ring
+  void SetFormColor(std::int32_t Value); // a colour value, system colours included (default: hot track)
+  void SetIndicatorColor(int Value);     // 0 black, 1 white (default)
+  void SetIndicatorType(int Value);      // 0 momentum dots (default), 1 rotating sector, 2 sector ring
 
   TActivityIndicator *ActivityIndicator() const { return FActivityIndicator; }
 

@@ -50,8 +50,8 @@ bool PlausibleSize(const zip_stat_t &stat, qsizetype archiveLength) {
 
 // Members as app archives hold them: stored and encrypted with the traditional cipher.
 bool IsStoredAndEncrypted(const zip_stat_t &stat) {
-  const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
-                              ZIP_STAT_CRC;
+  const zip_uint64_t needed =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
   return (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
          stat.encryption_method == ZIP_EM_TRAD_PKWARE &&
          stat.comp_size == stat.size + zip_uint64_t(TTraditionalCipher::HeaderSize);
@@ -79,7 +79,7 @@ qsizetype TAppArchiveReader::ArchiveLength(const QByteArray &region) {
 }
 
 tl::expected<void, QString> TAppArchiveReader::Open(const QByteArray &region, const QString &password,
-                                                   std::optional<TRegionFile> file) {
+                                                    std::optional<TRegionFile> file) {
   Close();
   const qsizetype length = ArchiveLength(region);
   if (length < 0)
@@ -101,10 +101,10 @@ tl::expected<zip_t *, QString> TAppArchiveReader::OpenHandle(bool onFile) const 
   zip_error_t error;
   zip_error_init(&error);
   zip_t *zip = nullptr;
-  zip_source_t *source =
-      onFile && d->File ? zip_source_file_create(QFile::encodeName(d->File->Path).constData(),
-                                                 zip_uint64_t(d->File->Start), zip_int64_t(d->Length), &error)
-                        : zip_source_buffer_create(d->Region.constData(), zip_uint64_t(d->Length), 0, &error);
+  zip_source_t *source = onFile && d->File
+                             ? zip_source_file_create(QFile::encodeName(d->File->Path).constData(),
+                                                      zip_uint64_t(d->File->Start), zip_int64_t(d->Length), &error)
+                             : zip_source_buffer_create(d->Region.constData(), zip_uint64_t(d->Length), 0, &error);
   if (source)
     zip = zip_open_from_source(source, ZIP_RDONLY, &error);
   const QString reason = OpenErrorText(&error);
@@ -179,9 +179,8 @@ TAppArchiveReader::OpenStoredCopy(const QString &memberName) const {
   return stream;
 }
 
-tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> TAppArchiveReader::OpenMember(zip_t *zip,
-                                                                                            const QString &memberName,
-                                                                                            quint64 maxSize) const {
+tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
+TAppArchiveReader::OpenMember(zip_t *zip, const QString &memberName, quint64 maxSize) const {
   const bool ownZip = zip != d->Zip;
   const auto failure = [&](const QString &reason) {
     if (ownZip)
@@ -227,7 +226,8 @@ tl::expected<QByteArray, QString> TAppArchiveReader::Extract(const QString &memb
   bytes.reserve(qsizetype(std::min(size, quint64(d->Length))));
   while (quint64(bytes.size()) < size) {
     const qsizetype at = bytes.size();
-    const qsizetype piece = qsizetype(std::min(size - quint64(at), quint64(std::max(ChunkSize, bytes.capacity() - at))));
+    const qsizetype piece =
+        qsizetype(std::min(size - quint64(at), quint64(std::max(ChunkSize, bytes.capacity() - at))));
     bytes.resize(at + piece);
     const auto read = (*stream)->Read(bytes.data() + at, piece);
     if (!read)

@@ -62,8 +62,8 @@ private:
   // A new handle on the open region, or on its file when asked and known.
   tl::expected<zip *, QString> OpenHandle(bool onFile = false) const;
   // The member on zip, which the stream takes over when it is not the reader's own handle (even on failure).
-  tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString>
-  OpenMember(zip *zip, const QString &memberName, quint64 maxSize = ~quint64(0)) const;
+  tl::expected<std::unique_ptr<TAppArchiveMemberStream>, QString> OpenMember(zip *zip, const QString &memberName,
+                                                                             quint64 maxSize = ~quint64(0)) const;
 
   struct TPrivate;
   std::unique_ptr<TPrivate> d;

@@ -129,8 +129,7 @@ private:
     if (!FFile.flush())
       return WriteFailure();
     FFile.close();
-    if (std::rename(QFile::encodeName(FFile.fileName()).constData(), QFile::encodeName(d.ArchivePath).constData()) !=
-        0)
+    if (std::rename(QFile::encodeName(FFile.fileName()).constData(), QFile::encodeName(d.ArchivePath).constData()) != 0)
       return Failure(QStringLiteral("Cannot write the archive \"%1\"").arg(d.ArchivePath));
     FFile.setAutoRemove(false);
     return {};
@@ -176,7 +175,7 @@ TAppArchiveWriter::TAppArchiveWriter() : d(std::make_unique<TPrivate>()) {}
 TAppArchiveWriter::~TAppArchiveWriter() = default;
 
 tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> TAppArchiveWriter::Create(const QString &archivePath,
-                                                                                     const QString &password) {
+                                                                                    const QString &password) {
   if (!QFileInfo(QFileInfo(archivePath).absolutePath()).isDir())
     return tl::make_unexpected(QStringLiteral("Cannot create the archive \"%1\": no such folder").arg(archivePath));
   std::unique_ptr<TAppArchiveWriter> writer(new TAppArchiveWriter());
@@ -188,8 +187,8 @@ tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> TAppArchiveWriter::Cre
 tl::expected<void, QString> TAppArchiveWriter::AddFile(const QString &filePath, const QString &memberName) {
   const QFileInfo info(filePath);
   if (!info.isFile())
-    return tl::make_unexpected(QStringLiteral("Cannot add \"%1\" to the archive: no file \"%2\"")
-                                   .arg(memberName, filePath));
+    return tl::make_unexpected(
+        QStringLiteral("Cannot add \"%1\" to the archive: no file \"%2\"").arg(memberName, filePath));
   TParallelEncryption::TSource source;
   source.FilePath = filePath;
   source.Size = info.size();

@@ -19,7 +19,7 @@ public:
   using TOnItemProgress = std::function<void(const QString &memberName, qint64 done, qint64 total, bool &abort)>;
 
   static tl::expected<std::unique_ptr<TAppArchiveWriter>, QString> Create(const QString &archivePath,
-                                                                           const QString &password);
+                                                                          const QString &password);
   ~TAppArchiveWriter(); // an archive not closed is discarded
   TAppArchiveWriter(const TAppArchiveWriter &) = delete;
   TAppArchiveWriter &operator=(const TAppArchiveWriter &) = delete;

@@ -17,7 +17,7 @@ public:
     quint16 DosTime = 0;
     quint16 DosDate = 0;
     quint32 Crc32 = 0;
-    quint32 Size = 0;       // of the plain bytes
+    quint32 Size = 0;        // of the plain bytes
     quint32 LocalOffset = 0; // of the local header from the archive's start
   };
 

@@ -48,8 +48,12 @@ tl::unexpected<TStop> Stop(TStop::TKind kind, const QString &faultText = QString
 // thread: a build on another thread has it set and restored there, in that order.
 class TWaitCursor {
 public:
-  TWaitCursor() { OnApplicationThread([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }); }
-  ~TWaitCursor() { OnApplicationThread([] { QGuiApplication::restoreOverrideCursor(); }); }
+  TWaitCursor() {
+    OnApplicationThread([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); });
+  }
+  ~TWaitCursor() {
+    OnApplicationThread([] { QGuiApplication::restoreOverrideCursor(); });
+  }
   TWaitCursor(const TWaitCursor &) = delete;
   TWaitCursor &operator=(const TWaitCursor &) = delete;
 
@@ -145,7 +149,7 @@ private:
   TAppSettings FSettings;
   std::array<TTarget, 2> FTargets;
   QString FIndexHtmlFilePath;
-  QString FAppDir;  // the index page's folder, where the outputs go
+  QString FAppDir; // the index page's folder, where the outputs go
   QString FIcoPath;
   QString FSigningToolName;
   QString FWebviewJavascript;
@@ -302,9 +306,9 @@ TStep TCompilerModule::TBuild::PrepareBuildFolder() {
   // into its own archive and a "*" would leave every app file out. The build's own files go by what they are.
   FMasks = std::make_unique<TExcludeMasks>(FSettings.ExcludeMasks);
   FAnnounced.clear();
-  for (const QString &fixed : {TAppArchiveNames::AppIni(), TAppArchiveNames::WebviewJavascript(),
-                               TAppArchiveNames::WebView2Installer(), TAppArchiveNames::WebView2Loader(true),
-                               TAppArchiveNames::WebView2Loader(false)})
+  for (const QString &fixed :
+       {TAppArchiveNames::AppIni(), TAppArchiveNames::WebviewJavascript(), TAppArchiveNames::WebView2Installer(),
+        TAppArchiveNames::WebView2Loader(true), TAppArchiveNames::WebView2Loader(false)})
     FAnnounced.insert(fixed.toCaseFolded());
   return {};
 }
@@ -333,8 +337,8 @@ TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
   Status(Tr(target.Text("Preparing the app for Windows 64 bits", "Preparing the app for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
-  const QString stub = target.Win64 ? TProgramPaths::GetVantorelRuntimeDllWin64Path()
-                                    : TProgramPaths::GetVantorelRuntimeDllWin32Path();
+  const QString stub =
+      target.Win64 ? TProgramPaths::GetVantorelRuntimeDllWin64Path() : TProgramPaths::GetVantorelRuntimeDllWin32Path();
   FWrittenOutputs.append(target.OutputPath);
   // An output left over from an earlier build must not survive a failed copy: it may carry an archive.
   if (!RemoveFileOrLink(target.OutputPath) || !QFile::copy(stub, target.OutputPath) ||
@@ -346,16 +350,16 @@ TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
                                       target.OutputPath));
   if (auto step = Check(); !step)
     return step;
-  Status(Tr(target.Text("Adding author information for Windows 64 bits",
-                        "Adding author information for Windows 32 bits")));
+  Status(Tr(
+      target.Text("Adding author information for Windows 64 bits", "Adding author information for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
   UpdateVersionInfo(target);
   if (auto step = Check(); !step)
     return step;
   if (!FIcoPath.isEmpty() && QFileInfo(FIcoPath).isFile()) {
-    Status(Tr(target.Text("Adding the icon for the Windows 64 bits app",
-                          "Adding the icon for the Windows 32 bits app")));
+    Status(
+        Tr(target.Text("Adding the icon for the Windows 64 bits app", "Adding the icon for the Windows 32 bits app")));
     if (auto step = Check(); !step)
       return step;
     ChangeIcon(target);
@@ -368,11 +372,11 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
   const auto text = [&](const char *name, const QString &fallback = QString()) {
     return FReader.Text(name).value_or(fallback);
   };
-  TExeUtils().UpdateExeInfo(
-      target.OutputPath,
-      {text("CompanyName"), text("FileDescription"), text("FileVersion", versionDefault), text("InternalName"),
-       text("LegalCopyright"), text("LegalTrademarks"), text("OriginalFileName", FSettings.Name + QStringLiteral(".exe")),
-       text("ProgramID"), FSettings.Name, text("ProductVersion", versionDefault), text("Comments")});
+  TExeUtils().UpdateExeInfo(target.OutputPath,
+                            {text("CompanyName"), text("FileDescription"), text("FileVersion", versionDefault),
+                             text("InternalName"), text("LegalCopyright"), text("LegalTrademarks"),
+                             text("OriginalFileName", FSettings.Name + QStringLiteral(".exe")), text("ProgramID"),
+                             FSettings.Name, text("ProductVersion", versionDefault), text("Comments")});
 }
 
 void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
@@ -393,8 +397,8 @@ TStep TCompilerModule::TBuild::AddFixedMembers() {
   for (TTarget *target : {&X86(), &X64()}) {
     if (!target->On)
       continue;
-    const QString loader = target->Win64 ? TProgramPaths::GetWebView2LoaderDllWin64Path()
-                                         : TProgramPaths::GetWebView2LoaderDllWin32Path();
+    const QString loader =
+        target->Win64 ? TProgramPaths::GetWebView2LoaderDllWin64Path() : TProgramPaths::GetWebView2LoaderDllWin32Path();
     if (auto added = target->Writer->AddFile(loader, TAppArchiveNames::WebView2Loader(target->Win64)); !added)
       return Stop(TStop::Fault, added.error());
     if (auto step = Check(); !step)
@@ -470,8 +474,7 @@ TStep TCompilerModule::TBuild::WriteArchive(TTarget &target, const QStringList &
       return Stop(TStop::Fault, added.error());
   if (auto added = target.Writer->AddBytes(FSettings.ToIniBytes(), TAppArchiveNames::AppIni()); !added)
     return Stop(TStop::Fault, added.error());
-  if (auto added = target.Writer->AddBytes(FWebviewJavascript.toUtf8(), TAppArchiveNames::WebviewJavascript());
-      !added)
+  if (auto added = target.Writer->AddBytes(FWebviewJavascript.toUtf8(), TAppArchiveNames::WebviewJavascript()); !added)
     return Stop(TStop::Fault, added.error());
   const auto closed = target.Writer->Close();
   const bool cancelled = target.Writer->Cancelled();
@@ -516,8 +519,8 @@ void TCompilerModule::TBuild::Sign(const TTarget &target) {
   const QStringList command = SigningCommand(target.OutputPath);
   if (command.isEmpty())
     return;
-  Status(Tr(target.Text("Signing the app executable for Windows 64 bits",
-                        "Signing the app executable for Windows 32 bits")));
+  Status(Tr(
+      target.Text("Signing the app executable for Windows 64 bits", "Signing the app executable for Windows 32 bits")));
   // How it ended does not decide the build, but the user learns it.
   const auto run = TSysUtils::RunAndWait(command.first(), command.mid(1), TSysUtils::TProgramOutput::Shared);
   Status(ToolOutcome(TStrUtils::FormatStr(Tr("The signing tool \"%s\""), FSigningToolName), run));

@@ -63,7 +63,7 @@ TConfigXmlReader::TConfigXmlReader(const TElement &element, bool attributeFormat
     : FElement(element), FAttributeFormat(attributeFormat) {}
 
 tl::expected<void, TConfigReadError> TConfigXmlReader::ReadDocument(const QByteArray &bytes, const char *partName,
-                                                                     TConfigPart &part) {
+                                                                    TConfigPart &part) {
   QString parseError;
   const std::unique_ptr<TElement> root = Parse(bytes, parseError);
   if (!root)
@@ -101,19 +101,17 @@ std::unique_ptr<TConfigXmlReader::TElement> TConfigXmlReader::Parse(const QByteA
       open.push_back(added);
       break;
     }
-    case QXmlStreamReader::EndElement:
-      open.pop_back();
-      break;
+    case QXmlStreamReader::EndElement: open.pop_back(); break;
     case QXmlStreamReader::Characters:
       if (!open.empty())
         open.back()->Text += xml.text();
       break;
-    default:
-      break;
+    default: break;
     }
   }
   if (xml.hasError()) {
-    error = QStringLiteral("%1 (line %2, column %3)").arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber());
+    error =
+        QStringLiteral("%1 (line %2, column %3)").arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber());
     return nullptr;
   }
   return root;
@@ -129,9 +127,7 @@ std::optional<QString> TConfigXmlReader::Value(const char *name) const {
   return child ? std::optional<QString>(child->Text) : std::nullopt;
 }
 
-void TConfigXmlReader::Fail(const char *format, const QString &text) {
-  FError = QString::fromLatin1(format).arg(text);
-}
+void TConfigXmlReader::Fail(const char *format, const QString &text) { FError = QString::fromLatin1(format).arg(text); }
 
 // A missing Integer or Boolean keeps its current value; the writer always writes both.
 void TConfigXmlReader::Integer(const char *name, int &value) {

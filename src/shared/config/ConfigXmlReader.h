@@ -22,7 +22,7 @@ struct TConfigReadError {
 class TConfigXmlReader final : public TConfigVisitor {
 public:
   static tl::expected<void, TConfigReadError> ReadDocument(const QByteArray &bytes, const char *partName,
-                                                            TConfigPart &part);
+                                                           TConfigPart &part);
 
 private:
   struct TElement;

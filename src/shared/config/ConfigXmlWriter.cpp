@@ -40,7 +40,6 @@ QString TConfigXmlWriter::EscapeText(QString text) {
   return escaped;
 }
 
-
 QByteArray TConfigXmlWriter::WriteDocument(const char *partName, TConfigPart &part) {
   TConfigXmlWriter children(1);
   children.Part(partName, part);
@@ -49,7 +48,9 @@ QByteArray TConfigXmlWriter::WriteDocument(const char *partName, TConfigPart &pa
   return QByteArray("\xEF\xBB\xBF") + root.FLines.join(LineEnd).toUtf8();
 }
 
-void TConfigXmlWriter::Integer(const char *name, int &value) { TextElement(QString::fromLatin1(name), QString::number(value)); }
+void TConfigXmlWriter::Integer(const char *name, int &value) {
+  TextElement(QString::fromLatin1(name), QString::number(value));
+}
 
 void TConfigXmlWriter::Boolean(const char *name, bool &value) {
   TextElement(QString::fromLatin1(name), value ? QStringLiteral("1") : QStringLiteral("0"));

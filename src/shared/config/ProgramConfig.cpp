@@ -38,7 +38,9 @@ TProgramConfig::~TProgramConfig() {
     ProgramConfig = FPreviousGlobal;
 }
 
-QString TProgramConfig::GetConfigFilePath() { return TProgramPaths::GetUserConfigDir() + QStringLiteral("General.xml"); }
+QString TProgramConfig::GetConfigFilePath() {
+  return TProgramPaths::GetUserConfigDir() + QStringLiteral("General.xml");
+}
 
 void TProgramConfig::VisitProperties(TConfigVisitor &visitor) {
   visitor.Part("GUI", GUI);

@@ -24,9 +24,7 @@ void TBehaviourConfig::VisitProperties(TConfigVisitor &visitor) {
   visitor.Boolean("CheckForNewReleasesAtStart", CheckForNewReleasesAtStart);
 }
 
-void TSigningToolsConfig::VisitProperties(TConfigVisitor &visitor) {
-  visitor.StringList("SigningTools", SigningTools);
-}
+void TSigningToolsConfig::VisitProperties(TConfigVisitor &visitor) { visitor.StringList("SigningTools", SigningTools); }
 
 void TAIToolsConfig::VisitProperties(TConfigVisitor &visitor) {
   visitor.String("CodeGenerationAITool", CodeGenerationAITool);

@@ -112,17 +112,11 @@ QString TProgramPaths::GetDefaultAppSamplesDirPath() { return GetProgramDirPath(
 
 QString TProgramPaths::GetAppsDefaultIcoFilePath() { return GetProgramDirPath() + QStringLiteral("Images/Apps.ico"); }
 
-QString TProgramPaths::GetProjectsIconFilePath() {
-  return GetProgramDirPath() + QStringLiteral("Images/Projects.ico");
-}
+QString TProgramPaths::GetProjectsIconFilePath() { return GetProgramDirPath() + QStringLiteral("Images/Projects.ico"); }
 
-QString TProgramPaths::GetProgramHistoryPath() {
-  return GetProgramDirPath() + QStringLiteral("Documents/History.txt");
-}
+QString TProgramPaths::GetProgramHistoryPath() { return GetProgramDirPath() + QStringLiteral("Documents/History.txt"); }
 
-QString TProgramPaths::GetProgramLicensePath() {
-  return GetProgramDirPath() + QStringLiteral("Documents/License.txt");
-}
+QString TProgramPaths::GetProgramLicensePath() { return GetProgramDirPath() + QStringLiteral("Documents/License.txt"); }
 
 QString TProgramPaths::GetProgramHelpFilePath(const QString &language, const QString &topic) {
   const QString base = GetProgramDirPath() + QStringLiteral("Help/");

@@ -20,22 +20,17 @@ const QString DefaultMimeType = QStringLiteral("application/octet-stream");
 // of them differently (".js") or not at all (".wasm").
 const QHash<QString, QString> &WebMimeTypes() {
   static const QHash<QString, QString> types{
-      {".html", "text/html"},         {".htm", "text/html"},
-      {".css", "text/css"},           {".js", "text/javascript"},
-      {".mjs", "text/javascript"},    {".json", "application/json"},
-      {".map", "application/json"},   {".wasm", "application/wasm"},
-      {".xml", "application/xml"},    {".txt", "text/plain"},
-      {".csv", "text/csv"},           {".svg", "image/svg+xml"},
-      {".png", "image/png"},          {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},        {".gif", "image/gif"},
-      {".webp", "image/webp"},        {".avif", "image/avif"},
-      {".bmp", "image/bmp"},          {".ico", "image/x-icon"},
-      {".woff", "font/woff"},         {".woff2", "font/woff2"},
-      {".ttf", "font/ttf"},           {".otf", "font/otf"},
-      {".mp3", "audio/mpeg"},         {".wav", "audio/wav"},
-      {".ogg", "audio/ogg"},          {".m4a", "audio/mp4"},
-      {".mp4", "video/mp4"},          {".webm", "video/webm"},
-      {".pdf", "application/pdf"},    {".zip", "application/zip"},
+      {".html", "text/html"},       {".htm", "text/html"},         {".css", "text/css"},
+      {".js", "text/javascript"},   {".mjs", "text/javascript"},   {".json", "application/json"},
+      {".map", "application/json"}, {".wasm", "application/wasm"}, {".xml", "application/xml"},
+      {".txt", "text/plain"},       {".csv", "text/csv"},          {".svg", "image/svg+xml"},
+      {".png", "image/png"},        {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},        {".webp", "image/webp"},       {".avif", "image/avif"},
+      {".bmp", "image/bmp"},        {".ico", "image/x-icon"},      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},     {".ttf", "font/ttf"},          {".otf", "font/otf"},
+      {".mp3", "audio/mpeg"},       {".wav", "audio/wav"},         {".ogg", "audio/ogg"},
+      {".m4a", "audio/mp4"},        {".mp4", "video/mp4"},         {".webm", "video/webm"},
+      {".pdf", "application/pdf"},  {".zip", "application/zip"},
   };
   return types;
 }
@@ -51,9 +46,7 @@ QString UnicodeEscape(char16_t unit) {
   return QLatin1String("\\u") + QString::number(unit, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-bool StartsWithLower(const QString &path, QLatin1StringView prefix) {
-  return path.toLower().startsWith(prefix);
-}
+bool StartsWithLower(const QString &path, QLatin1StringView prefix) { return path.toLower().startsWith(prefix); }
 
 // Without leading and trailing spaces and control characters (carriage returns included).
 QString TrimControls(const QString &value) {
@@ -144,7 +137,8 @@ QString TStrUtils::GetFileMIMEType(const QString &FileName) {
     return DefaultMimeType;
   if (const auto known = WebMimeTypes().constFind(extension); known != WebMimeTypes().constEnd())
     return known.value();
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QLatin1String("file") + extension, QMimeDatabase::MatchExtension);
+  const QMimeType type =
+      QMimeDatabase().mimeTypeForFile(QLatin1String("file") + extension, QMimeDatabase::MatchExtension);
   return type.isValid() && !type.isDefault() ? type.name() : DefaultMimeType;
 }
 
@@ -201,19 +195,27 @@ bool TStrUtils::FilePathIsPluginRelative(const QString &Path) {
 }
 
 QString TStrUtils::QuoteJavascript(const QString &Value) {
-  return QString(Value).replace(QLatin1String("'"), QLatin1String("\\x27")).replace(QLatin1String("\""), QLatin1String("\\x22"));
+  return QString(Value)
+      .replace(QLatin1String("'"), QLatin1String("\\x27"))
+      .replace(QLatin1String("\""), QLatin1String("\\x22"));
 }
 
 QString TStrUtils::UnquoteJavascript(const QString &Value) {
-  return QString(Value).replace(QLatin1String("\\x27"), QLatin1String("'")).replace(QLatin1String("\\x22"), QLatin1String("\""));
+  return QString(Value)
+      .replace(QLatin1String("\\x27"), QLatin1String("'"))
+      .replace(QLatin1String("\\x22"), QLatin1String("\""));
 }
 
 QString TStrUtils::QuoteArguments(const QString &Value) {
-  return QuoteJavascript(Value).replace(QLatin1String(":"), QLatin1String("\\x3a")).replace(QLatin1String("|"), QLatin1String("\\x7c"));
+  return QuoteJavascript(Value)
+      .replace(QLatin1String(":"), QLatin1String("\\x3a"))
+      .replace(QLatin1String("|"), QLatin1String("\\x7c"));
 }
 
 QString TStrUtils::UnquoteArguments(const QString &Value) {
-  return UnquoteJavascript(Value).replace(QLatin1String("\\x3a"), QLatin1String(":")).replace(QLatin1String("\\x7c"), QLatin1String("|"));
+  return UnquoteJavascript(Value)
+      .replace(QLatin1String("\\x3a"), QLatin1String(":"))
+      .replace(QLatin1String("\\x7c"), QLatin1String("|"));
 }
 
 bool TStrUtils::StrToResolution(const QString &Value, int &Width, int &Height) {
@@ -241,9 +243,7 @@ QString TStrUtils::GetJavascriptArrayFromMultilineString(const QString &Value) {
   return items.join(QLatin1String(", "));
 }
 
-QString TStrUtils::AddLeadingZeroes(int Number, int Length) {
-  return QString::asprintf("%.*d", Length, Number);
-}
+QString TStrUtils::AddLeadingZeroes(int Number, int Length) { return QString::asprintf("%.*d", Length, Number); }
 
 QString TStrUtils::Capitalize(const QString &Value) {
   if (Value.isEmpty() || Value.front() < QLatin1Char('a') || Value.front() > QLatin1Char('z'))
@@ -260,28 +260,25 @@ QString TStrUtils::OleVarToStr(const QVariant &Value) {
   case QMetaType::Double:
   case QMetaType::QDate:
   case QMetaType::QTime:
-  case QMetaType::QDateTime:
-    return Value.toString();
+  case QMetaType::QDateTime: return Value.toString();
   // Read as numbers: the toolkit's own text of a char type is the character.
   case QMetaType::Char:
   case QMetaType::SChar:
   case QMetaType::Short:
   case QMetaType::Int:
   case QMetaType::Long:
-  case QMetaType::LongLong:
-    return QString::number(Value.toLongLong());
+  case QMetaType::LongLong: return QString::number(Value.toLongLong());
   case QMetaType::UChar:
   case QMetaType::UShort:
   case QMetaType::UInt:
   case QMetaType::ULong:
-  case QMetaType::ULongLong:
-    return QString::number(Value.toULongLong());
-  default:
-    return {};
+  case QMetaType::ULongLong: return QString::number(Value.toULongLong());
+  default: return {};
   }
 }
 
-bool TStrUtils::SubStringExists(const QString &AString, const QString &ASubString, TStringSearchOptions ASearchOptions) {
+bool TStrUtils::SubStringExists(const QString &AString, const QString &ASubString,
+                                TStringSearchOptions ASearchOptions) {
   if (!ASearchOptions.testFlag(TStringSearchOption::Down) || ASubString.isEmpty())
     return false;
   const Qt::CaseSensitivity sensitivity =

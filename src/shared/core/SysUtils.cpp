@@ -73,9 +73,7 @@ QString SystemNamedPath(const QString &path) {
   return WithTrailingSlash(parent) + name;
 }
 
-QString AbsoluteCanonicalForm(const QString &path) {
-  return CanonicalForm(QFileInfo(path).absoluteFilePath());
-}
+QString AbsoluteCanonicalForm(const QString &path) { return CanonicalForm(QFileInfo(path).absoluteFilePath()); }
 
 // A path or a bare name on PATH that names a program; empty otherwise.
 QString ProgramPath(const QString &filePath) {
@@ -137,9 +135,7 @@ bool CopyFileWhole(const QString &fromPath, const QString &toPath) {
 // What the file search reports for an entry: folders and other non-files have no size.
 qint64 EntrySize(const QFileInfo &entry) { return entry.isFile() ? entry.size() : 0; }
 
-bool HasWildcards(const QString &name) {
-  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool HasWildcards(const QString &name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 tl::expected<std::filesystem::file_time_type, QString> LastWriteTime(const QString &path) {
   std::error_code error;
@@ -201,8 +197,8 @@ void TSysUtils::ExecCmd(const QString &Program, const QStringList &Arguments, bo
     QProcess::startDetached(Program, Arguments);
 }
 
-tl::expected<TSysUtils::TProgramEnd, QString> TSysUtils::RunAndWait(const QString &Program, const QStringList &Arguments,
-                                                                    TProgramOutput Output) {
+tl::expected<TSysUtils::TProgramEnd, QString>
+TSysUtils::RunAndWait(const QString &Program, const QStringList &Arguments, TProgramOutput Output) {
   QProcess process;
   switch (Output) {
   case TProgramOutput::Discarded:
@@ -383,7 +379,8 @@ QStringList TSysUtils::GetDirectoryFiles(const QString &RootDir, bool IncludeDir
   const TFileMask mask(FileMask, FileSearchMaskRules);
   QStringList paths;
   const auto addMatching = [&](QDir::Filters kind) {
-    for (const QString &name : root.entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    for (const QString &name :
+         root.entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
       if (mask.Matches(name))
         paths << WithTrailingSlash(RootDir) + name;
   };

@@ -82,8 +82,7 @@ std::optional<TExeUtils::TRegion> TExeUtils::AttachedRegion() const {
 
 bool TExeUtils::ExeHasAttachedStub() const { return AttachedRegion().has_value(); }
 
-tl::expected<void, QString> TExeUtils::CopyStream(QIODevice &from, QIODevice &to, qint64 count,
-                                                  bool reportProgress) {
+tl::expected<void, QString> TExeUtils::CopyStream(QIODevice &from, QIODevice &to, qint64 count, bool reportProgress) {
   if (reportProgress && OnProgressMax)
     OnProgressMax(this, count);
   char buffer[BufferSize];
@@ -212,8 +211,7 @@ tl::expected<void, QString> TExeUtils::ChangeExeIcon(const QString &exePath, con
       update->Update({iconType, TResourceKey::Id(id), *language}, {});
 
   for (qsizetype i = 0; i < icon->Images().size(); ++i)
-    update->Update({iconType, TResourceKey::Id(quint16(FirstIconId + i)), LanguageUsEnglish},
-                   icon->Images()[i].Bytes);
+    update->Update({iconType, TResourceKey::Id(quint16(FirstIconId + i)), LanguageUsEnglish}, icon->Images()[i].Bytes);
   const quint16 reserved = oldGroup.size() >= 4 ? qFromLittleEndian<quint16>(oldGroup.constData()) : 0;
   const quint16 groupKind = oldGroup.size() >= 4 ? qFromLittleEndian<quint16>(oldGroup.constData() + 2) : 1;
   update->Update({groupType, MainIconName(), LanguageUsEnglish}, icon->GroupBytes(reserved, groupKind, FirstIconId));

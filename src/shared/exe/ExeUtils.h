@@ -13,8 +13,8 @@ namespace vantorel {
 
 // The version strings a compiled app carries, in the order of the stub's slots.
 struct TExeVersionStrings {
-  QString CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright, LegalTrademarks,
-      OriginalFileName, ProgramID, ProductName, ProductVersion, Comments;
+  QString CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright, LegalTrademarks, OriginalFileName,
+      ProgramID, ProductName, ProductVersion, Comments;
 };
 
 // Byte and resource work on programs for the compiled app file: appends an app archive to a program, finds and

@@ -13,8 +13,8 @@ QString TFlagImageList::FlagFilePath(const QString &culture) const {
   // Only letters: a culture name from the configuration never reaches outside the folder.
   if (region.isEmpty() || !std::all_of(region.cbegin(), region.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
     return {};
-  const QString path = TProgramPaths::GetProgramDirPath() + QStringLiteral("Images/Flags/") + region +
-                       QStringLiteral(".png");
+  const QString path =
+      TProgramPaths::GetProgramDirPath() + QStringLiteral("Images/Flags/") + region + QStringLiteral(".png");
   return QFileInfo(path).isFile() ? path : QString();
 }
 

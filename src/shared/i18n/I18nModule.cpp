@@ -101,7 +101,9 @@ void TI18nModule::ShowWarning(const QString &text) const {
   Show(text, TMsgDlgType::Warning, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK);
 }
 
-void TI18nModule::ShowError(const QString &text) const { Show(text, TMsgDlgType::Error, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK); }
+void TI18nModule::ShowError(const QString &text) const {
+  Show(text, TMsgDlgType::Error, {TMsgDlgBtn::OK}, TMsgDlgBtn::OK);
+}
 
 bool TI18nModule::Confirm(const QString &text, TMsgDlgBtn defaultButton) const {
   return Show(text, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, defaultButton) == TMsgDlgBtn::Yes;

@@ -19,9 +19,9 @@ class TRegistryStore;
 }
 
 // The user-interface language of the IDE and of the command-line compiler: the translation catalog
-// "I18n/Vantorel.i18n" of the installation, the culture, the message dialogs and the input dialog. Texts are looked up by
-// their English source text. Created in main() after the configuration and destroyed before it; while it
-// lives, the global I18nModule points to it.
+// "I18n/Vantorel.i18n" of the installation, the culture, the message dialogs and the input dialog. Texts are looked up
+// by their English source text. Created in main() after the configuration and destroyed before it; while it lives, the
+// global I18nModule points to it.
 class TI18nModule {
 public:
   // On the first run (ExecCount 0) the installer's language, when the registry holds one, becomes the
@@ -48,8 +48,7 @@ public:
   void ShowWarning(const QString &text) const;
   void ShowError(const QString &text) const;
   bool Confirm(const QString &text, TMsgDlgBtn defaultButton) const;
-  TMsgDlgBtn Show(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
-                  TMsgDlgBtn defaultButton) const;
+  TMsgDlgBtn Show(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons, TMsgDlgBtn defaultButton) const;
   // The box that Show runs, not yet shown.
   std::unique_ptr<QMessageBox> CreateMessageBox(const QString &text, TMsgDlgType kind, const TMsgDlgButtons &buttons,
                                                 TMsgDlgBtn defaultButton) const;

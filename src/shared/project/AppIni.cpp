@@ -98,7 +98,9 @@ void TAppIni::WriteString(const QString &key, const QString &value) {
 
 void TAppIni::WriteInteger(const QString &key, int value) { WriteString(key, QString::number(value)); }
 
-void TAppIni::WriteBool(const QString &key, bool value) { WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
+void TAppIni::WriteBool(const QString &key, bool value) {
+  WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 qsizetype TAppIni::IndexOf(const QString &key) const { return FIndexByFoldedKey.value(key.toCaseFolded(), -1); }
 

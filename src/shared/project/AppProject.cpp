@@ -4,8 +4,6 @@
 
 namespace vantorel {
 
-QString TAppProject::NewID() {
-  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
+QString TAppProject::NewID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
 } // namespace vantorel

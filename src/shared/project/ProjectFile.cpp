@@ -167,8 +167,8 @@ void ReadSetting(const TSetting &setting, const TProjectFileReader &reader, cons
 
 tl::expected<QString, QString> TProjectFile::GetXml(const TAppProject &project) {
   const TAppProject defaults;
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + CRLF +
-                 QStringLiteral("<Vantorel>") + CRLF + QStringLiteral("  <App>") + CRLF;
+  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + CRLF + QStringLiteral("<Vantorel>") +
+                 CRLF + QStringLiteral("  <App>") + CRLF;
   for (const TSetting &setting : Settings()) {
     const tl::expected<QString, QString> lines = SettingLines(setting, project, defaults);
     if (!lines)

@@ -103,9 +103,7 @@ void TProjectFileReader::Parse(const QString &text) {
         current->FirstText->append(xml.text()); // the reader may cut one text node into several pieces
       }
       break;
-    default:
-      inFirstText = false;
-      break;
+    default: inFirstText = false; break;
     }
   }
   if (xml.hasError()) {

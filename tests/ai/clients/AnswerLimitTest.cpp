@@ -67,7 +67,8 @@ void CheckEndless(TTestPeer &peer, THttpStream &client, const TEndlessCase &c,
 }
 
 QByteArray OllamaPiece(const QByteArray &content) {
-  return R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":")" + content + R"("},"done":false})"
+  return R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":")" + content +
+         R"("},"done":false})"
          "\n";
 }
 

@@ -37,7 +37,9 @@ struct TClientTrace {
     };
   }
   // Waits for the end (or gives up after a long while, which the caller's checks then show).
-  bool WaitForEnd() { return WaitUntil([this] { return Ends > 0; }, 30000); }
+  bool WaitForEnd() {
+    return WaitUntil([this] { return Ends > 0; }, 30000);
+  }
 };
 
 // A port on 127.0.0.1 where nobody listens.

@@ -50,12 +50,12 @@ TEST(OllamaChatBody, OptionalMembersAppearOnlyWhenSet) {
        [](TChatParams &p) {
          p.KeepAlive.clear();
          p.AppendMessage({TChatMessageRole::cmrTool, QStringLiteral("22"), {}, QStringLiteral("weather")});
-         p.Tools.append({QStringLiteral("weather"),
-                         QStringLiteral("Weather of a city"),
-                         {{{{QStringLiteral("city"), QStringLiteral("The city"), true, {}},
-                            {QStringLiteral("unit"), QStringLiteral("Unit"), false,
-                             {QStringLiteral("C"), QStringLiteral("F")}}}},
-                          {{{QStringLiteral("day"), QStringLiteral("Day"), true, {}}}}}});
+         p.Tools.append(
+             {QStringLiteral("weather"),
+              QStringLiteral("Weather of a city"),
+              {{{{QStringLiteral("city"), QStringLiteral("The city"), true, {}},
+                 {QStringLiteral("unit"), QStringLiteral("Unit"), false, {QStringLiteral("C"), QStringLiteral("F")}}}},
+               {{{QStringLiteral("day"), QStringLiteral("Day"), true, {}}}}}});
          p.Tools.append({QStringLiteral("none"), QString(), {}});
        },
        R"({"model":"gemma3","think":false,"stream":false,)" + DefaultOptions +

@@ -29,9 +29,9 @@ const QByteArray StreamedAnswer = Piece("é€") + Piece(R"(😀\n)") + Final;
 
 const QByteArray Ndjson = "application/x-ndjson";
 
-const QStringList StreamTrace = {
-    QStringLiteral("piece: é€"), QStringLiteral("piece: 😀\n"),
-    QStringLiteral("final: é€😀\n | m1 stop 9000000001 2 3 4 5 6"), QStringLiteral("end: completed: ")};
+const QStringList StreamTrace = {QStringLiteral("piece: é€"), QStringLiteral("piece: 😀\n"),
+                                 QStringLiteral("final: é€😀\n | m1 stop 9000000001 2 3 4 5 6"),
+                                 QStringLiteral("end: completed: ")};
 
 struct TChatRun : TClientTrace {
   std::function<void(TChatRequest &, const TChatResponseResult &, bool &)> OnResult;
@@ -124,34 +124,48 @@ TEST_F(OllamaChatRequestTest, RepliesAndFaultsAreReportedOnce) {
   };
   const QByteArray notFound = R"({"error":"model \"m1\" not found, try pulling it first"})";
   const TCase cases[] = {
-      {"the server's error", WholeReply(404, "Not Found", "application/json", notFound),
+      {"the server's error",
+       WholeReply(404, "Not Found", "application/json", notFound),
        {QStringLiteral("error: model \"m1\" not found, try pulling it first"),
         QStringLiteral("end: server error: model \"m1\" not found, try pulling it first")}},
-      {"an error status without a body", WholeReply(401, "Unauthorized", "text/plain", {}),
+      {"an error status without a body",
+       WholeReply(401, "Unauthorized", "text/plain", {}),
        {QStringLiteral("error: HTTP 401 Unauthorized"), QStringLiteral("end: server error: HTTP 401 Unauthorized")}},
-      {"an error status with a page", WholeReply(502, "Bad Gateway", "text/html", "<html>bad</html>"),
+      {"an error status with a page",
+       WholeReply(502, "Bad Gateway", "text/html", "<html>bad</html>"),
        {QStringLiteral("error: HTTP 502 Bad Gateway"), QStringLiteral("end: server error: HTTP 502 Bad Gateway")}},
-      {"an empty 500", WholeReply(500, "Internal Server Error", "text/plain", {}),
+      {"an empty 500",
+       WholeReply(500, "Internal Server Error", "text/plain", {}),
        {QStringLiteral("error: HTTP 500 Internal Server Error"),
         QStringLiteral("end: server error: HTTP 500 Internal Server Error")}},
-      {"an error line inside the stream", Streamed(Piece("A") + R"({"error":"out of memory"})" "\n" + Piece("B")),
+      {"an error line inside the stream",
+       Streamed(Piece("A") +
+                R"({"error":"out of memory"})"
+                "\n" +
+                Piece("B")),
        {QStringLiteral("piece: A"), QStringLiteral("error: out of memory"),
         QStringLiteral("end: server error: out of memory")}},
-      {"a dropped connection", Streamed(Piece("A")),
+      {"a dropped connection",
+       Streamed(Piece("A")),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a reset", {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A")), TPeerStep::Delay(50),
-                   TPeerStep::Reset()},
+      {"a reset",
+       {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A")), TPeerStep::Delay(50), TPeerStep::Reset()},
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a line cut off", Streamed(Piece("A") + Final.left(40)),
+      {"a line cut off",
+       Streamed(Piece("A") + Final.left(40)),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"a line that is not JSON", Streamed(Piece("A") + "<html>\n" + Final),
+      {"a line that is not JSON",
+       Streamed(Piece("A") + "<html>\n" + Final),
        {QStringLiteral("piece: A"), QStringLiteral("end: failed: The server's answer holds a line that is not JSON.")}},
-      {"a line without its model", Streamed(R"({"created_at":"t","message":{"role":"a","content":"x"},"done":false})" "\n"),
+      {"a line without its model",
+       Streamed(R"({"created_at":"t","message":{"role":"a","content":"x"},"done":false})"
+                "\n"),
        {QStringLiteral("end: failed: The server's answer lacks \"model\".")}},
       {"a final line without statistics",
        Streamed(R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":"x"},"done":true})"),
        {QStringLiteral("final: x | m1  0 0 0 0 0 0"), QStringLiteral("end: completed: ")}},
-      {"lines after the final one", Streamed(Final + Piece("late")),
+      {"lines after the final one",
+       Streamed(Final + Piece("late")),
        {QStringLiteral("final:  | m1 stop 9000000001 2 3 4 5 6"), QStringLiteral("end: completed: ")}},
   };
   for (const TCase &c : cases) {
@@ -175,11 +189,10 @@ TEST_F(OllamaChatRequestTest, ASecondRequestReportsOnlyItsOwnText) {
 }
 
 TEST_F(OllamaChatRequestTest, ToolCallsAreMatchedByName) {
-  const QByteArray line =
-      R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":"","tool_calls":[)"
-      R"({"function":{"name":"unknown","arguments":{"city":"Oslo"}}},)"
-      R"({"function":{"name":"weather","arguments":{"city":"Oslo"}}},)"
-      R"({"function":{"name":"weather","arguments":{"city":"Rome","unit":"C"}}}]},"done":true})";
+  const QByteArray line = R"({"model":"m1","created_at":"t","message":{"role":"assistant","content":"","tool_calls":[)"
+                          R"({"function":{"name":"unknown","arguments":{"city":"Oslo"}}},)"
+                          R"({"function":{"name":"weather","arguments":{"city":"Oslo"}}},)"
+                          R"({"function":{"name":"weather","arguments":{"city":"Rome","unit":"C"}}}]},"done":true})";
   Peer.SetScenario(Streamed(line));
   QStringList calls;
   Request.Run(
@@ -198,7 +211,8 @@ TEST_F(OllamaChatRequestTest, ToolCallsAreMatchedByName) {
       },
       {}, {});
   ASSERT_TRUE(WaitUntil([&] { return !Request.IsRunning(); }, 30000));
-  EXPECT_EQ(calls, (QStringList{QStringLiteral("weather(city=Oslo,unit=)"), QStringLiteral("weather(city=Rome,unit=C)")}));
+  EXPECT_EQ(calls,
+            (QStringList{QStringLiteral("weather(city=Oslo,unit=)"), QStringLiteral("weather(city=Rome,unit=C)")}));
 }
 
 TEST_F(OllamaChatRequestTest, StopEndsTheTransferAtOnce) {
@@ -272,7 +286,8 @@ TEST_F(OllamaChatRequestTest, ARefusedConnectionFails) {
 
 TEST_F(OllamaChatRequestTest, AMissingImageEndsTheRequestBeforeAnythingIsSent) {
   TClientTrace trace;
-  Request.Run([](TChatParams &params) {
+  Request.Run(
+      [](TChatParams &params) {
         params.AppendMessage({TChatMessageRole::cmrUser, {}, {QStringLiteral("/nonexistent/x.png")}, {}});
       },
       {}, {}, trace.EndProc());
@@ -303,13 +318,15 @@ TEST_F(OllamaChatRequestTest, TheEndProcedureMayStartTheNextRequest) {
     TChatRun first;
     TChatRun next;
     first.OnResult = [&](TChatRequest &, const TChatResponseResult &, bool &abort) { abort = c.AbortFirst; };
-    ASSERT_TRUE(Request.Run({}, first.OnResult ? [&](const TChatResponseResult &r, bool &abort) {
-      first.OnResult(Request, r, abort);
-    } : TChatResponseProc(), {}, [&](const TRequestEnd &) {
-      ++first.Ends;
-      Peer.SetScenario(Streamed(StreamedAnswer));
-      EXPECT_TRUE(next.Start(Request));
-    }));
+    ASSERT_TRUE(Request.Run({},
+                            first.OnResult
+                                ? [&](const TChatResponseResult &r, bool &abort) { first.OnResult(Request, r, abort); }
+                                : TChatResponseProc(),
+                            {}, [&](const TRequestEnd &) {
+                              ++first.Ends;
+                              Peer.SetScenario(Streamed(StreamedAnswer));
+                              EXPECT_TRUE(next.Start(Request));
+                            }));
     ASSERT_TRUE(first.WaitForEnd());
     ASSERT_TRUE(next.WaitForEnd());
     EXPECT_EQ(next.Events, StreamTrace);

@@ -21,16 +21,19 @@ QByteArray Event(const QByteArray &delta) {
 
 // A comment, a piece with only the role, "é€", a piece without any choice, "😀" in an event of two data lines (with
 // CR LF line ends), a null content with the finish, and the end.
-const QByteArray StreamedAnswer = ": keep-alive\n\n" + Event(R"({"role":"assistant","content":""})") + Event(R"({"content":"é€"})") +
-                           R"(data: {"id":"c1","choices":[]})" "\n\n" +
-                           "data: {\"choices\":[{\"delta\":\r\ndata: {\"content\":\"😀\"}}]}\r\n\r\n" +
-                           R"(data: {"choices":[{"index":0,"delta":{"content":null},"finish_reason":"stop"}]})" "\n\n" +
-                           "data: [DONE]\n\n";
+const QByteArray StreamedAnswer = ": keep-alive\n\n" + Event(R"({"role":"assistant","content":""})") +
+                                  Event(R"({"content":"é€"})") +
+                                  R"(data: {"id":"c1","choices":[]})"
+                                  "\n\n" +
+                                  "data: {\"choices\":[{\"delta\":\r\ndata: {\"content\":\"😀\"}}]}\r\n\r\n" +
+                                  R"(data: {"choices":[{"index":0,"delta":{"content":null},"finish_reason":"stop"}]})"
+                                  "\n\n" +
+                                  "data: [DONE]\n\n";
 
-const QStringList StreamTrace = {QStringLiteral("chunk: ''"), QStringLiteral("chunk: 'é€'"),
-                                  QStringLiteral("chunk without choice"), QStringLiteral("chunk: '😀'"),
-                                  QStringLiteral("chunk: ''"), QStringLiteral("done"),
-                                  QStringLiteral("end: completed: ")};
+const QStringList StreamTrace = {
+    QStringLiteral("chunk: ''"),       QStringLiteral("chunk: 'é€'"), QStringLiteral("chunk without choice"),
+    QStringLiteral("chunk: '😀'"),     QStringLiteral("chunk: ''"),   QStringLiteral("done"),
+    QStringLiteral("end: completed: ")};
 
 struct TStreamRun : TClientTrace {
   bool CancelOnFirstText = false;
@@ -117,25 +120,33 @@ TEST_F(OpenAITest, FaultsEndTheRequestWithTheServicesMessage) {
        WholeReply(401, "Unauthorized", "application/json",
                   R"({"error":{"message":"Incorrect API key provided.","type":"invalid_request_error"}})"),
        {QStringLiteral("end: server error: Incorrect API key provided.")}},
-      {"an error status without a body", WholeReply(404, "Not Found", "text/plain", {}),
+      {"an error status without a body",
+       WholeReply(404, "Not Found", "text/plain", {}),
        {QStringLiteral("end: server error: HTTP 404 Not Found")}},
-      {"an error status with a page", WholeReply(502, "Bad Gateway", "text/html", "<html>bad</html>"),
+      {"an error status with a page",
+       WholeReply(502, "Bad Gateway", "text/html", "<html>bad</html>"),
        {QStringLiteral("end: server error: HTTP 502 Bad Gateway")}},
-      {"an empty 500", WholeReply(500, "Internal Server Error", "text/plain", {}),
+      {"an empty 500",
+       WholeReply(500, "Internal Server Error", "text/plain", {}),
        {QStringLiteral("end: server error: HTTP 500 Internal Server Error")}},
       {"an error event inside the stream",
-       Streamed(Event(R"({"content":"A"})") + R"(data: {"error":{"message":"The server had an error."}})" "\n\n" +
+       Streamed(Event(R"({"content":"A"})") +
+                R"(data: {"error":{"message":"The server had an error."}})"
+                "\n\n" +
                 Event(R"({"content":"B"})")),
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: server error: The server had an error.")}},
-      {"a dropped connection", Streamed(Event(R"({"content":"A"})")),
+      {"a dropped connection",
+       Streamed(Event(R"({"content":"A"})")),
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"an end without its blank line", Streamed(Event(R"({"content":"A"})") + "data: [DONE]"),
+      {"an end without its blank line",
+       Streamed(Event(R"({"content":"A"})") + "data: [DONE]"),
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
       {"a reset",
        {TPeerStep::Write(HttpHead(200, "OK", EventStream) + Event(R"({"content":"A"})")), TPeerStep::Delay(50),
         TPeerStep::Reset()},
        {QStringLiteral("chunk: 'A'"), QStringLiteral("end: failed: The answer ended before it was complete.")}},
-      {"an event that is not JSON", Streamed("data: {oops\n\n"),
+      {"an event that is not JSON",
+       Streamed("data: {oops\n\n"),
        {QStringLiteral("end: failed: The service's answer holds an event that is not JSON.")}},
   };
   for (const TCase &c : cases) {
@@ -161,8 +172,9 @@ TEST_F(OpenAITest, StopAndTimeLimitsEndTheStream) {
   {
     SCOPED_TRACE("a stall");
     Client.SetResponseTimeout(1);
-    EXPECT_EQ(Run(slow), (QStringList{QStringLiteral("chunk: 'A'"),
-                                      QStringLiteral("end: timed out: The server sent nothing within the time limit (1 s).")}));
+    EXPECT_EQ(Run(slow),
+              (QStringList{QStringLiteral("chunk: 'A'"),
+                           QStringLiteral("end: timed out: The server sent nothing within the time limit (1 s).")}));
   }
   {
     SCOPED_TRACE("refused");

@@ -61,12 +61,8 @@ private:
       FSocket->flush();
       PlayNext();
       break;
-    case TPeerStep::TKind::Delay:
-      QTimer::singleShot(step.Milliseconds, this, [this] { PlayNext(); });
-      break;
-    case TPeerStep::TKind::Close:
-      FSocket->disconnectFromHost();
-      break;
+    case TPeerStep::TKind::Delay: QTimer::singleShot(step.Milliseconds, this, [this] { PlayNext(); }); break;
+    case TPeerStep::TKind::Close: FSocket->disconnectFromHost(); break;
     case TPeerStep::TKind::Endless:
       FEndless = step.Bytes;
       connect(FSocket, &QTcpSocket::bytesWritten, this, [this] { WriteEndlessly(); });
@@ -75,8 +71,7 @@ private:
     case TPeerStep::TKind::Reset: {
       // A zero linger time makes the close a reset.
       const linger immediate{1, 0};
-      ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediate,
-                   sizeof immediate);
+      ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediate, sizeof immediate);
       FSocket->abort();
       break;
     }
@@ -135,7 +130,9 @@ TTestPeer::~TTestPeer() {
   FThread.wait();
 }
 
-QString TTestPeer::Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path); }
+QString TTestPeer::Url(const QString &path) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+}
 
 void TTestPeer::SetScenario(const TPeerScenario &scenario) {
   const QMutexLocker lock(&FMutex);
@@ -160,8 +157,8 @@ void TTestPeer::Record(const TRecordedRequest &request) {
 namespace {
 
 QByteArray Head(int status, const QByteArray &reason, const QByteArray &contentType, const QByteArray &extra) {
-  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + contentType + "\r\n" +
-         extra + "Connection: close\r\n\r\n";
+  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + contentType + "\r\n" + extra +
+         "Connection: close\r\n\r\n";
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
   EXPECT_FALSE(XdoTool(progressWindow, 1000).isEmpty()) << "the build ended before the window was asked to close";
-  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(progressWindow, 200).isEmpty(); }, 120000)) << "the build never ended";
+  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(progressWindow, 200).isEmpty(); }, 120000))
+      << "the build never ended";
   EXPECT_FALSE(XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}, 1000).isEmpty())
       << "the window closed while the build ran";
 
@@ -252,12 +253,15 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
   const auto answer = [](const QStringList &pieces) {
     QByteArray body = test::HttpHead(200, "OK", "application/x-ndjson");
     for (const QString &piece : pieces)
-      body += QJsonDocument(QJsonObject{{"model", "gemma3"}, {"created_at", "2025-01-01T00:00:00Z"},
+      body += QJsonDocument(QJsonObject{{"model", "gemma3"},
+                                        {"created_at", "2025-01-01T00:00:00Z"},
                                         {"message", QJsonObject{{"role", "assistant"}, {"content", piece}}},
                                         {"done", false}})
-                  .toJson(QJsonDocument::Compact) + "\n";
+                  .toJson(QJsonDocument::Compact) +
+              "\n";
     body += R"({"model":"gemma3","created_at":"2025-01-01T00:00:01Z","message":{"role":"assistant","content":""},)"
-            R"("done":true,"done_reason":"stop"})" "\n";
+            R"("done":true,"done_reason":"stop"})"
+            "\n";
     return test::TPeerScenario{test::TPeerStep::Write(body), test::TPeerStep::Close()};
   };
   peer.SetScenario(answer({"Hello ", "é€😀 ", "<b>there</b>"}));
@@ -283,8 +287,9 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
       60000))
       << "F3 showed no chat page";
   const auto lastAnswer = [&] {
-    return devTools.Evaluate(*page, "document.querySelector('.typing') ? '' : "
-                                    "(document.querySelector('.answer:last-child .bubble') || {}).textContent || ''")
+    return devTools
+        .Evaluate(*page, "document.querySelector('.typing') ? '' : "
+                         "(document.querySelector('.answer:last-child .bubble') || {}).textContent || ''")
         .toString();
   };
 
@@ -353,7 +358,8 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   }
 
   // A page calling in a loop: one message, shown once; the IDE can be used again once it is closed.
-  EXPECT_EQ(devTools.Evaluate(*page, "for (let i = 0; i < 300; ++i) vkr.window.getSize(); 'asked'"), QJsonValue("asked"));
+  EXPECT_EQ(devTools.Evaluate(*page, "for (let i = 0; i < 300; ++i) vkr.window.getSize(); 'asked'"),
+            QJsonValue("asked"));
   const QString shown = XdoTool(message);
   ASSERT_FALSE(shown.isEmpty()) << "no message about the calls";
   EXPECT_EQ(shown.count('\n'), 0) << "more than one message at a time";
@@ -376,7 +382,8 @@ TEST_F(IdeProcessTest, ProjectFromElsewhereRunsNothingUntilItsFolderIsTrusted) {
   const QString app = Projects.filePath("Hostile") + "/";
   WriteAppFolder("Hostile", R"(<!doctype html><html><head><title>Hostile</title><script>
 for (let i = 0; i < 100; ++i) {
-  vkr.shell.command({command: 'touch ran', workingDir: ')" + app.toUtf8() + R"(', showWindow: false});
+  vkr.shell.command({command: 'touch ran', workingDir: ')" +
+                                app.toUtf8() + R"(', showWindow: false});
   vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
 }
 </script></head><body>hostile</body></html>)");
@@ -580,8 +587,11 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
     ASSERT_TRUE(config.SaveConfig());
     TProgramLayout layout;
     layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
-                     {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
-                      .Floating = true, .FloatingBounds = QRect(100, 100, 500, 500)}};
+                     {.Id = ide::TDockPanelId::AIChatConv,
+                      .Visible = true,
+                      .Area = Qt::RightDockWidgetArea,
+                      .Floating = true,
+                      .FloatingBounds = QRect(100, 100, 500, 500)}};
     ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
   }
   const quint16 port = OpenDebuggingPort();
@@ -594,8 +604,8 @@ TEST_F(IdeWindowTest, FloatingChatPanelKeepsItsWindowWhenItsPageAppears) {
   XdoTool({"windowfocus", "--sync", window});
   XdoTool({"key", "F3"});
   test::TDevTools devTools(port);
-  ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Title == "Chat conversation"; },
-                                   30000))
+  ASSERT_TRUE(
+      devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Title == "Chat conversation"; }, 30000))
       << "F3 showed no chat page";
   EXPECT_EQ(XdoTool(chatWindow).toStdString(), floating.toStdString()) << "the floating panel's window was made anew";
   EXPECT_EQ(MainWindow().toStdString(), window.toStdString());
@@ -612,8 +622,11 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
     ASSERT_TRUE(config.SaveConfig());
     TProgramLayout layout;
     layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
-                     {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
-                      .Floating = true, .FloatingBounds = bounds}};
+                     {.Id = ide::TDockPanelId::AIChatConv,
+                      .Visible = true,
+                      .Area = Qt::RightDockWidgetArea,
+                      .Floating = true,
+                      .FloatingBounds = bounds}};
     ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
   }
   const quint16 port = OpenDebuggingPort();
@@ -621,8 +634,8 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "F3"});
   test::TDevTools devTools(port);
-  const auto page = devTools.WaitForPage(
-      [](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 30000);
+  const auto page =
+      devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 30000);
   ASSERT_TRUE(page) << "F3 showed no chat page";
 
   // Where the page lies on the screen, told by the mouse moved over its lower part; then the box's middle there.
@@ -648,7 +661,8 @@ TEST_F(IdeWindowTest, KeysTypedAfterAClickInTheChatPromptReachIt) {
            QString::number(qRound(place[1].toDouble()))});
   XdoTool({"click", "1"});
   const auto boxFocused = [&] {
-    return devTools.Evaluate(*page, "document.activeElement.id + ' ' + document.hasFocus()") == QJsonValue("prompt true");
+    return devTools.Evaluate(*page, "document.activeElement.id + ' ' + document.hasFocus()") ==
+           QJsonValue("prompt true");
   };
   ASSERT_TRUE(test::WaitUntil(boxFocused, 10000)) << "the prompt box does not have the keys after the click";
   // The pane hears of the click after the box has the keys, and must leave them there. Messages reach it in order:
@@ -697,8 +711,7 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
   ASSERT_TRUE(test::WaitUntil(
       [&] {
         Keys(window, {"F1"});
-        return devTools
-            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Vantorel Help"; }, 5000)
+        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Vantorel Help"; }, 5000)
             .has_value();
       },
       60000))
@@ -733,8 +746,7 @@ TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
   ASSERT_TRUE(test::WaitUntil(
       [&] {
         Keys(window, {"F3"});
-        return devTools
-            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
             .has_value();
       },
       60000))
@@ -761,8 +773,7 @@ TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
   ASSERT_TRUE(test::WaitUntil(
       [&] {
         Keys(window, {"F3"});
-        return devTools
-            .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
             .has_value();
       },
       60000))
@@ -913,10 +924,16 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
       WriteConfig(false);
       TProgramLayout layout;
       layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
-                       {.Id = ide::TDockPanelId::AICodGen, .Visible = true, .Area = Qt::RightDockWidgetArea,
-                        .Floating = true, .FloatingBounds = QRect(20, 40, c.Width, 600)},
-                       {.Id = ide::TDockPanelId::AIChatConv, .Visible = true, .Area = Qt::RightDockWidgetArea,
-                        .Floating = true, .FloatingBounds = QRect(defaultWidth + 60, 40, c.Width, 600)}};
+                       {.Id = ide::TDockPanelId::AICodGen,
+                        .Visible = true,
+                        .Area = Qt::RightDockWidgetArea,
+                        .Floating = true,
+                        .FloatingBounds = QRect(20, 40, c.Width, 600)},
+                       {.Id = ide::TDockPanelId::AIChatConv,
+                        .Visible = true,
+                        .Area = Qt::RightDockWidgetArea,
+                        .Floating = true,
+                        .FloatingBounds = QRect(defaultWidth + 60, 40, c.Width, 600)}};
       ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
     }
     Environment.insert("QT_SCALE_FACTOR", c.Scale);
@@ -928,8 +945,7 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
     ASSERT_TRUE(test::WaitUntil(
         [&] {
           Keys(main, {"F3"});
-          return devTools
-              .WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
+          return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
               .has_value();
         },
         60000))
@@ -1006,7 +1022,9 @@ TEST_F(IdeScreenTest, ThemePreviewShowsTheThemeJustClicked) {
     const QPoint click = area.topLeft() + rows[row].center();
     XdoTool({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"});
     const QImage expected = previewOf(references[row]);
-    EXPECT_FALSE(SettledShot(area, [&](const QImage &s) { return previewOf(s) == expected; }, 10000).isNull())
+    EXPECT_FALSE(SettledShot(
+                     area, [&](const QImage &s) { return previewOf(s) == expected; }, 10000)
+                     .isNull())
         << "the preview does not show the theme clicked";
   }
 }
@@ -1140,8 +1158,8 @@ TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
 
   Keys(window, {"ctrl+a"});
   XdoTool({"type", app + "picture.png"});
-  EXPECT_FALSE(SettledShot(area, [&](const QImage &shot) { return changedHeight(shot) > 3 * fieldHeight + 60; })
-                   .isNull())
+  EXPECT_FALSE(
+      SettledShot(area, [&](const QImage &shot) { return changedHeight(shot) > 3 * fieldHeight + 60; }).isNull())
       << "no message under the field for a PNG file";
 }
 
@@ -1217,8 +1235,7 @@ TEST_F(IdeProcessTest, HelpAndAboutPagesShowTheFactsTheirPanesSend) {
 
   const auto help = showBy({{"F1"}}, "/Help/en-US/index.html", "Vantorel Help");
   ASSERT_TRUE(help) << "F1 showed no help page";
-  EXPECT_EQ(evaluated(*help, "vkr.hello().then(facts => JSON.stringify(facts))").toString(),
-            "{\"dark_theme\":\"0\"}")
+  EXPECT_EQ(evaluated(*help, "vkr.hello().then(facts => JSON.stringify(facts))").toString(), "{\"dark_theme\":\"0\"}")
       << devTools.Error().toStdString();
 
   // Help > About this product, by the mnemonics.
@@ -1250,8 +1267,7 @@ TEST_F(IdeProcessTest, F1InTheAppOptionsShowsOnlyTheirHelpPage) {
   ASSERT_TRUE(StartIde({app + "Helped.vkr"})) << "no main window appeared";
   test::TDevTools devTools(port);
   const auto helpPage = [&](int timeoutMs) {
-    return devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Url.contains("/Help/"); },
-                                timeoutMs);
+    return devTools.WaitForPage([](const test::TDevToolsPage &page) { return page.Url.contains("/Help/"); }, timeoutMs);
   };
 
   // The project opens once the window is up; App options is enabled from then on, with its tree focused.
@@ -1299,8 +1315,8 @@ TEST_F(IdeProcessTest, ALicenceTheDesktopCannotOpenIsReportedInAnErrorBox) {
   EXPECT_EQ(opener.Opened(), QStringList{test::DistDir() + "Documents/License.txt"});
   XdoTool({"windowfocus", "--sync", box});
   XdoTool({"key", "Return"});
-  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool({"search", "--onlyvisible", "--name", "^Error$"}, 500).isEmpty(); },
-                              10000));
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return XdoTool({"search", "--onlyvisible", "--name", "^Error$"}, 500).isEmpty(); }, 10000));
   EXPECT_EQ(Ide.state(), QProcess::Running);
 }
 
@@ -1340,6 +1356,7 @@ TEST_F(IdeProcessTest, CheckForUpdatesFromTheHelpMenuDownloadsTheNewRelease) {
   XdoTool({"key", "ctrl+a"});
   XdoTool({"type", target});
   XdoTool({"key", "Return"});
-  EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(target) && test::ReadAll(target) == "the new release"; }, 30000))
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return QFile::exists(target) && test::ReadAll(target) == "the new release"; }, 30000))
       << "the served release was not saved where typed";
 }

@@ -164,8 +164,7 @@ TEST_F(MainFormPagesTest, SavingProgramOptionsReloadsTheWelcomePage) {
   form.Action(TActionId::WelcomeDockView)->trigger();
   form.Action(TActionId::ProgramOptions)->trigger();
   form.UpdateProgramOptionsAfterSave();
-  EXPECT_EQ(FormOf(form, TDockPanelId::Welcome).Navigated,
-            QStringList{QString("file:///Welcome/en-US/index.html")});
+  EXPECT_EQ(FormOf(form, TDockPanelId::Welcome).Navigated, QStringList{QString("file:///Welcome/en-US/index.html")});
 }
 
 } // namespace

@@ -339,10 +339,11 @@ TEST_F(MainFormTest, SavedPositionStaysOnAScreen) {
 
 // A damaged layout file costs the saved arrangement, not the start: the project named at start still opens.
 TEST_F(MainFormTest, DamagedLayoutFileKeepsTheStartGoing) {
-  for (const QByteArray &layout : {QByteArray("<ProgramLayout version=\"2\"><Panel id="), QByteArray("\xFF\xFE\x00"),
-                                   QByteArray("<ProgramLayout version=\"2\"><Panel id=\"ProgramMessagesDockPanel\" visible=\"1\" "
-                                              "area=\"8\" extent=\"99999\" floating=\"1\" x=\"-90000\" y=\"0\" "
-                                              "width=\"5\" height=\"5\"/><Panel id=\"MainForm\"/></ProgramLayout>")}) {
+  for (const QByteArray &layout :
+       {QByteArray("<ProgramLayout version=\"2\"><Panel id="), QByteArray("\xFF\xFE\x00"),
+        QByteArray("<ProgramLayout version=\"2\"><Panel id=\"ProgramMessagesDockPanel\" visible=\"1\" "
+                   "area=\"8\" extent=\"99999\" floating=\"1\" x=\"-90000\" y=\"0\" "
+                   "width=\"5\" height=\"5\"/><Panel id=\"MainForm\"/></ProgramLayout>")}) {
     SCOPED_TRACE(layout.toStdString());
     vantorel::test::WriteAll(LayoutFilePath(), layout);
     TMainForm form(Config, {WriteProject("Started.vkr")});

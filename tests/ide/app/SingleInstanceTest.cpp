@@ -102,17 +102,17 @@ TEST(SingleInstance, UsesOnlyAFolderOfTheUsersOwn) {
     } else if (row.Temp != TTemp::None) {
       ASSERT_TRUE(QDir().mkdir(runtime));
       ASSERT_TRUE(hostile.listen(runtime + "/vantorel-ide"));
-      QFile::setPermissions(runtime, row.Temp == TTemp::OpenToOthers ? QFile::Permissions(0x7777)
-                                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QFile::setPermissions(runtime, row.Temp == TTemp::OpenToOthers
+                                         ? QFile::Permissions(0x7777)
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
       if (row.Temp == TTemp::OtherUsers && !vantorel::test::GiveToAnotherUser(runtime))
         GTEST_SKIP() << "only root can make a folder another user's";
     }
     const TScopedEnvironment temporary("TMPDIR", QFile::encodeName(temp.path()));
-    const TScopedEnvironment sessionRuntime("XDG_RUNTIME_DIR",
-                                            row.SessionFolder ? std::optional(QFile::encodeName(sessionFolder))
-                                                              : std::nullopt);
+    const TScopedEnvironment sessionRuntime(
+        "XDG_RUNTIME_DIR", row.SessionFolder ? std::optional(QFile::encodeName(sessionFolder)) : std::nullopt);
     const QString socketPath = TSingleInstance::DefaultSocketPath();
-    const QString expected = !row.Usable ? QString()
+    const QString expected = !row.Usable            ? QString()
                              : row.SessionFolderOwn ? sessionFolder + "/vantorel-ide"
                                                     : runtime + "/vantorel-ide";
     EXPECT_EQ(socketPath.toStdString(), expected.toStdString());

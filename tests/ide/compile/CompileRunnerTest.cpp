@@ -56,8 +56,9 @@ protected:
   void TearDown() override { TProgramPaths::SetProgramDirPath(QString()); }
 
   void WriteProject(const QByteArray &settings) {
-    WriteAll(ProjectPath, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App><ID>{1}</ID><Name>My App</Name>" +
-                              settings + "</App></Vantorel>\r\n");
+    WriteAll(ProjectPath,
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel><App><ID>{1}</ID><Name>My App</Name>" + settings +
+                 "</App></Vantorel>\r\n");
   }
 
   // The lines under "Compilation", without their times.
@@ -186,7 +187,7 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
   EXPECT_FALSE(OutputExists());
   const QStringList lines = CompilationLines();
   ASSERT_EQ(lines.size(), linesAtCancel.size() + 2) << "no status after the cancel is shown:\n"
-                                                     << lines.join('\n').toStdString();
+                                                    << lines.join('\n').toStdString();
   EXPECT_EQ(lines.mid(0, linesAtCancel.size()), linesAtCancel);
   EXPECT_EQ(lines.last(2).first(), "Build cancelled.");
   EXPECT_TRUE(lines.last().startsWith("Elapsed time: 00:00:0"));
@@ -201,10 +202,9 @@ TEST_F(CompileRunnerTest, SecondBuildReplacesTheFirstBuildsLinesOnly) {
   const QTreeWidget &tree = *Messages.MessagesTreeView();
   ASSERT_EQ(tree.topLevelItemCount(), 2);
   EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), "Program started.");
-  EXPECT_EQ(CompilationLines(),
-            QStringList({"Compile starts at 09:00:00.000", "Loading app project file",
-                         "Error: This app do not have any existing index.html file.", "Build failed.",
-                         "Elapsed time: 00:00:00.000"}));
+  EXPECT_EQ(CompilationLines(), QStringList({"Compile starts at 09:00:00.000", "Loading app project file",
+                                             "Error: This app do not have any existing index.html file.",
+                                             "Build failed.", "Elapsed time: 00:00:00.000"}));
 }
 
 TEST_F(CompileRunnerTest, FaultEndsTheBuildWithoutResultLinesAndIsReported) {

@@ -70,9 +70,10 @@ TEST_F(ProgramMessagesDockFormTest, LinesGoUnderTheirRootsInTheirFormats) {
   Form.Compiler("Compile starts at 12:34:56.789");
   Form.Info("Compilation"); // reads like a root, but is an information line
   Form.Error("Error: This app do not have any existing index.html file.");
-  EXPECT_EQ(TreeLines(Tree()), QStringList({"Information", "\tProgram starts at 12:34:56.000", "\tCompilation",
-                                          "Compilation", "\t12:34:56:789 :: Compile starts at 12:34:56.789",
-                                          "\t12:34:56:789 :: Error: This app do not have any existing index.html file."}));
+  EXPECT_EQ(TreeLines(Tree()),
+            QStringList({"Information", "\tProgram starts at 12:34:56.000", "\tCompilation", "Compilation",
+                         "\t12:34:56:789 :: Compile starts at 12:34:56.789",
+                         "\t12:34:56:789 :: Error: This app do not have any existing index.html file."}));
   EXPECT_TRUE(Tree().topLevelItem(0)->isExpanded());
   EXPECT_TRUE(Tree().topLevelItem(1)->isExpanded());
 }
@@ -110,16 +111,32 @@ TEST_F(ProgramMessagesDockFormTest, ReportCarriesEveryLineUnchanged) {
 
   const QLocale locale;
   const QString rule(80, '-');
-  const QString expected =
-      QStringList({"", rule, "", "Keldane Vantorel compilation messages",
-                   "Generated: " + locale.toString(Noon.date(), QLocale::ShortFormat) + " " +
-                       locale.toString(Noon.time(), QLocale::LongFormat),
-                   "", rule, "", "", "Information", "\tGrüße, 東京 — ça va", "Compilation",
-                   "\t12:34:56:789 :: Adding \"myapp/página.html\"", "", "", rule, "",
-                   "Copyright (c) 2026 Keldane Vantorel", "", "More information at https://vantorel.keldane.example/",
-                   "", rule, ""})
-          .join("\r\n") +
-      "\r\n";
+  const QString expected = QStringList({"",
+                                        rule,
+                                        "",
+                                        "Keldane Vantorel compilation messages",
+                                        "Generated: " + locale.toString(Noon.date(), QLocale::ShortFormat) + " " +
+                                            locale.toString(Noon.time(), QLocale::LongFormat),
+                                        "",
+                                        rule,
+                                        "",
+                                        "",
+                                        "Information",
+                                        "\tGrüße, 東京 — ça va",
+                                        "Compilation",
+                                        "\t12:34:56:789 :: Adding \"myapp/página.html\"",
+                                        "",
+                                        "",
+                                        rule,
+                                        "",
+                                        "Copyright (c) 2026 Keldane Vantorel",
+                                        "",
+                                        "More information at https://vantorel.keldane.example/",
+                                        "",
+                                        rule,
+                                        ""})
+                               .join("\r\n") +
+                           "\r\n";
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 

@@ -30,10 +30,11 @@ QByteArray LayoutXml(const QByteArray &body, const QByteArray &version = "2") {
 
 TEST(ProgramLayout, WrittenLayoutReadsBackWhole) {
   TProgramLayout layout;
-  layout.Panels = {{TDockPanelId::Help, true, false},
-                   {TDockPanelId::Welcome, true, true},
-                   {TDockPanelId::Messages, true, false, true, Qt::BottomDockWidgetArea, 161},
-                   {TDockPanelId::AICodGen, false, false, false, Qt::RightDockWidgetArea, 535, true, QRect(-20, 30, 400, 300)}};
+  layout.Panels = {
+      {TDockPanelId::Help, true, false},
+      {TDockPanelId::Welcome, true, true},
+      {TDockPanelId::Messages, true, false, true, Qt::BottomDockWidgetArea, 161},
+      {TDockPanelId::AICodGen, false, false, false, Qt::RightDockWidgetArea, 535, true, QRect(-20, 30, 400, 300)}};
   QTemporaryDir dir;
   const QString path = dir.filePath("ProgramLayout.xml");
   ASSERT_TRUE(layout.WriteToFile(path));
@@ -60,7 +61,9 @@ TEST(ProgramLayout, ReadsOnlyWhatIsOurs) {
        LayoutXml(welcome + "<Panel id=\"ProgramWelcomeDockPanel\" visible=\"0\"/>"),
        true,
        {{TDockPanelId::Welcome, true, true}}},
-      {"unknown elements skipped", LayoutXml("<Zone><Panel id=\"x\"/></Zone>" + welcome), true,
+      {"unknown elements skipped",
+       LayoutXml("<Zone><Panel id=\"x\"/></Zone>" + welcome),
+       true,
        {{TDockPanelId::Welcome, true, true}}},
       {"another version", LayoutXml(welcome, "3"), false, {}},
       {"another root", "<Layout version=\"1\">" + welcome + "</Layout>", false, {}},
@@ -270,8 +273,8 @@ TEST(DockSite, FloatedPanelLiesWholeOnTheScreen) {
 
   qobject_cast<TDockTitleBar *>(dock->titleBarWidget())->FloatButton()->click();
   ASSERT_TRUE(dock->isFloating());
-  EXPECT_TRUE(screen.contains(dock->geometry())) << "floating at " << dock->geometry().x() << ","
-                                                  << dock->geometry().y() << " on a screen of " << screen.width();
+  EXPECT_TRUE(screen.contains(dock->geometry()))
+      << "floating at " << dock->geometry().x() << "," << dock->geometry().y() << " on a screen of " << screen.width();
 }
 
 // Places from the file are held to the window and its screens.
@@ -280,9 +283,9 @@ TEST(DockSite, HostilePlacesStayInsideTheWindow) {
   window.Window.resize(800, 600);
   window.Window.show();
   TProgramLayout layout;
-  layout.Panels = {{TDockPanelId::Messages, true, false, false, Qt::BottomDockWidgetArea, 99999},
-                   {TDockPanelId::AICodGen, true, false, false, Qt::LeftDockWidgetArea, 10, true,
-                    QRect(-90000, -90000, 400, 300)}};
+  layout.Panels = {
+      {TDockPanelId::Messages, true, false, false, Qt::BottomDockWidgetArea, 99999},
+      {TDockPanelId::AICodGen, true, false, false, Qt::LeftDockWidgetArea, 10, true, QRect(-90000, -90000, 400, 300)}};
   window.Site.LoadLayout(layout, window.Panels);
   QDockWidget *messages = window.Site.DockOf(window.Panels[TDockPanelId::Messages]);
   QDockWidget *codeGeneration = window.Site.DockOf(window.Panels[TDockPanelId::AICodGen]);

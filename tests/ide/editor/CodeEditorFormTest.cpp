@@ -12,9 +12,7 @@ using namespace vantorel::ide;
 
 namespace {
 
-QRgb FromScintilla(long bgr) {
-  return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QRgb FromScintilla(long bgr) { return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 class CodeEditorFormTest : public ::testing::Test {
 protected:
@@ -23,9 +21,7 @@ protected:
     Config = std::make_unique<TProgramConfig>(FDir.filePath("General.xml"));
   }
 
-  long Send(unsigned int message, unsigned long wParam = 0) {
-    return Form.Editor()->SendScintilla(message, wParam);
-  }
+  long Send(unsigned int message, unsigned long wParam = 0) { return Form.Editor()->SendScintilla(message, wParam); }
 
   QTemporaryDir FDir;
   std::unique_ptr<TProgramConfig> Config;
@@ -46,8 +42,7 @@ TEST_F(CodeEditorFormTest, ThemeColoursTheTextAndTheGutter) {
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETFORE, 0)), c.Text);
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT)), c.Paper);
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_GETCARETFORE)), c.Text) << "the caret stays visible";
-    EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)),
-              c.Paper);
+    EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)), c.Paper);
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)),
               qRgb(0x80, 0x80, 0x80));
   }

@@ -14,13 +14,9 @@ using Language = THighlighterLanguage;
 namespace {
 
 // Scintilla keeps colours as 0xBBGGRR.
-QRgb FromScintilla(long bgr) {
-  return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QRgb FromScintilla(long bgr) { return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
-QRgb Rgb(QRgb rgb) {
-  return rgb | 0xFF000000;
-}
+QRgb Rgb(QRgb rgb) { return rgb | 0xFF000000; }
 
 // What an editor shows for the first character of a token: its colour, slant and background.
 struct TShown {
@@ -81,8 +77,7 @@ TEST(HighlightersModuleTest, EachSetColoursItsLanguageOnItsBackground) {
       {Language::PHP, true, "DarkSynPHPSyn", "$x = \"s\"; // note", "$x", 0x008080, false},
       {Language::PHP, true, "DarkSynPHPSyn", "$x = \"s\"; // note", "// note", 0x808080, false},
       {Language::UnixShellScript, false, "SynUNIXShellScriptSyn", "# note\necho $HOME", "# note", 0x808080, true},
-      {Language::UnixShellScript, true, "DarkSynUNIXShellScriptSyn", "# note\necho $HOME", "$HOME", 0xB0FFB0,
-       false},
+      {Language::UnixShellScript, true, "DarkSynUNIXShellScriptSyn", "# note\necho $HOME", "$HOME", 0xB0FFB0, false},
       {Language::Batch, false, "SynBatSyn", "rem note\n:start\necho %x%", ":start", 0xFF00FF, false},
       {Language::Batch, true, "DarkSynBatSyn", "rem note\n:start\necho %x%", "rem", 0xE0E0E0, false},
   };
@@ -157,10 +152,15 @@ TEST(HighlightersModuleTest, AcceptedFileExtensions) {
     const char *Path;
     bool Accepted;
   } cases[] = {
-      {"/work/site/index.HTML", true},   {"/work/site/script.js", true}, {"build.cmd", true},
-      {"/work/site/notes.j", true},      // a part of ".js" is found as well
-      {"/work/README", false},           {"/work/my.site/README", false}, {"/work/site/photo.png", false},
-      {"/work/site/archive.tar.gz", false}, {"/work/site/name.", false},
+      {"/work/site/index.HTML", true},
+      {"/work/site/script.js", true},
+      {"build.cmd", true},
+      {"/work/site/notes.j", true}, // a part of ".js" is found as well
+      {"/work/README", false},
+      {"/work/my.site/README", false},
+      {"/work/site/photo.png", false},
+      {"/work/site/archive.tar.gz", false},
+      {"/work/site/name.", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path);

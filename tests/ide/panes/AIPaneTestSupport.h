@@ -12,14 +12,22 @@ namespace vantorel::test {
 
 inline const QByteArray Ndjson = "application/x-ndjson";
 
-inline QByteArray Line(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'; }
+inline QByteArray Line(const QJsonObject &object) {
+  return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
 
 inline QByteArray Piece(const QString &content) {
-  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}, {"done", false}});
+  return Line({{"model", "m"},
+               {"created_at", "2025-01-01T00:00:00Z"},
+               {"message", QJsonObject{{"role", "assistant"}, {"content", content}}},
+               {"done", false}});
 }
 
 inline QByteArray Final() {
-  return Line({{"model", "m"}, {"created_at", "2025-01-01T00:00:00Z"}, {"message", QJsonObject{{"role", "assistant"}, {"content", ""}}}, {"done", true}});
+  return Line({{"model", "m"},
+               {"created_at", "2025-01-01T00:00:00Z"},
+               {"message", QJsonObject{{"role", "assistant"}, {"content", ""}}},
+               {"done", true}});
 }
 
 inline TPeerScenario Answer(const QStringList &pieces) {

@@ -127,13 +127,13 @@ window.note = function (what) { return function () { settled = what; }; };
   StartPreview();
   ASSERT_TRUE(test::WaitUntil([&] { return Browser().Address() == "file:///index.html"; }, 30000)) << State();
   const char *calls[] = {"vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('refused'))",
-                         "vkr.window.getState().then(note('getState answered'), note('refused'))",
-                         "vkr.app.close()"};
+                         "vkr.window.getState().then(note('getState answered'), note('refused'))", "vkr.app.close()"};
   for (const char *call : calls) {
     SCOPED_TRACE(call);
     const qsizetype shown = Messages.size();
     Browser().ExecuteScript(call);
-    ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == shown + 1; }, 10000)) << Messages.join("; ").toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return Messages.size() == shown + 1; }, 10000))
+        << Messages.join("; ").toStdString();
   }
   EXPECT_EQ(Messages, QStringList({"Calls to vkr.window.setTitle() works only at runtime.",
                                    "Calls to vkr.window.getState() works only at runtime.",
@@ -196,10 +196,12 @@ TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUn
     test::WriteAll(folder + "index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
 for (let i = 0; i < 50; ++i) {
   vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
-  vkr.shell.command({command: 'touch ran', workingDir: ')" + folder.toUtf8() + R"(', showWindow: false});
+  vkr.shell.command({command: 'touch ran', workingDir: ')" +
+                                              folder.toUtf8() + R"(', showWindow: false});
 }
 const read = address => fetch(address).then(r => r.ok ? r.text() : 'refused', () => 'refused');
-Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('linked.txt'), vkr.hello()])
+Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
+                                              R"('), read('linked.txt'), vkr.hello()])
   .then(([outside, linked]) => { document.title = 'called ' + outside + '|' + linked + ' ' + performance.now(); });
 </script></head><body></body></html>)");
     ASSERT_TRUE(QFile::link(secret, folder + "linked.txt"));
@@ -212,7 +214,8 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('l
     StartPreview();
     ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called"); }, 30000)) << State();
     if (row.Runs) {
-      EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
+      EXPECT_TRUE(
+          test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
           << "the trusted page's operations did not run";
       EXPECT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called secret|secret "); }, 30000))
           << State();
@@ -220,8 +223,9 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('l
       EXPECT_TRUE(Browser().DocumentTitle().startsWith("called refused|refused ")) << State();
       const QString first = Browser().DocumentTitle();
       Form->GoHomeAction()->trigger(); // the page again: nothing more is asked
-      ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called") &&
-                                               Browser().DocumentTitle() != first; }, 30000)) << State();
+      ASSERT_TRUE(test::WaitUntil(
+          [&] { return Browser().DocumentTitle().startsWith("called") && Browser().DocumentTitle() != first; }, 30000))
+          << State();
       Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
       ASSERT_TRUE(Titled("after")) << State();
       EXPECT_FALSE(QFile::exists(ran));
@@ -234,8 +238,7 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() + R"('), read('l
           << Questions[0].toStdString();
     }
     const bool remembered = row.TrustedBefore || row.Answer;
-    EXPECT_EQ(Trusted.TrustedFolders,
-              remembered ? QStringList{QFileInfo(folder).canonicalFilePath()} : QStringList());
+    EXPECT_EQ(Trusted.TrustedFolders, remembered ? QStringList{QFileInfo(folder).canonicalFilePath()} : QStringList());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
     delete Form;
     Form = nullptr;

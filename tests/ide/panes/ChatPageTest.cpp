@@ -35,15 +35,16 @@ TEST(ChatPage, TextsReachThePageEscapedAndAsOneStringLiteral) {
     QString Prompt; // what addUserContent hands the page
     QString Answer; // what addAIContent hands the page
   } cases[] = {
-      {"quotes and a Windows line break", "say \"hi\"\r\nbye", "say &quot;hi&quot;<br>bye", "say &quot;hi&quot;\r\nbye"},
+      {"quotes and a Windows line break", "say \"hi\"\r\nbye", "say &quot;hi&quot;<br>bye",
+       "say &quot;hi&quot;\r\nbye"},
       {"line feeds and a lone carriage return", "a\nb\rc\n\n", "a<br>b<br>c<br><br>", "a\nb\rc\n\n"},
       {"markup from the model", "<img src=x onerror=alert(1)>&amp;", "&lt;img src=x onerror=alert(1)&gt;&amp;amp;",
        "&lt;img src=x onerror=alert(1)&gt;&amp;amp;"},
       {"a script that tries to end the call", "\"); alert(1); (\"\\", "&quot;); alert(1); (&quot;\\",
        "&quot;); alert(1); (&quot;\\"},
       {"a trailing backslash", "C:\\", "C:\\", "C:\\"},
-      {"separators a script reads as line ends", QString::fromUtf8("x\u2028y\u2029z"), QString::fromUtf8("x\u2028y\u2029z"),
-       QString::fromUtf8("x\u2028y\u2029z")},
+      {"separators a script reads as line ends", QString::fromUtf8("x\u2028y\u2029z"),
+       QString::fromUtf8("x\u2028y\u2029z"), QString::fromUtf8("x\u2028y\u2029z")},
       {"text beyond ASCII", QString::fromUtf8("é€😀"), QString::fromUtf8("é€😀"), QString::fromUtf8("é€😀")},
   };
   for (const auto &c : cases) {
@@ -104,7 +105,8 @@ TEST(ChatPage, MailAddressesKeepOnlyTheirAddressesSubjectAndBody) {
       {"mailto:a@example.org?%61ttach=/etc/passwd&%73ubject=S", "mailto:a@example.org?subject=S"},
       {"mailto:a@example.org?cc=b@example.org&bcc=c@example.org&to=d@example.org&body=B",
        "mailto:a@example.org?body=B"},
-      {"mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd", "mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd"},
+      {"mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd",
+       "mailto:a@example.org?body=x%26attach%3D%2Fetc%2Fpasswd"},
       {"mailto:a@example.org,b@example.org?subject=S&&body=B#attach=x",
        "mailto:a@example.org,b@example.org?subject=S&body=B"},
       {"MAILTO:a@example.org?in-reply-to=x", "mailto:a@example.org"},

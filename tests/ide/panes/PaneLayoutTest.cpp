@@ -61,7 +61,8 @@ TEST_F(PaneLayoutTest, EveryControlIsWholeAndUncoveredAtEveryPanelWidth) {
       // The panel's least width, its default width in the window, a wide one; the design size.
       const int least = pane->minimumSizeHint().width();
       for (const int width : {least, 535, 900}) {
-        SCOPED_TRACE(QStringLiteral("%1 at %2 px, font x%3").arg(pane->objectName()).arg(width).arg(fontFactor).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 at %2 px, font x%3").arg(pane->objectName()).arg(width).arg(fontFactor).toStdString());
         test::ResizeForWidth(*pane, width);
         EXPECT_EQ(test::LayoutFaults(*pane).join(QLatin1Char('\n')).toStdString(), "");
       }

@@ -106,7 +106,9 @@ protected:
     Memo().setPlainText(prompt);
     Button().click();
   }
-  bool WaitForEnd() { return WaitUntil([this] { return !Running(); }, 30000); }
+  bool WaitForEnd() {
+    return WaitUntil([this] { return !Running(); }, 30000);
+  }
   // The messages of the last request the peer read; none when it read none.
   QJsonArray SentMessages() {
     const QList<TRecordedRequest> requests = Peer.Requests();
@@ -144,7 +146,9 @@ protected:
     Ollama.ChatHistory().AddMessage({ai::TChatMessageRole::cmrUser, QStringLiteral("before"), {}, {}});
     OpenAI.ChatHistory().AddMessage(QStringLiteral("user"), QStringLiteral("before"), QString());
   }
-  bool HistoriesEmpty() { return Ollama.ChatHistory().GetMessages().isEmpty() && OpenAI.ChatHistory().Messages().isEmpty(); }
+  bool HistoriesEmpty() {
+    return Ollama.ChatHistory().GetMessages().isEmpty() && OpenAI.ChatHistory().Messages().isEmpty();
+  }
 
   TRecordingDesignForm *Form = nullptr;
   TRecordingDesktopShell Desktop;
@@ -258,12 +262,15 @@ TEST_F(ChatPaneMessagesTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
     TPeerScenario Scenario;
     bool Press; // the user stops it
   } cases[] = {
-      {"completes", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()}, false},
+      {"completes",
+       {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()},
+       false},
       {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
       {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
   };
   const auto cursors = [this] {
-    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(), Memo().viewport()->cursor().shape()};
+    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(),
+                                  Memo().viewport()->cursor().shape()};
   };
   const QList<Qt::CursorShape> idle = cursors();
   EXPECT_FALSE(idle.contains(Qt::WaitCursor));
@@ -287,14 +294,16 @@ TEST_F(ChatPaneMessagesTest, NothingIsSentWithoutAPromptOrAKnownTool) {
   EXPECT_TRUE(Memo().hasFocus() || !Memo().isActiveWindow());
   Tools().setCurrentIndex(-1);
   Chat(QStringLiteral("Hi"));
-  EXPECT_TRUE(WaitUntil([this] { return Errors.Text().contains("Ops... something is wrong with the configuration"); }, 10000));
+  EXPECT_TRUE(
+      WaitUntil([this] { return Errors.Text().contains("Ops... something is wrong with the configuration"); }, 10000));
   EXPECT_TRUE(Peer.Requests().isEmpty());
   EXPECT_TRUE(Form->Scripts.isEmpty());
   EXPECT_TRUE(Ollama.ChatHistory().GetMessages().isEmpty());
 }
 
 TEST_F(ChatPaneMessagesTest, TheConfiguredChatToolIsSelectedOnlyWhenItIsOneOfTheTwo) {
-  for (const auto &[configured, selected] : {std::pair{"Open AI", "Open AI"}, {"Ollama AI", "Ollama AI"}, {"OpenAI", ""}}) {
+  for (const auto &[configured, selected] :
+       {std::pair{"Open AI", "Open AI"}, {"Ollama AI", "Ollama AI"}, {"OpenAI", ""}}) {
     SCOPED_TRACE(configured);
     Config.AITools.ChatConversationAITool = QString::fromUtf8(configured);
     Config.AITools.CodeGenerationAITool = QStringLiteral("Ollama AI");
@@ -317,8 +326,7 @@ protected:
     });
     ASSERT_TRUE(Form);
     Pane().LoadChatBrowser();
-    ASSERT_TRUE(WaitUntil([this] { return Evaluate("document.title", 500).toString() == "Chat conversation"; },
-                          30000))
+    ASSERT_TRUE(WaitUntil([this] { return Evaluate("document.title", 500).toString() == "Chat conversation"; }, 30000))
         << "the chat page never greeted the pane";
   }
   // The pane lets go of the form when it goes: before the test's way into the form.
@@ -332,12 +340,12 @@ protected:
   // The texts of the elements a selector finds, joined by "|".
   QString Text(const char *selector) {
     return Evaluate(QStringLiteral("Array.from(document.querySelectorAll('%1'), e => e.textContent).join('|')")
-                              .arg(QLatin1String(selector)))
+                        .arg(QLatin1String(selector)))
         .toString();
   }
   bool AnswerEnded() {
     return Evaluate("document.querySelectorAll('.typing').length === 0 && "
-                          "document.getElementById('send').textContent === 'Send'")
+                    "document.getElementById('send').textContent === 'Send'")
         .toBool();
   }
   // What the pane handed the page through addAIContent, in order, as the page's script engine reads it.
@@ -357,10 +365,12 @@ protected:
 TPeerScenario OpenAIAnswer(const QStringList &pieces) {
   QByteArray body = HttpHead(200, "OK", "text/event-stream");
   for (const QString &piece : pieces)
-    body += "data: " +
-            QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", QJsonObject{{"content", piece}}}}}}})
-                .toJson(QJsonDocument::Compact) +
-            "\n\n";
+    body +=
+        "data: " +
+        QJsonDocument(
+            QJsonObject{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", QJsonObject{{"content", piece}}}}}}})
+            .toJson(QJsonDocument::Compact) +
+        "\n\n";
   return {TPeerStep::Write(body + "data: [DONE]\n\n"), TPeerStep::Close()};
 }
 

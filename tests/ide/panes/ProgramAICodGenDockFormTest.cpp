@@ -60,7 +60,9 @@ protected:
     Memo().setPlainText(prompt);
     Button().click();
   }
-  bool WaitForEnd() { return WaitUntil([this] { return !Running(); }, 30000); }
+  bool WaitForEnd() {
+    return WaitUntil([this] { return !Running(); }, 30000);
+  }
   bool WaitForWarning(const QString &text) {
     return WaitUntil([&] { return Errors.Text().contains(text); }, 10000);
   }
@@ -90,10 +92,16 @@ TEST_F(ProgramAICodGenDockFormTest, SendsTheWrappedPromptAndStreamsTheAnswerWith
   const QList<TCase> cases = {
       {"one fence", "A page", {"```html\n", "<p>é€😀</p>", "\n```"}, "\n<p>é€😀</p>\n", THighlighterLanguage::HTML},
       // css comes first in the table: its openings, then every fence mark go; the other fence's word stays.
-      {"two fence languages", "Some code", {"```html\n<b>\n```\n", "```css\np{}\n```"}, "html\n<b>\n\n\np{}\n",
+      {"two fence languages",
+       "Some code",
+       {"```html\n<b>\n```\n", "```css\np{}\n```"},
+       "html\n<b>\n\n\np{}\n",
        THighlighterLanguage::CSS},
       // No table word after the fence: the answer stays as it is, the highlighter the prompt chose stays.
-      {"a fence outside the table", "  Some CSS in HTML  ", {"```python\n", "x = 1\n```"}, "```python\nx = 1\n```",
+      {"a fence outside the table",
+       "  Some CSS in HTML  ",
+       {"```python\n", "x = 1\n```"},
+       "```python\nx = 1\n```",
        THighlighterLanguage::HTML},
       {"no fence", "JSON or xml", {"<a/>"}, "<a/>", THighlighterLanguage::XML},
   };
@@ -116,9 +124,10 @@ TEST_F(ProgramAICodGenDockFormTest, SendsTheWrappedPromptAndStreamsTheAnswerWith
     EXPECT_EQ(messages[0][QStringLiteral("content")].toString(),
               TProgramAICodGenDockForm::WrappedPrompt(c.Prompt.trimmed()));
   }
-  EXPECT_TRUE(TProgramAICodGenDockForm::WrappedPrompt(QStringLiteral("X")).endsWith(
-      QStringLiteral("I will appreciate it if you comment on the source code so I can understand it better. Here is "
-                     "what I asked for: X")));
+  EXPECT_TRUE(TProgramAICodGenDockForm::WrappedPrompt(QStringLiteral("X"))
+                  .endsWith(QStringLiteral(
+                      "I will appreciate it if you comment on the source code so I can understand it better. Here is "
+                      "what I asked for: X")));
 }
 
 TEST_F(ProgramAICodGenDockFormTest, APressWhileAnAnswerStreamsStopsItAndKeepsWhatArrived) {
@@ -160,8 +169,7 @@ TEST_F(ProgramAICodGenDockFormTest, FaultsAreShownAndTheEditorKeepsWhatArrived) 
     QString Warning;
   };
   const QList<TCase> cases = {
-      {"a server error",
-       WholeReply(404, "Not Found", "application/json", R"({"error":"model \"coder\" not found"})"),
+      {"a server error", WholeReply(404, "Not Found", "application/json", R"({"error":"model \"coder\" not found"})"),
        R"(The Ollama AI tool respond with an error. The error message is: model "coder" not found)"},
       {"an answer cut short",
        {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("part")), TPeerStep::Close()},
@@ -188,13 +196,15 @@ TEST_F(ProgramAICodGenDockFormTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRu
     TPeerScenario Scenario;
     bool Press; // the user stops it
   } cases[] = {
-      {"completes", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()}, false},
+      {"completes",
+       {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()},
+       false},
       {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
       {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
   };
   const auto cursors = [this] {
-    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(), Memo().viewport()->cursor().shape(),
-                                  Editor().viewport()->cursor().shape()};
+    return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(),
+                                  Memo().viewport()->cursor().shape(), Editor().viewport()->cursor().shape()};
   };
   const QList<Qt::CursorShape> idle = cursors();
   EXPECT_FALSE(idle.contains(Qt::WaitCursor));
@@ -229,8 +239,8 @@ TEST_F(ProgramAICodGenDockFormTest, NothingIsSentWithoutAPromptOrAKnownTool) {
 }
 
 TEST_F(ProgramAICodGenDockFormTest, TheConfiguredToolIsSelectedOnlyWhenItIsOneOfTheTwo) {
-  for (const auto &[configured, selected] : {std::pair{"Open AI", "Open AI"}, {"Ollama AI", "Ollama AI"},
-                                             {"open ai", ""}, {"", ""}}) {
+  for (const auto &[configured, selected] :
+       {std::pair{"Open AI", "Open AI"}, {"Ollama AI", "Ollama AI"}, {"open ai", ""}, {"", ""}}) {
     SCOPED_TRACE(configured);
     Config.AITools.CodeGenerationAITool = QString::fromUtf8(configured);
     TProgramAICodGenDockForm pane(Config, Ollama, OpenAI, Highlighters, Images);
@@ -243,8 +253,10 @@ TEST_F(ProgramAICodGenDockFormTest, TheConfiguredToolIsSelectedOnlyWhenItIsOneOf
 TEST_F(ProgramAICodGenDockFormTest, TheOpenAIRoadSendsAsciiAndStopsOnASecondPress) {
   Config.AITools.CodeGenerationAITool = QStringLiteral("Open AI");
   Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", "text/event-stream") +
-                                     R"(data: {"choices":[{"index":0,"delta":{"content":"```json\n{}"}}]})" "\n\n" +
-                                     R"(data: {"choices":[{"index":0,"delta":{"content":"\n```"}}]})" "\n\n" +
+                                     R"(data: {"choices":[{"index":0,"delta":{"content":"```json\n{}"}}]})"
+                                     "\n\n" +
+                                     R"(data: {"choices":[{"index":0,"delta":{"content":"\n```"}}]})"
+                                     "\n\n" +
                                      "data: [DONE]\n\n"),
                     TPeerStep::Close()});
   Generate(QStringLiteral("café"));
@@ -258,7 +270,8 @@ TEST_F(ProgramAICodGenDockFormTest, TheOpenAIRoadSendsAsciiAndStopsOnASecondPres
       QStringLiteral("Here is what I asked for: cafe")));
 
   Peer.SetScenario({TPeerStep::Write(HttpHead(200, "OK", "text/event-stream") +
-                                     R"(data: {"choices":[{"index":0,"delta":{"content":"A"}}]})" "\n\n"),
+                                     R"(data: {"choices":[{"index":0,"delta":{"content":"A"}}]})"
+                                     "\n\n"),
                     TPeerStep::Delay(60000)});
   Generate(QStringLiteral("more"));
   ASSERT_TRUE(WaitUntil([this] { return Editor().text() == QStringLiteral("A"); }, 30000));

@@ -35,8 +35,7 @@ protected:
   ProgramPagePanesTest() : Config(Dir.filePath("General.xml")) {}
 
   // The pane sits in a panel, as in the main window, so a click in its page has a panel to give the focus to.
-  template <class TPane, class... TArgs>
-  TPane *MakePane(TArgs &&...args) {
+  template <class TPane, class... TArgs> TPane *MakePane(TArgs &&...args) {
     Form = new TFakeBrowserForm;
     auto *pane = new TPane(Form, Images, std::forward<TArgs>(args)..., &Panel);
     return pane;
@@ -142,8 +141,7 @@ TEST_F(ProgramPagePanesTest, WelcomeAndAboutReplies) {
     MakePane<TProgramAboutDockForm>(Config);
     const QString reply = Answer(Hello("10001")).value(0);
     const QRegularExpression order("\"version\".*\"release_date\".*\"dark_theme\".*\"windows\"");
-    EXPECT_TRUE(order.match(reply).hasMatch())
-        << "the members in their order: " << reply.toStdString();
+    EXPECT_TRUE(order.match(reply).hasMatch()) << "the members in their order: " << reply.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(reply.toUtf8()).object().value("result").toObject();
     EXPECT_EQ(result, (QJsonObject{{"version", "2026.8"},
                                    {"release_date", language.Date},

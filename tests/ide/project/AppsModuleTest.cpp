@@ -231,8 +231,7 @@ TEST_F(AppsModuleTest, CloseAllAsksFromTheLastProjectAndStopsAtCancel) {
   Apps.OpenApp(WriteProject("Last"))->SetModified(true);
   Dialogs.Answers = {TMsgDlgBtn::No};
   EXPECT_TRUE(Apps.CloseAll());
-  EXPECT_EQ(Dialogs.QuestionButtons.back(),
-            (TMsgDlgButtons{TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}));
+  EXPECT_EQ(Dialogs.QuestionButtons.back(), (TMsgDlgButtons{TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}));
 }
 
 TEST_F(AppsModuleTest, NewAppNamesCountUpAndStartAgainWhenAllAreClosed) {

@@ -131,7 +131,8 @@ TEST_F(ReleaseServerTest, CheckOutcomes) {
       {"no date", {"text/plain", "Vantorel"}, TReleaseCheck::TOutcome::NoNewRelease},
       {"404", {"text/plain", "(7/15/2026)", 404}, TReleaseCheck::TOutcome::Failed},
       {"500", {"text/plain", "(7/15/2026)", 500}, TReleaseCheck::TOutcome::Failed},
-      {"redirect", {"text/plain", "", 302, {{"Location", Server.Url("/moved.txt").toUtf8()}}},
+      {"redirect",
+       {"text/plain", "", 302, {{"Location", Server.Url("/moved.txt").toUtf8()}}},
        TReleaseCheck::TOutcome::NewRelease},
   };
   Server.Answer("/moved.txt", {"text/plain", "Vantorel (12/1/2026)"});
@@ -174,11 +175,17 @@ struct TLimitCase {
 
 std::vector<TLimitCase> LimitCases() {
   return {
-      {"endless", {"text/plain", QByteArray(64 * 1024, 'v'), 200, {}, 0, true}, {1 << 20, 0, 0},
+      {"endless",
+       {"text/plain", QByteArray(64 * 1024, 'v'), 200, {}, 0, true},
+       {1 << 20, 0, 0},
        "The server's answer is larger than 1 MiB."},
-      {"never ends", {"text/plain", QByteArray(1 << 20, 'v'), 200, {}, 20}, {1 << 20, 0, 500},
+      {"never ends",
+       {"text/plain", QByteArray(1 << 20, 'v'), 200, {}, 20},
+       {1 << 20, 0, 500},
        "The server did not send its whole answer within 0.5 seconds."},
-      {"stops", {"text/plain", QByteArray(2048, 'v'), 200, {}, 60000}, {1 << 20, 200, 0},
+      {"stops",
+       {"text/plain", QByteArray(2048, 'v'), 200, {}, 60000},
+       {1 << 20, 200, 0},
        "The server sent nothing for 0.2 seconds."},
   };
 }
@@ -242,7 +249,9 @@ TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
   } cases[] = {
       {"404", {"text/html", "not here", 404}, "server replied"},
       {"500", {"text/html", "broken", 500}, "server replied"},
-      {"a stall", {"application/octet-stream", release, 200, {}, 60000}, "The server sent nothing for 0.2 seconds.",
+      {"a stall",
+       {"application/octet-stream", release, 200, {}, 60000},
+       "The server sent nothing for 0.2 seconds.",
        200},
       {"redirect to the file", {"text/html", "", 302, {{"Location", Server.Url("/files/r.exe").toUtf8()}}}, nullptr},
       {"200", {"application/octet-stream", release}, nullptr},
@@ -336,8 +345,8 @@ TEST_F(ReleaseServerTest, CheckForUpdatesShowsTheNewReleaseAndDownloadsIt) {
   form->OkButton()->click();
   // Without a display the offer to start it answers its default, yes, and the main window closes first. The
   // installer starts once the program has ended (saved its settings, left its single-instance lock), not before.
-  ASSERT_TRUE(WaitUntil([&] { return !mainWindow.isVisible() && !mainWindow.findChild<TNewVersionInfoForm *>(); },
-                        10000));
+  ASSERT_TRUE(
+      WaitUntil([&] { return !mainWindow.isVisible() && !mainWindow.findChild<TNewVersionInfoForm *>(); }, 10000));
   EXPECT_TRUE(shell.Opened.isEmpty());
   TExitStart::StartRequested();
   EXPECT_EQ(ReadAll(Root + "Vantorel64.exe"), "the new release");

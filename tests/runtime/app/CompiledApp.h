@@ -12,10 +12,10 @@ namespace vantorel::test {
 struct TCompiledApp {
   QString Stub = QStringLiteral("/bin/true"); // any program: the loader reads the file, it does not run it
   TAppIni Ini;
-  std::map<QString, QByteArray> Members;     // besides "vkr.ini"; name -> bytes
-  QString Password;                          // empty: the archive password
+  std::map<QString, QByteArray> Members; // besides "vkr.ini"; name -> bytes
+  QString Password;                      // empty: the archive password
   bool WithIni = true;
-  QByteArray Trailer;                        // bytes after the archive (signature data)
+  QByteArray Trailer; // bytes after the archive (signature data)
 
   // An app with ID, Name and DirName set, the given module, its index page.
   static TCompiledApp Minimal(const QString &appID, const QByteArray &module);

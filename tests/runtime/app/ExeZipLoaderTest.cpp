@@ -42,7 +42,9 @@ protected:
 
   QString AppPath() const { return Dir.filePath(QStringLiteral("Test App_Win64.exe")); }
   QString DataDir(const QString &appID) const { return DataHome.path() + QLatin1Char('/') + appID + QLatin1Char('/'); }
-  QString ModulePath(const QString &appID) const { return DataDir(appID) + QStringLiteral("Win64/WebView2LoaderWin64.dll"); }
+  QString ModulePath(const QString &appID) const {
+    return DataDir(appID) + QStringLiteral("Win64/WebView2LoaderWin64.dll");
+  }
 
   // True when the start-up ended the program (always with exit code 0).
   bool Load(const QString &exePath, const QStringList &arguments = {}) {
@@ -66,7 +68,7 @@ TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) 
   const QString notZip = QStringLiteral("ShowError The application data is not a ZIP archive");
   struct TCase {
     const char *Name;
-    std::function<void(TCompiledApp &)> Change; // on a good app
+    std::function<void(TCompiledApp &)> Change;      // on a good app
     std::function<void(const QString &path)> Damage; // on the written file
     QStringList Calls;
   };
@@ -78,10 +80,12 @@ TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) 
     };
   };
   const TCase cases[] = {
-      {"no appended bytes", nullptr,
+      {"no appended bytes",
+       nullptr,
        [](const QString &path) { ASSERT_TRUE(QFile(path).resize(QFileInfo(QStringLiteral("/bin/true")).size())); },
        {"CreateApplication", Error(runtime::lmNotValidApplication)}},
-      {"garbage after the stub", nullptr,
+      {"garbage after the stub",
+       nullptr,
        [](const QString &path) {
          QFile file(path);
          ASSERT_TRUE(file.resize(QFileInfo(QStringLiteral("/bin/true")).size()));
@@ -98,10 +102,13 @@ TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) 
          app.WithIni = false;
          app.Members[QStringLiteral("vkr.ini")] = app.Ini.ToBytes().mid(2); // UTF-16 without its mark
        },
-       nullptr, {}},
+       nullptr,
+       {}},
       {"empty ID", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("ID"), QString()); }, nullptr, {}},
       {"empty Name", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("Name"), QString()); }, nullptr, {}},
-      {"empty DirName", [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("DirName"), QString()); }, nullptr,
+      {"empty DirName",
+       [](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("DirName"), QString()); },
+       nullptr,
        {}},
   };
   for (const TCase &c : cases) {
@@ -126,12 +133,12 @@ TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) 
 TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
   const QString outside = DataHome.path() + QStringLiteral("/Keep/");
   ASSERT_TRUE(QDir().mkpath(outside));
-  for (const QString &appID : {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."),
-                               QStringLiteral("a/../Keep"), QStringLiteral("..\\Keep"), QStringLiteral("./"),
-                               DataHome.path() + QStringLiteral("/Keep"), QStringLiteral("\\Keep"),
-                               QStringLiteral("..") + QChar(0) + QStringLiteral("x"),
-                               // No folder can bear the name: once it ended in the message that the engine is missing.
-                               QString(5000, u'x')}) {
+  for (const QString &appID :
+       {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."), QStringLiteral("a/../Keep"),
+        QStringLiteral("..\\Keep"), QStringLiteral("./"), DataHome.path() + QStringLiteral("/Keep"),
+        QStringLiteral("\\Keep"), QStringLiteral("..") + QChar(0) + QStringLiteral("x"),
+        // No folder can bear the name: once it ended in the message that the engine is missing.
+        QString(5000, u'x')}) {
     SCOPED_TRACE(appID.toStdString());
     Services.Calls.clear();
     TCompiledApp app = TCompiledApp::Minimal(appID, "not a module");
@@ -164,7 +171,8 @@ TEST_F(ExeZipLoaderTest, ADamagedModuleSaysTheAppFileIsDamaged) {
   EXPECT_TRUE(Load(AppPath()));
   ASSERT_EQ(Services.Calls.size(), 2) << Services.Calls.join('\n').toStdString();
   EXPECT_EQ(Services.Calls[0], "CreateApplication");
-  EXPECT_TRUE(Services.Calls[1].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2LoaderWin64.dll\""))
+  EXPECT_TRUE(
+      Services.Calls[1].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2LoaderWin64.dll\""))
       << Services.Calls[1].toStdString();
   EXPECT_FALSE(QFileInfo::exists(ModulePath(QStringLiteral("com.example.damaged"))));
 }
@@ -184,9 +192,10 @@ TEST_F(ExeZipLoaderTest, AFullDiskWhileExtractingSaysSo) {
   qputenv("XDG_DATA_HOME", full.toLocal8Bit());
   TCompiledApp::Minimal(QStringLiteral("com.example.full"), LoadableModule()).Write(AppPath());
   EXPECT_TRUE(Load(AppPath()));
-  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ShowError Cannot write \"" + full +
-                                                                  "/com.example.full/Win64/WebView2LoaderWin64.dll\": " +
-                                                                  qt_error_string(ENOSPC)}));
+  EXPECT_EQ(Services.Calls,
+            QStringList({"CreateApplication",
+                         "ShowError Cannot write \"" + full +
+                             "/com.example.full/Win64/WebView2LoaderWin64.dll\": " + qt_error_string(ENOSPC)}));
 }
 
 TEST_F(ExeZipLoaderTest, GoodAppReturnsWithItsStateAndTheModuleInItsDataFolder) {
@@ -278,7 +287,7 @@ TEST_F(ExeZipLoaderTest, PasswordPromptAndSingleInstance) {
     const char *Name;
     QString Password;
     QStringList Arguments;
-    bool Running; // another instance holds the app
+    bool Running;    // another instance holds the app
     QByteArray Pass; // in the environment
     QString Typed;
     bool Ended;
@@ -290,14 +299,26 @@ TEST_F(ExeZipLoaderTest, PasswordPromptAndSingleInstance) {
       {"closed", "Secret7", {}, false, {}, "", true, asked},
       {"other case", "Secret7", {}, false, {}, "secret7", true, asked},
       {"new window arguments", "Secret7", {appID, "file:///page2.html"}, false, {}, "", true, asked},
-      {"new window arguments and a forged pass", "Secret7", {appID, "file:///page2.html"}, false, forgedPass, "", true,
+      {"new window arguments and a forged pass",
+       "Secret7",
+       {appID, "file:///page2.html"},
+       false,
+       forgedPass,
+       "",
+       true,
        asked},
       {"App ID alone", "Secret7", {appID}, false, {}, "", true, asked},
       {"App ID second", "Secret7", {"x", appID}, false, {}, "Secret7", false, asked},
       {"second start", "Secret7", {}, true, {}, "", true, {}},
       {"second start with an argument", "Secret7", {"x"}, true, {}, "", true, {}},
       {"new window while the app runs", "Secret7", {appID, "file:///page2.html"}, true, {}, "Secret7", false, asked},
-      {"new window of an app without password", "", {appID, "file:///page2.html"}, true, {}, "", false,
+      {"new window of an app without password",
+       "",
+       {appID, "file:///page2.html"},
+       true,
+       {},
+       "",
+       false,
        {"CreateApplication"}},
   };
   for (const TCase &c : cases) {
@@ -320,12 +341,15 @@ TEST_F(ExeZipLoaderTest, PasswordPromptAndSingleInstance) {
 }
 
 TEST_F(ExeZipLoaderTest, BrowserArgumentsAreTheAppsOwnUnlessBlank) {
-  const QString defaults = QStringLiteral(
-      "--disable-logging --disable-features=RendererCodeIntegrity "
-      "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
-  for (const auto &[written, used] : std::initializer_list<std::pair<QString, QString>>{
-           {"", defaults}, {"   ", defaults}, {" --lang=de ", " --lang=de "}, {"--x", "--x"},
-           {"--disable-web-security", "--disable-web-security"}}) {
+  const QString defaults =
+      QStringLiteral("--disable-logging --disable-features=RendererCodeIntegrity "
+                     "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+  for (const auto &[written, used] :
+       std::initializer_list<std::pair<QString, QString>>{{"", defaults},
+                                                          {"   ", defaults},
+                                                          {" --lang=de ", " --lang=de "},
+                                                          {"--x", "--x"},
+                                                          {"--disable-web-security", "--disable-web-security"}}) {
     TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.args"), LoadableModule());
     app.Ini.WriteString(QStringLiteral("WebviewArguments"), written);
     app.Write(AppPath());
@@ -385,7 +409,8 @@ TEST_F(InstallerFlowTest, ADamagedInstallerSaysSoAndRunsNothing) {
   DamageMember(WriteApp(true, true), "WebView2Installer.exe");
   EXPECT_TRUE(Load(AppPath()));
   ASSERT_EQ(Services.Calls.size(), 3) << Services.Calls.join('\n').toStdString();
-  EXPECT_TRUE(Services.Calls[2].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2Installer.exe\""))
+  EXPECT_TRUE(
+      Services.Calls[2].startsWith("ShowError The app file is damaged. Cannot extract \"WebView2Installer.exe\""))
       << Services.Calls[2].toStdString();
   EXPECT_EQ(InstallerArguments(), "");
 }
@@ -411,9 +436,9 @@ TEST_F(InstallerFlowTest, OnlyTheAppsOwnInstallerRuns) {
 
 TEST_F(InstallerFlowTest, SuccessfulInstallRemovesTheInstallerAndStartsTheAppAgain) {
   EXPECT_TRUE(Load(WriteApp(true, true)));
-  EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ConfirmInstall",
-                                         QStringLiteral("ShowInstallerSplash %1 1 2").arg(0x336699),
-                                         "RestartProgram " + AppPath()}));
+  EXPECT_EQ(Services.Calls,
+            QStringList({"CreateApplication", "ConfirmInstall",
+                         QStringLiteral("ShowInstallerSplash %1 1 2").arg(0x336699), "RestartProgram " + AppPath()}));
   EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
   EXPECT_FALSE(QFileInfo::exists(DataDir(AppID) + "WebView2Installer.exe"));
 

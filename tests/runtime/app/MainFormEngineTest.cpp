@@ -107,7 +107,8 @@ fetch('media/video.bin').then(function (r) { return r.arrayBuffer(); }).then(fun
 }).then(function (hash) {
   document.title = Array.from(new Uint8Array(hash)).map(function (b) { return b.toString(16).padStart(2, '0'); }).join('');
 }, function (e) { document.title = 'failed ' + e; });
-</script>)", {}, {{QStringLiteral("testapp/media/video.bin"), video}});
+</script>)",
+                         {}, {{QStringLiteral("testapp/media/video.bin"), video}});
   const QString sha = QString::fromLatin1(QCryptographicHash::hash(video, QCryptographicHash::Sha256).toHex());
   EXPECT_TRUE(WaitForCaption(sha)) << form.windowTitle().toStdString();
 }

@@ -85,8 +85,8 @@ TEST_F(MainFormTest, WindowSettingsOfTheApp) {
          EXPECT_FALSE(form.BrowserExternalModule()->InFullscreen);
          noLimits(form);
          const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-         EXPECT_EQ(form.pos(), QPoint(desktop.x() + (desktop.width() - 800) / 2,
-                                      desktop.y() + (desktop.height() - 600) / 2));
+         EXPECT_EQ(form.pos(),
+                   QPoint(desktop.x() + (desktop.width() - 800) / 2, desktop.y() + (desktop.height() - 600) / 2));
        }},
       {"size and limits",
        [](TCompiledApp &app) {
@@ -110,8 +110,7 @@ TEST_F(MainFormTest, WindowSettingsOfTheApp) {
          EXPECT_LT(qint64(form.x()) + form.width(), qint64(INT_MAX));
          EXPECT_GT(form.y(), INT_MIN / 2);
        }},
-      {"tampered limits",
-       [](TCompiledApp &app) { Set(app, "MinWidth", 100000), Set(app, "MinHeight", 2000000000); },
+      {"tampered limits", [](TCompiledApp &app) { Set(app, "MinWidth", 100000), Set(app, "MinHeight", 2000000000); },
        [](TMainForm &form) {
          const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
          EXPECT_LE(form.width(), desktop.width());
@@ -200,7 +199,8 @@ TEST_F(MainFormTest, StartPage) {
     EXPECT_EQ(Browser->Properties().StartPageURL, page) << arguments.join(' ').toStdString();
   }
   // A name holding what an address reads as its own syntax still names the page.
-  for (const QString &name : {QStringLiteral("p#1.html"), QStringLiteral("a%41.html"), QStringLiteral("sub/who?.html")}) {
+  for (const QString &name :
+       {QStringLiteral("p#1.html"), QStringLiteral("a%41.html"), QStringLiteral("sub/who?.html")}) {
     Open([&name](TCompiledApp &app) { app.Ini.WriteString(QStringLiteral("IndexHtml"), name); });
     EXPECT_EQ(TAppFileResolver::PathOfAddress(Browser->Properties().StartPageURL), name);
   }
@@ -254,9 +254,8 @@ TEST_F(MainFormTest, ClosingAHiddenWindowEndsTheProgram) {
   form.show();
   ASSERT_TRUE(WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 5000));
   form.hide();
-  QTimer::singleShot(0, &form, [this] {
-    Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 50001, "uuid": "c", "data": {}})"));
-  });
+  QTimer::singleShot(
+      0, &form, [this] { Browser->OnWebMessageReceived(QStringLiteral(R"({"id": 50001, "uuid": "c", "data": {}})")); });
   QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
   EXPECT_EQ(QApplication::exec(), 0);
 }

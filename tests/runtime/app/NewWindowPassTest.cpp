@@ -15,8 +15,8 @@ namespace {
 // Redeems from another thread, as another process would: the issuing instance answers from its event loop.
 bool Redeem(const QString &appID, const QByteArray &pass) {
   std::future<bool> answer = std::async(std::launch::async, [&] { return TNewWindowPass::Redeem(appID, pass); });
-  EXPECT_TRUE(test::WaitUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                              30000));
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
   return answer.get();
 }
 

@@ -72,7 +72,8 @@ protected:
     while (!deadline.hasExpired()) {
       output += process.readAllStandardError();
       if (const qsizetype at = output.indexOf(LoadFinished); at >= 0 && output.indexOf('\n', at) > at)
-        return QString::fromUtf8(output.mid(at + LoadFinished.size(), output.indexOf('\n', at) - at - LoadFinished.size()))
+        return QString::fromUtf8(
+                   output.mid(at + LoadFinished.size(), output.indexOf('\n', at) - at - LoadFinished.size()))
             .section(QLatin1Char(' '), 1);
       if (process.state() == QProcess::NotRunning)
         return {};
@@ -96,7 +97,8 @@ TEST_F(RuntimeProcessTest, CompiledAppShowsItsPageAnswersAndClosesThroughThePage
   });
 </script>)"));
   EXPECT_EQ(WaitForStartPage(app), "ok file:///index.html");
-  ASSERT_TRUE(app.state() == QProcess::NotRunning || app.waitForFinished(60000)) << "the page's close did not end the app";
+  ASSERT_TRUE(app.state() == QProcess::NotRunning || app.waitForFinished(60000))
+      << "the page's close did not end the app";
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(app.exitCode(), 0);
 }
@@ -107,15 +109,18 @@ TEST_F(RuntimeProcessTest, ThePageObjectAnswersThePageInACompiledApp) {
   const quint16 port = TDevTools::FreePort();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
-  QProcess &app = Start(WriteApp(QStringLiteral("com.example.debugged"), "<!DOCTYPE html><title>Index</title>"), {},
-                        environment);
+  QProcess &app =
+      Start(WriteApp(QStringLiteral("com.example.debugged"), "<!DOCTYPE html><title>Index</title>"), {}, environment);
   ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
   TDevTools devTools(port);
   const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
   ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
-  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.isRuntime()")), QJsonValue(true)) << devTools.Error().toStdString();
-  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.hello()")), QJsonValue(QStringLiteral("2026.8"))) << devTools.Error().toStdString();
-  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href")), QJsonValue(QStringLiteral("file:///index.html")));
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.isRuntime()")), QJsonValue(true))
+      << devTools.Error().toStdString();
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.hello()")), QJsonValue(QStringLiteral("2026.8")))
+      << devTools.Error().toStdString();
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href")),
+            QJsonValue(QStringLiteral("file:///index.html")));
 }
 
 // A large member goes to its file while the page goes on calling, and arrives whole.
@@ -135,10 +140,12 @@ TEST_F(RuntimeProcessTest, APageExtractsALargeMemberOfItsApp) {
   ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
   const QString target = Dir.filePath(QStringLiteral("out/big.bin"));
   QDir().mkpath(Dir.filePath(QStringLiteral("out")));
-  const QString script = QStringLiteral(R"(Promise.all([
+  const QString script =
+      QStringLiteral(R"(Promise.all([
       vkr.files.extractFile({sourceFile: "/media/big.bin", targetFile: %1}), vkr.hello()]).then(function (answers) {
     return answers[0] === true && answers[1] === "2026.8";
-  }))").arg(QString::fromUtf8(QJsonDocument(QJsonArray{target}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  }))")
+          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{target}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
   EXPECT_EQ(devTools.Evaluate(*page, script), QJsonValue(true)) << devTools.Error().toStdString();
   EXPECT_TRUE(ReadAll(target) == big);
 }
@@ -215,7 +222,8 @@ TEST_F(RuntimeProcessTest, WithoutADisplayTheStartUpSaysSoOnStandardError) {
     QString Said;
   };
   const Case cases[] = {
-      {DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll"), "Error: This is not a valid Windows application."},
+      {DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll"),
+       "Error: This is not a valid Windows application."},
       {WriteApp(QStringLiteral("com.example.headless"), "<!DOCTYPE html><title>Index</title>"),
        "Error: This application needs a graphical session"},
   };
@@ -270,9 +278,10 @@ protected:
     WaitUntil(
         [&] {
           const QStringList windows =
-              Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(process.processId()),
-                                               QStringLiteral("--name"), QStringLiteral("^Test App$")})
+              Tool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(process.processId()), QStringLiteral("--name"),
+                    QStringLiteral("^Test App$")})
                   .value_or(QString())
                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
           for (const QString &window : windows)
@@ -330,7 +339,8 @@ TEST_F(RuntimeWindowTest, APasswordAppAsksEveryFreshProcessButNotItsOwnWindowsOr
   EXPECT_FALSE(later.readAllStandardError().contains(LoadFinished));
 
   QProcessEnvironment forged = Server.Environment();
-  forged.insert(QStringLiteral("VANTOREL_NEW_WINDOW_PASS"), QString::number(first.processId()) + QStringLiteral(":00ff"));
+  forged.insert(QStringLiteral("VANTOREL_NEW_WINDOW_PASS"),
+                QString::number(first.processId()) + QStringLiteral(":00ff"));
   QProcess &fresh = Start(program, {appID, QStringLiteral("file:///window.html")}, forged);
   EXPECT_FALSE(PromptOf(fresh).isEmpty()) << "a fresh process skipped the password";
   EXPECT_FALSE(fresh.readAllStandardError().contains(LoadFinished));
@@ -375,9 +385,9 @@ private:
 
 // The title of a tray icon's hover text ("ToolTip": icon name, icon pictures, title, text).
 QString ToolTipTitle(QDBusConnection &bus, const QString &item) {
-  QDBusMessage get = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip")});
   const QDBusMessage reply = bus.call(get, QDBus::Block, 10000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -426,17 +436,18 @@ TEST_F(RuntimeWindowTest, TheAppsNameNamesItsWindowsAndItsTrayIcon) {
   });
   ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                                  QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSlots));
-  ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) << bus.lastError().message().toStdString();
+  ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")))
+      << bus.lastError().message().toStdString();
 
   const quint16 port = TDevTools::FreePort();
   QProcessEnvironment environment = Server.Environment();
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
   environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
-  QProcess &app = Start(WriteApp(QStringLiteral("com.example.named"), "<!DOCTYPE html><title>Index</title>"), {},
-                        environment);
+  QProcess &app =
+      Start(WriteApp(QStringLiteral("com.example.named"), "<!DOCTYPE html><title>Index</title>"), {}, environment);
   ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
-  EXPECT_FALSE(XdoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"), QString::number(app.processId()),
-                        QStringLiteral("--class"), QStringLiteral("^Test App$")})
+  EXPECT_FALSE(XdoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                        QString::number(app.processId()), QStringLiteral("--class"), QStringLiteral("^Test App$")})
                    .isEmpty())
       << "no window of the app has its Name for class";
 

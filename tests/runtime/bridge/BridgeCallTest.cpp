@@ -20,7 +20,8 @@ TBridgeCall Call(int id, const QString &uuid, const char *data = "{}") {
 
 namespace vantorel {
 void PrintTo(const TBridgeCall &call, std::ostream *out) {
-  *out << call.Id << ' ' << qPrintable(call.Uuid) << ' ' << QJsonDocument(call.Data).toJson(QJsonDocument::Compact).data();
+  *out << call.Id << ' ' << qPrintable(call.Uuid) << ' '
+       << QJsonDocument(call.Data).toJson(QJsonDocument::Compact).data();
 }
 } // namespace vantorel
 

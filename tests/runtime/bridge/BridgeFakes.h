@@ -58,7 +58,10 @@ public:
   void SetStaysOnTop(bool onTop) override { OnTop = onTop; }
   TBridgeWindowState State() const override { return Shown ? WindowState : TBridgeWindowState::Minimized; }
   void SetState(TBridgeWindowState state) override { WindowState = state; }
-  void ShowAndBringToFront() override { Shown = true; ++FrontCount; }
+  void ShowAndBringToFront() override {
+    Shown = true;
+    ++FrontCount;
+  }
   void HideToTray() override { Shown = false; }
   bool InTray() const override { return !Shown; }
   QString Title() const override { return Caption; }

@@ -58,10 +58,21 @@ protected:
 
 // Every operation answers exactly once, whatever it is given (except the close request, which never does).
 TEST_F(BridgeModuleTest, EveryOperationRepliesOnceToAnyData) {
-  const QJsonObject hostile{{"filePath", "x\"\\y"}, {"dirPath", QJsonArray{}}, {"items", "[{\"caption\""},
-                            {"id", QJsonObject{}}, {"key", "\\\\"}, {"name", "\n"}, {"command", "true"},
-                            {"fileMask", "[!"}, {"allDirs", true}, {"factor", "-0"}, {"state", "minimized"},
-                            {"sourceFile", "/../vkr.ini"}, {"targetFile", "t"}, {"url", ""}, {"contents", "@@"}};
+  const QJsonObject hostile{{"filePath", "x\"\\y"},
+                            {"dirPath", QJsonArray{}},
+                            {"items", "[{\"caption\""},
+                            {"id", QJsonObject{}},
+                            {"key", "\\\\"},
+                            {"name", "\n"},
+                            {"command", "true"},
+                            {"fileMask", "[!"},
+                            {"allDirs", true},
+                            {"factor", "-0"},
+                            {"state", "minimized"},
+                            {"sourceFile", "/../vkr.ini"},
+                            {"targetFile", "t"},
+                            {"url", ""},
+                            {"contents", "@@"}};
   for (const QJsonObject &data : {QJsonObject{}, hostile}) {
     for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
       if (operation.Id == 50001)
@@ -187,9 +198,15 @@ TEST_F(BridgeModuleTest, DesktopOperationsRefuseWhileTheDesktopIsNotAllowed) {
   QStringList refused;
   Module->OnDesktopCallRefused = [&refused](const QString &call) { refused << call; };
   const QString target = Dir.path() + "/written.txt";
-  const QJsonObject acting{{"filePath", target}, {"dirPath", Dir.path() + "/made"}, {"contents", "aGk="},
-                           {"command", "touch " + Dir.path() + "/ran"}, {"key", "Software\\Test"},
-                           {"name", "n"}, {"value", "v"}, {"title", "t"}, {"body", "b"}};
+  const QJsonObject acting{{"filePath", target},
+                           {"dirPath", Dir.path() + "/made"},
+                           {"contents", "aGk="},
+                           {"command", "touch " + Dir.path() + "/ran"},
+                           {"key", "Software\\Test"},
+                           {"name", "n"},
+                           {"value", "v"},
+                           {"title", "t"},
+                           {"body", "b"}};
   QStringList expected;
   for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
     if (operation.Reach != TBrowserExternalModule::TReach::Desktop)

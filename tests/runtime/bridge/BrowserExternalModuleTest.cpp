@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(BrowserExternalModuleTest, ValidCallGetsExactlyOneReplyWithItsCorrelationId) {
-  for (const char *message : {R"({"id": 10001, "uuid": "u-1", "data": {}})", R"({"id": "10001", "uuid": "u-1", "data": {"x": 1}})"}) {
+  for (const char *message :
+       {R"({"id": 10001, "uuid": "u-1", "data": {}})", R"({"id": "10001", "uuid": "u-1", "data": {"x": 1}})"}) {
     Form->Posted.clear();
     Module->BrowserWebMessageReceived(QString::fromUtf8(message));
     const QJsonObject reply = OnlyReply();
@@ -57,15 +58,15 @@ TEST_F(BrowserExternalModuleTest, MalformedCallsGetNoReply) {
       R"({"id": "abc", "uuid": "u", "data": {}})", // id not an integer
       R"({"id": 99999, "uuid": "u", "data": {}})", // id outside the table
       R"({"id": 10001.5, "uuid": "u", "data": {}})",
-      R"({"id": 10001, "uuid": "u"})",              // no data
-      R"({"id": 10001, "uuid": "u", "data": []})",  // data not an object
+      R"({"id": 10001, "uuid": "u"})",             // no data
+      R"({"id": 10001, "uuid": "u", "data": []})", // data not an object
       R"({"id": 10001, "uuid": "u", "data": null})",
-      R"({"id": 10001, "data": {}})",               // no correlation id
+      R"({"id": 10001, "data": {}})", // no correlation id
       R"({"id": null, "uuid": "u", "data": {}})",
       R"({"uuid": "u", "data": {}})",
       R"([10001, "u", {}])",
-      R"("vkr-webbrowser-clicked")",                // in a compiled app this is no click
-      R"({"id": 10001, "uuid": "u", "data": {})",   // bad syntax
+      R"("vkr-webbrowser-clicked")",              // in a compiled app this is no click
+      R"({"id": 10001, "uuid": "u", "data": {})", // bad syntax
       R"(1], [2)",
       "",
   };

@@ -96,8 +96,8 @@ window.addEventListener('message', function (e) {
   window.chrome.webview.postMessage({results: {said: said}});
 });
 </script></body></html>)HTML")
-                                          .arg(frames)
-                                          .toUtf8());
+                                        .arg(frames)
+                                        .toUtf8());
   }
 
   void Open(const QString &address) {
@@ -184,7 +184,8 @@ parent.postMessage({outside: saw}, '*');
   Open("file:///index.html");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the frame never reported";
   const QJsonObject saw = Results.value("said").toArray().at(0).toObject().value("outside").toObject();
-  EXPECT_TRUE(saw.value("origin").toString().startsWith("vkrapp://app")) << saw.value("origin").toString().toStdString();
+  EXPECT_TRUE(saw.value("origin").toString().startsWith("vkrapp://app"))
+      << saw.value("origin").toString().toStdString();
   EXPECT_TRUE(saw.value("origin").toString().endsWith("-outside")) << "the origin of the app's own pages";
   EXPECT_EQ(saw.value("vkr").toString(), "undefined");
   EXPECT_EQ(saw.value("webview").toString(), "undefined");
@@ -308,7 +309,9 @@ TEST_F(AppPageWebTest, AppPagesReachWebServersThatSendNoCorsHeaders) {
   Archive.Add("myapp/frame.html", QStringLiteral(R"HTML(<script>
 fetch('%1').then(function (x) { return x.json(); }).then(function (v) { parent.postMessage({frameFetch: v.value}, '*'); },
   function (e) { parent.postMessage({frameFetch: 'failed: ' + e}, '*'); });
-</script>)HTML").arg(Server.Url("/api.json")).toUtf8());
+</script>)HTML")
+                                      .arg(Server.Url("/api.json"))
+                                      .toUtf8());
   const QString closed = QStringLiteral("http://127.0.0.1:%1/").arg(test::TLoopbackHttpServer::ClosedPort());
   Archive.Add("myapp/index.html", QStringLiteral(R"HTML(<!doctype html><html><body>
 <iframe src="frame.html"></iframe>
@@ -352,21 +355,25 @@ async function run() {
   window.chrome.webview.postMessage({results: r});
 }
 run().catch(function (e) { window.chrome.webview.postMessage({results: {error: String(e)}}); });
-</script></body></html>)HTML").arg(Server.Url("/"), closed).toUtf8());
+</script></body></html>)HTML")
+                                      .arg(Server.Url("/"), closed)
+                                      .toUtf8());
   Open("file:///index.html");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
   const QJsonObject &r = Results;
   ASSERT_FALSE(r.contains("error")) << r.value("error").toString().toStdString();
-  EXPECT_EQ(r.value("fetch").toObject(),
-            (QJsonObject{{"status", 200}, {"header", "1"}, {"body", QJsonObject{{"value", "é"}}},
-                         {"url", Server.Url("/api.json")}}));
+  EXPECT_EQ(
+      r.value("fetch").toObject(),
+      (QJsonObject{
+          {"status", 200}, {"header", "1"}, {"body", QJsonObject{{"value", "é"}}}, {"url", Server.Url("/api.json")}}));
   EXPECT_EQ(r.value("gone").toObject(), (QJsonObject{{"status", 404}, {"ok", false}, {"text", "no such thing"}}))
       << "an error status is an answer, not a failure";
   EXPECT_EQ(r.value("bytes").toArray(), (QJsonArray{0, 255, 128}));
   EXPECT_EQ(r.value("refused").toString(), "failed: TypeError") << "no answer fails as the engine's fetch does";
-  EXPECT_EQ(r.value("xhrJson").toObject(),
-            (QJsonObject{{"status", 200}, {"header", "1"}, {"response", QJsonObject{{"value", "é"}}},
-                         {"states", QJsonArray{1, 2, 3, 4}}}));
+  EXPECT_EQ(r.value("xhrJson").toObject(), (QJsonObject{{"status", 200},
+                                                        {"header", "1"},
+                                                        {"response", QJsonObject{{"value", "é"}}},
+                                                        {"states", QJsonArray{1, 2, 3, 4}}}));
   EXPECT_EQ(r.value("xhrPost").toObject().value("status").toInt(), 404);
   EXPECT_EQ(r.value("xhrRefused").toObject().value("error").toBool(), true);
   EXPECT_EQ(r.value("frame").toString(), "é") << "a frame of the app's own files goes through the top document";
@@ -387,17 +394,20 @@ run().catch(function (e) { window.chrome.webview.postMessage({results: {error: S
 }
 
 // New windows: the app's own pages open web addresses and their own files, nothing else; a page from elsewhere
-// in the main frame opens none, and a framed one none on the app's files. (Outside a compiled app an app file opens in a window of this program too, so no
-// process is started here.)
+// in the main frame opens none, and a framed one none on the app's files. (Outside a compiled app an app file opens in
+// a window of this program too, so no process is started here.)
 TEST_F(AppPageWebTest, OnlyTheAppsOwnPagesOpenWindowsAndOnlyOnTheirFilesOrTheWeb) {
   Form->Properties().IsRuntime = false;
   QTemporaryDir outside;
   test::WriteAll(outside.path() + "/outside.html", "<p>outside</p>");
   Server.Answer("/opened.html", {"text/html", "<p>opened</p>", 200, {}});
-  Server.Answer("/foreign.html", {"text/html", R"(<script>
+  Server.Answer("/foreign.html", {"text/html",
+                                  R"(<script>
 window.open('file:///second.html');
 window.top === window ? window.open('/from-foreign.html') : parent.postMessage({foreignOpened: true}, '*');
-</script>)", 200, {}});
+</script>)",
+                                  200,
+                                  {}});
   Archive.Add("myapp/second.html", "<title>second</title><p>second</p>");
   AddIndex(QStringLiteral(R"(<iframe src="%1"></iframe>)").arg(Server.Url("/foreign.html")));
   Open("file:///index.html");
@@ -462,9 +472,9 @@ window.top === window ? window.open('/from-foreign.html') : parent.postMessage({
 TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTheHost) {
   QStringList handedToHost;
   Form->Properties().OpenNewWindow = [&](const QString &address) { handedToHost << address; };
-  Server.Answer("/opened.html",
-                {"text/html", "<title>opened</title><script>document.title = 'opened, vkr ' + typeof vkr;</script>",
-                 200, {}});
+  Server.Answer(
+      "/opened.html",
+      {"text/html", "<title>opened</title><script>document.title = 'opened, vkr ' + typeof vkr;</script>", 200, {}});
   Archive.Add("myapp/second.html", "<title>second</title>");
   AddIndex("");
   std::optional<bool> loaded;
@@ -479,7 +489,8 @@ TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTh
     return QString();
   };
 
-  Form->ExecuteScript(QStringLiteral("window.open(%1);").arg(TStrUtils::StringToJsonString(Server.Url("/opened.html"))));
+  Form->ExecuteScript(
+      QStringLiteral("window.open(%1);").arg(TStrUtils::StringToJsonString(Server.Url("/opened.html"))));
   EXPECT_TRUE(test::WaitUntil([&] { return windowTitle().startsWith("opened, "); }, 30000))
       << "the window shows \"" << windowTitle().toStdString() << "\"";
   EXPECT_EQ(windowTitle().toStdString(), "opened, vkr undefined");
@@ -516,10 +527,12 @@ async function probe() {
 
 TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
   QGuiApplication::clipboard()->setText("from the desktop");
-  Server.Answer("/probe.html", {"text/html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
-                                                 "probe().then(function (r) { fetch('/report?' + "
-                                                 "encodeURIComponent(JSON.stringify(r))); });</script></body>",
-                                200, {}});
+  Server.Answer("/probe.html", {"text/html",
+                                QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                    "probe().then(function (r) { fetch('/report?' + "
+                                    "encodeURIComponent(JSON.stringify(r))); });</script></body>",
+                                200,
+                                {}});
   Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
                                       "probe().then(function (r) { window.chrome.webview.postMessage({results: r}); "
                                       "});</script></body>");

@@ -151,9 +151,8 @@ protected:
   }
 
   bool WorkersEnded() {
-    return test::WaitUntil([this] {
-      return Archive->Workers().RunningJobs() == 0 && Archive->Workers().LiveReplies() == 0;
-    }, 30000);
+    return test::WaitUntil(
+        [this] { return Archive->Workers().RunningJobs() == 0 && Archive->Workers().LiveReplies() == 0; }, 30000);
   }
 
   static void ExpectSame(const QJsonObject &got, const QByteArray &bytes) {

@@ -318,7 +318,7 @@ TEST_F(BrowserFormTest, EveryCallCarriesAFreshRandomUuid) {
   // missing by chance: about once in 500,000 runs).
   for (qsizetype at = 0; at < 36; ++at) {
     const bool fixed = at == 8 || at == 13 || at == 14 || at == 18 || at == 23; // the dashes and the version
-    const qsizetype values = fixed ? 1 : at == 19 ? 4 : 16;                      // the variant: 8, 9, a or b
+    const qsizetype values = fixed ? 1 : at == 19 ? 4 : 16;                     // the variant: 8, 9, a or b
     EXPECT_EQ(digitsAt[at].size(), values) << "place " << at;
   }
 }
@@ -345,8 +345,8 @@ TEST_F(BrowserFormTest, PageObjectWrapsEveryOperationWithItsId) {
   for (const auto &operation : TBrowserExternalModule::Operations())
     EXPECT_EQ(found.value(operation.Call).toInt(), operation.Id) << operation.Call;
   EXPECT_EQ(Results.value("members").toArray(),
-            (QJsonArray{"call", "hello", "isRuntime", "dialogs", "files", "folders", "app", "window", "shell",
-                        "themes", "base64", "system", "mainMenu", "registry", "trayMenu", "events"}));
+            (QJsonArray{"call", "hello", "isRuntime", "dialogs", "files", "folders", "app", "window", "shell", "themes",
+                        "base64", "system", "mainMenu", "registry", "trayMenu", "events"}));
 }
 
 TEST_F(BrowserFormTest, CloseQueryClosesTheAppThroughTheDefaultHandler) {
@@ -406,7 +406,8 @@ TEST_F(BrowserFormTest, LargePagesTakeTheAppSchemeAndStillFetch) {
   const struct {
     const char *Page;
     const char *Protocol;
-  } cases[] = {{"file:///big.html?q=1#part", "vkrapp:"}, {"file:///escaped.html?q=1#part", "vkrapp:"},
+  } cases[] = {{"file:///big.html?q=1#part", "vkrapp:"},
+               {"file:///escaped.html?q=1#part", "vkrapp:"},
                {"file:///fits.html?q=1#part", "file:"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Page);
@@ -430,12 +431,9 @@ TEST_F(BrowserFormTest, TheLatestNavigationWinsOverAPageStillBeingRead) {
     const char *ReportsFrom; // the protocol of the page that reports in the end; nullptr: none does
   };
   const TCase cases[] = {
-      {"file:///small.html", "about:blank", nullptr},
-      {"file:///fits.html", "about:blank", nullptr},
-      {"about:blank", "file:///small.html", "file:"},
-      {"about:blank", "file:///fits.html", "file:"},
-      {"http://127.0.0.1:9/", "file:///small.html", "file:"},
-      {"file:///fits.html", "file:///big.html", "vkrapp:"},
+      {"file:///small.html", "about:blank", nullptr},         {"file:///fits.html", "about:blank", nullptr},
+      {"about:blank", "file:///small.html", "file:"},         {"about:blank", "file:///fits.html", "file:"},
+      {"http://127.0.0.1:9/", "file:///small.html", "file:"}, {"file:///fits.html", "file:///big.html", "vkrapp:"},
   };
   ASSERT_TRUE(Open("file:///index.html"));
   const auto settle = [] { test::WaitUntil([] { return false; }, 1000); }; // a page's reading, many times over
@@ -501,7 +499,8 @@ TEST_F(BrowserFormTest, MissingAppFilesEndTheirRequests) {
       window.chrome.webview.postMessage({results: r});
     })();)");
     ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 10000)) << "a request never ended";
-    for (const char *request : {"fetch missing.json", "xhr missing.json", "fetch unreadable.json", "xhr unreadable.json"})
+    for (const char *request :
+         {"fetch missing.json", "xhr missing.json", "fetch unreadable.json", "xhr unreadable.json"})
       EXPECT_EQ(Results.value(request).toString(), "failed") << request;
   }
 }

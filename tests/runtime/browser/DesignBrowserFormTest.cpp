@@ -93,7 +93,8 @@ TEST_F(DesignBrowserFormTest, RepliesSettleTheirOwnCallsInAnyOrder) {
   ASSERT_EQ(calls.size(), 2);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(calls[i].value("id").toInt(), 7 + i);
-    EXPECT_TRUE(uuid.match(calls[i].value("uuid").toString()).hasMatch()) << calls[i].value("uuid").toString().toStdString();
+    EXPECT_TRUE(uuid.match(calls[i].value("uuid").toString()).hasMatch())
+        << calls[i].value("uuid").toString().toStdString();
     EXPECT_EQ(calls[i].value("data").toObject().value("n").toInt(), 1 + i);
   }
   EXPECT_NE(calls[0].value("uuid"), calls[1].value("uuid"));

@@ -140,9 +140,8 @@ TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
     form->Properties().WithExternal = true;
     form->Properties().HandleRequests = true;
     form->Properties().AppDirPath = folder + '/';
-    form->SetOnWebMessageReceived([&heard](const QString &json) {
-      heard << QJsonDocument::fromJson(json.toUtf8()).object();
-    });
+    form->SetOnWebMessageReceived(
+        [&heard](const QString &json) { heard << QJsonDocument::fromJson(json.toUtf8()).object(); });
     form->Properties().StartPageURL = "file:///index.html";
     form->InitializeBrowser();
   };
@@ -153,16 +152,18 @@ TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
     return QString();
   };
   // The other project tells its own frames' origin, which a page of the first could guess.
-  Page("index.html", "<iframe src=\"own.html\"></iframe><script>window.addEventListener('message', function (e) {"
-                     "window.chrome.webview.postMessage({origin: e.data}); });</script>",
+  Page("index.html",
+       "<iframe src=\"own.html\"></iframe><script>window.addEventListener('message', function (e) {"
+       "window.chrome.webview.postMessage({origin: e.data}); });</script>",
        otherProject.path());
   Page("own.html", "<script>parent.postMessage(location.origin, '*');</script>", otherProject.path());
   test::WriteAll(otherProject.path() + "/secret.txt", "secret");
-  Page("attack.html", "<script>var marked = {id: 10001, uuid: 'foreign', data: {}};"
-                      "try { vkr.call(10001, {}); } catch (e) {}"
-                      "try { window.chrome.webview.postMessage(marked); } catch (e) {}"
-                      "try { top.postMessage({vkrPost: JSON.stringify(marked)}, '*'); } catch (e) {}"
-                      "parent.postMessage('attacked', '*');</script>",
+  Page("attack.html",
+       "<script>var marked = {id: 10001, uuid: 'foreign', data: {}};"
+       "try { vkr.call(10001, {}); } catch (e) {}"
+       "try { window.chrome.webview.postMessage(marked); } catch (e) {}"
+       "try { top.postMessage({vkrPost: JSON.stringify(marked)}, '*'); } catch (e) {}"
+       "parent.postMessage('attacked', '*');</script>",
        otherProject.path());
   Page("index.html", "<p>first</p>");
   QList<QJsonObject> first, second;
@@ -190,7 +191,7 @@ TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
     });
     window.chrome.webview.postMessage({results: r});
   })();)")
-                         .arg(TStrUtils::StringToJsonString(otherOrigin)));
+                          .arg(TStrUtils::StringToJsonString(otherOrigin)));
   QJsonObject results;
   ASSERT_TRUE(test::WaitUntil(
       [&] {
@@ -208,10 +209,12 @@ TEST_F(FolderBrowserFormTest, PreviewsStayOutOfEachOthersWay) {
   IBrowserForm *paneForm = test::PreparedBrowserModule().CreateBrowserForm(&paneHost);
   ASSERT_NE(paneForm, nullptr);
   paneHost.show();
-  paneForm->SetOnWebMessageReceived([&](const QString &json) { pane << QJsonDocument::fromJson(json.toUtf8()).object(); });
-  Page("pane.html", "<iframe src=\"" + otherOrigin.toUtf8() + "/attack.html\"></iframe><script>"
-                    "window.addEventListener('message', function (e) {"
-                    "if (e.data === 'attacked') window.chrome.webview.postMessage({attacked: true}); });</script>");
+  paneForm->SetOnWebMessageReceived(
+      [&](const QString &json) { pane << QJsonDocument::fromJson(json.toUtf8()).object(); });
+  Page("pane.html", "<iframe src=\"" + otherOrigin.toUtf8() +
+                        "/attack.html\"></iframe><script>"
+                        "window.addEventListener('message', function (e) {"
+                        "if (e.data === 'attacked') window.chrome.webview.postMessage({attacked: true}); });</script>");
   paneForm->Properties().StartPageURL = Dir.path() + "/pane.html";
   paneForm->InitializeBrowser();
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.isEmpty(); }, 30000)) << "the frame never ran";

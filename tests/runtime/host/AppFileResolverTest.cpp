@@ -65,9 +65,9 @@ TEST_F(AppFileResolverTest, AnswersFromArchiveThenFolderThenAbsolutePath) {
 }
 
 TEST_F(AppFileResolverTest, LeavesUnknownFilesAndOtherAddressesToTheBrowser) {
-  for (const QString address : {"file:///missing.html", "file:///", "file:///css/", "https://example.com/index.html",
-                                "about:blank", "file:///my page.html%", "file:///index.html%00.png",
-                                "file:///css/site.css%0A", "file:///both.txt%7F"}) {
+  for (const QString address :
+       {"file:///missing.html", "file:///", "file:///css/", "https://example.com/index.html", "about:blank",
+        "file:///my page.html%", "file:///index.html%00.png", "file:///css/site.css%0A", "file:///both.txt%7F"}) {
     EXPECT_FALSE(Resolver.Resolve(address)) << address.toStdString();
     EXPECT_FALSE(Resolver.Holds(address)) << address.toStdString();
   }

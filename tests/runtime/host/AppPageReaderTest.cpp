@@ -54,7 +54,9 @@ protected:
                                             [this](std::optional<QByteArray> bytes) { Read = std::move(bytes); });
   }
 
-  bool HandedOver() { return test::WaitUntil([this] { return Read.has_value(); }, 30000); }
+  bool HandedOver() {
+    return test::WaitUntil([this] { return Read.has_value(); }, 30000);
+  }
 
   bool WorkersEnded() {
     return test::WaitUntil([this] { return Files->Workers().RunningJobs() == 0; }, 30000);
@@ -77,12 +79,9 @@ TEST_F(AppPageReaderTest, HandsOverTheWholePageOrNothingPastTheLimit) {
     qsizetype Limit;
     std::optional<QByteArray> Expected;
   } cases[] = {
-      {"app/page.html", 2 * 1024 * 1024, PageBytes()},
-      {"app/page.html", PageSize, PageBytes()},
-      {"app/page.html", PageSize - 1, std::nullopt},
-      {"app/page.html", 1000, std::nullopt},
-      {"app/small.html", 1000, QByteArray("<p>small</p>")},
-      {"app/empty.html", 1000, QByteArray("")},
+      {"app/page.html", 2 * 1024 * 1024, PageBytes()},      {"app/page.html", PageSize, PageBytes()},
+      {"app/page.html", PageSize - 1, std::nullopt},        {"app/page.html", 1000, std::nullopt},
+      {"app/small.html", 1000, QByteArray("<p>small</p>")}, {"app/empty.html", 1000, QByteArray("")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Member) + " limit " + std::to_string(c.Limit));

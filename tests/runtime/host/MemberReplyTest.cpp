@@ -65,7 +65,8 @@ protected:
     Region = test::ReadAll(path);
     // The first member's stored bytes follow its local header (30 bytes, the name, the extra field) and the 12
     // bytes of its encryption header.
-    BigData = 30 + qFromLittleEndian<quint16>(Region.constData() + 26) + qFromLittleEndian<quint16>(Region.constData() + 28) + 12;
+    BigData = 30 + qFromLittleEndian<quint16>(Region.constData() + 26) +
+              qFromLittleEndian<quint16>(Region.constData() + 28) + 12;
     Open(Region);
   }
 
@@ -101,7 +102,8 @@ protected:
 } // namespace
 
 TEST_F(MemberReplyTest, MembersLargeAndSmallReadWholeInAnyPieceSize) {
-  for (const qint64 pieceSize : {qint64(1000), qint64(65536), qint64(TMemberReply::PieceSize + 3), qint64(BigSize * 2)}) {
+  for (const qint64 pieceSize :
+       {qint64(1000), qint64(65536), qint64(TMemberReply::PieceSize + 3), qint64(BigSize * 2)}) {
     SCOPED_TRACE(pieceSize);
     auto reply = OpenBig();
     ASSERT_TRUE(reply);

@@ -10,8 +10,9 @@ namespace {
 
 // A correlation id is the page's text: whatever it holds, the reply is one object that carries it unchanged.
 TEST(WebMessageReplyTest, CarriesAnyCorrelationIdUnchanged) {
-  for (const QString &uuid : {QString("0b7c7a52-58f5-4d3e-9f1c-3b2a1d0e9f8a"), QString(R"(a", "success": false, "x": ")"),
-                             QString("back\\slash"), QString("line\nbreak"), QString("</script>"), QString()}) {
+  for (const QString &uuid :
+       {QString("0b7c7a52-58f5-4d3e-9f1c-3b2a1d0e9f8a"), QString(R"(a", "success": false, "x": ")"),
+        QString("back\\slash"), QString("line\nbreak"), QString("</script>"), QString()}) {
     SCOPED_TRACE(uuid.toStdString());
     QJsonParseError error;
     const QJsonDocument reply =

@@ -45,14 +45,14 @@ TEST(ColorUtilsTest, ValuesBecomeColoursWithSystemColoursFromThePalette) {
       {0x00FF0000, QColor(0, 0, 255)},
       {0x00123456, QColor(0x56, 0x34, 0x12)},
       {0, QColor(0, 0, 0)},
-      {-16777190, palette.color(QPalette::Link)},                       // hot track, the default
-      {std::int32_t(0xFF00000F), palette.color(QPalette::Button)},      // button face
-      {std::int32_t(0xFF000005), palette.color(QPalette::Base)},        // window background
-      {std::int32_t(0xFF000008), palette.color(QPalette::Text)},        // window text
-      {std::int32_t(0xFF00000D), palette.color(QPalette::Highlight)},   // highlight
+      {-16777190, palette.color(QPalette::Link)},                                    // hot track, the default
+      {std::int32_t(0xFF00000F), palette.color(QPalette::Button)},                   // button face
+      {std::int32_t(0xFF000005), palette.color(QPalette::Base)},                     // window background
+      {std::int32_t(0xFF000008), palette.color(QPalette::Text)},                     // window text
+      {std::int32_t(0xFF00000D), palette.color(QPalette::Highlight)},                // highlight
       {std::int32_t(0xFF000011), palette.color(QPalette::Disabled, QPalette::Text)}, // grey text
-      {std::int32_t(0xFF000018), palette.color(QPalette::ToolTipBase)}, // info background
-      {std::int32_t(0xFF000019), QColor(Qt::black)},                    // no such system colour
+      {std::int32_t(0xFF000018), palette.color(QPalette::ToolTipBase)},              // info background
+      {std::int32_t(0xFF000019), QColor(Qt::black)},                                 // no such system colour
       {std::int32_t(0xFF0000FF), QColor(Qt::black)},
   };
   for (const Case &c : cases)

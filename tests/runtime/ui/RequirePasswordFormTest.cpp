@@ -12,9 +12,7 @@ using vantorel::runtime::TRequirePasswordForm;
 namespace {
 
 // One key press and release in the edit box, as typing sends them.
-void Type(QLineEdit *Edit, const QString &Text) {
-  QTest::keyClicks(Edit, Text);
-}
+void Type(QLineEdit *Edit, const QString &Text) { QTest::keyClicks(Edit, Text); }
 
 } // namespace
 

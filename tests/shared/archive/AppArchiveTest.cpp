@@ -108,10 +108,13 @@ TEST_F(AppArchive, MembersReadBackAndEachReportsItsProgress) {
 
 TEST_F(AppArchive, InfoZipAcceptsItEveryMemberStoredAndEncrypted) {
   WriteArchive();
-  const TProgramRun test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
+  const TProgramRun test =
+      RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
   EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
-  EXPECT_NE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("wrong"), QStringLiteral("-t"),
-                                          ArchivePath}).ExitCode, 0);
+  EXPECT_NE(RunProgram(QStringLiteral("unzip"),
+                       {QStringLiteral("-P"), QStringLiteral("wrong"), QStringLiteral("-t"), ArchivePath})
+                .ExitCode,
+            0);
 
   // zipinfo: one line per member; an upper-case B or T marks an encrypted member, "stor" a stored one.
   const TProgramRun info = RunProgram(QStringLiteral("zipinfo"), {ArchivePath});
@@ -166,7 +169,8 @@ TEST_F(AppArchive, ManyMembersKeepTheirOrderAndReportInTurnOnTheCallingThread) {
   const TProgramRun listing = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-1"), ArchivePath});
   EXPECT_EQ(listing.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts), order);
   ExpectReadsBack(ReadAll(ArchivePath));
-  const TProgramRun test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
+  const TProgramRun test =
+      RunProgram(QStringLiteral("unzip"), {QStringLiteral("-P"), Password, QStringLiteral("-t"), ArchivePath});
   EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
 }
 
@@ -346,7 +350,8 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   program[largeInProgram] = char(program[largeInProgram] ^ 0x01);
   WriteAll(Dir.filePath(QStringLiteral("program")), program);
   TAppArchiveReader onFile;
-  ASSERT_TRUE(onFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("program")), 1000}));
+  ASSERT_TRUE(
+      onFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("program")), 1000}));
   for (const auto &[name, bytes] : Members) {
     auto stream = onFile.OpenStream(name);
     ASSERT_TRUE(stream.has_value()) << stream.error().toStdString();
@@ -357,7 +362,8 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   EXPECT_TRUE(onFile.Extract(QStringLiteral("myapp/data/large.bin")).has_value());
   // A file that does not hold the archive leaves the streams on the region.
   TAppArchiveReader onNoFile;
-  ASSERT_TRUE(onNoFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("none")), 0}));
+  ASSERT_TRUE(
+      onNoFile.Open(archive, Password, TAppArchiveReader::TRegionFile{Dir.filePath(QStringLiteral("none")), 0}));
   auto fromRegion = onNoFile.OpenStream(QStringLiteral("myapp/data/large.bin"));
   ASSERT_TRUE(fromRegion.has_value()) << fromRegion.error().toStdString();
   EXPECT_TRUE(ReadWhole(**fromRegion, 65536).value_or(QByteArray()) == Members.at("myapp/data/large.bin"));
@@ -365,7 +371,8 @@ TEST_F(AppArchive, StreamsReadMembersOnAnotherThreadAndFailOnDamageAtTheEnd) {
   QByteArray damaged = archive;
   const qsizetype large = damaged.indexOf("myapp/data/large.bin");
   ASSERT_GT(large, 0);
-  const qsizetype last = large + qsizetype(qstrlen("myapp/data/large.bin")) + 12 + Members.at("myapp/data/large.bin").size() - 1;
+  const qsizetype last =
+      large + qsizetype(qstrlen("myapp/data/large.bin")) + 12 + Members.at("myapp/data/large.bin").size() - 1;
   damaged[last] = char(damaged[last] ^ 0x01);
   TAppArchiveReader damagedReader;
   ASSERT_TRUE(damagedReader.Open(damaged, Password).has_value());

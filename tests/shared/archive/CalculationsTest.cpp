@@ -18,9 +18,9 @@ TEST(Calculations, ShiftsLettersBackByTheirKeyLetter) {
     const char16_t *Text, *Key, *Expected;
   } cases[] = {
       {u"", u"ABC", u""},
-      {u"123 -!?", u"XYZ", u"123 -!?"},           // no letters: unchanged
-      {u"Hello", u"A", u"Hello"},                 // shift 0
-      {u"abc XYZ", u"C", u"yza VWX"},             // one letter: same shift, wrapping within the case
+      {u"123 -!?", u"XYZ", u"123 -!?"}, // no letters: unchanged
+      {u"Hello", u"A", u"Hello"},       // shift 0
+      {u"abc XYZ", u"C", u"yza VWX"},   // one letter: same shift, wrapping within the case
       {u"Zz", u"Z", u"Aa"},
       {u"bbb", u"AB", u"bab"},                    // the key repeats
       {u"b1bb", u"BC", u"a1az"},                  // a non-letter uses up a key position

@@ -132,15 +132,17 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
     const auto archive = ArchiveOf(output, stub);
     QStringList members = archive->MemberNames();
     members.sort();
-    QStringList expected = {loader, "myapp/.hidden", "myapp/css/Site.css", "myapp/index.html",
-                            "myapp/sub/deep/data.json", "vkr-webviewjs", "vkr.ini"};
+    QStringList expected = {
+        loader,          "myapp/.hidden", "myapp/css/Site.css", "myapp/index.html", "myapp/sub/deep/data.json",
+        "vkr-webviewjs", "vkr.ini"};
     expected.sort();
     EXPECT_EQ(members, expected) << "the previous output, the project file, *.md and the linked folder stay out";
     EXPECT_EQ(archive->Extract("myapp/css/Site.css").value(), "body{}");
     EXPECT_EQ(archive->Extract(loader).value(), loader.contains("64") ? "LOADER-X64" : "LOADER-X86");
     EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QByteArray());
-    EXPECT_EQ(archive->Extract("vkr.ini").value(),
-              Utf16LeWithBom("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
+    EXPECT_EQ(
+        archive->Extract("vkr.ini").value(),
+        Utf16LeWithBom("[App]\r\nID={11111111-2222-3333-4444-555555555555}\r\nName=My App\r\nDirName=myapp\r\n"
                        "IndexHtml=index.html\r\nTheme=Windows\r\nPassword=\r\nWebviewArguments=--disable-logging "
                        "--disable-features=RendererCodeIntegrity "
                        "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required\r\n"
@@ -198,9 +200,11 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
       {"not xml at all", "Missing \"App\" node in the app project file"},
       {"<App><ID> </ID><IndexHtml>index.html</IndexHtml></App>", "The App ID cannot be an empty string."},
       {"<App><ID>x</ID></App>", "This app do not have any existing index.html file."},
-      {"<App><ID>x</ID><IndexHtml>missing.html</IndexHtml></App>", "This app do not have any existing index.html file."},
+      {"<App><ID>x</ID><IndexHtml>missing.html</IndexHtml></App>",
+       "This app do not have any existing index.html file."},
       {"<App><ID>x</ID><IndexHtml>css</IndexHtml></App>", "This app do not have any existing index.html file."},
-      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name> </Name></App>", "The app name cannot be an empty string."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name> </Name></App>",
+       "The app name cannot be an empty string."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>../x</Name></App>",
        "The app name cannot contain \"/\" or \"..\"."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>a/b</Name></App>",
@@ -222,7 +226,8 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
        "The app's Password cannot hold a line break or another control character."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Theme>Carbon&#9;x</Theme></App>",
        "The app's Theme cannot hold a line break or another control character."},
-      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><WebviewArguments><![CDATA[--a\nPassword=]]></WebviewArguments></App>",
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><WebviewArguments><![CDATA[--a\nPassword=]]></"
+       "WebviewArguments></App>",
        "The app's WebviewArguments cannot hold a line break or another control character."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><ExcludeMasks>*.md&#x85;x</ExcludeMasks></App>",
        "The app's ExcludeMasks cannot hold a line break or another control character."},
@@ -257,7 +262,8 @@ TEST_F(CompilerModuleTest, TheBuildsOwnOutputsStayOutByTheirPathsWhateverTheName
     Errors.clear();
     Compiler.CompileFromFile(ProjectPath);
     ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
-    for (const auto &[output, stub] : {std::pair{App + name + "_Win64.exe", Stub64}, {App + name + "_Win32.exe", Stub32}}) {
+    for (const auto &[output, stub] :
+         {std::pair{App + name + "_Win64.exe", Stub64}, {App + name + "_Win32.exe", Stub32}}) {
       QStringList members = ArchiveOf(output, stub)->MemberNames().filter("myapp/");
       members.sort();
       EXPECT_EQ(members.join(' '), "myapp/.hidden myapp/My App.vkr myapp/a myapp/css/Site.css myapp/index.html "
@@ -335,7 +341,8 @@ TEST_F(CompilerModuleTest, FailedStubCopyFailsTheBuild) {
   WriteAll(App + "My App_Win32.exe", QByteArray(Stub32) + "an archive of an earlier build");
   Compiler.CompileFromFile(ProjectPath);
   EXPECT_FALSE(Compiler.Success());
-  EXPECT_EQ(Errors, QStringList{"The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\"."});
+  EXPECT_EQ(Errors,
+            QStringList{"The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\"."});
   EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
   EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe")) << "the half-made x64 app goes too";
   EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
@@ -354,7 +361,8 @@ TEST_F(CompilerModuleTest, TargetsAndInstaller) {
   EXPECT_EQ(archive->Extract("WebView2Installer.exe").value(), "INSTALLER");
   EXPECT_EQ(archive->Extract("vkr-webviewjs").value(), QString(" console.log('é'); ").toUtf8());
   const QByteArray ini = archive->Extract("vkr.ini").value();
-  EXPECT_TRUE(ini.contains(Utf16LeWithBom("AllowDebug=1\r\nAllowZoom=0\r\n").mid(2))) << "a word in capitals is no boolean";
+  EXPECT_TRUE(ini.contains(Utf16LeWithBom("AllowDebug=1\r\nAllowZoom=0\r\n").mid(2)))
+      << "a word in capitals is no boolean";
   EXPECT_TRUE(ini.contains(Utf16LeWithBom("EdgeInstaller=1\r\n").mid(2)));
   EXPECT_TRUE(Statuses.contains("Compiling the optional Edge WebView2 installer"));
 }
@@ -390,10 +398,11 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   const QString name = "It's \"my\" app; $(x) `y`";
   const QString signer = Root + "sign tool.sh";
   WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\n");
-  Config->SigningTools.SigningTools = {"Broken", "signer\u00B6/bin/false", "Signer\u00B6\"" + signer +
-                                       "\" --file \"%exe%\" --also %EXE% --tag x"};
+  Config->SigningTools.SigningTools = {"Broken", "signer\u00B6/bin/false",
+                                       "Signer\u00B6\"" + signer + "\" --file \"%exe%\" --also %EXE% --tag x"};
   WriteAll(App + "app.ico", "icon");
-  WriteProject("<Name>" + name.toHtmlEscaped().toUtf8() + "</Name><IcoPath>app.ico</IcoPath>"
+  WriteProject("<Name>" + name.toHtmlEscaped().toUtf8() +
+               "</Name><IcoPath>app.ico</IcoPath>"
                "<SigningToolName>Signer</SigningToolName>");
   const auto compiler = NewCompiler();
   compiler->CompileFromFile(ProjectPath);

@@ -35,10 +35,20 @@ TEST(ExcludeMasks, WildcardRules) {
     const char *Name, *Mask;
     bool Matches;
   } cases[] = {
-      {"abc", "*.*", true},   {"a.b.c", "*.*", true},  {"abc", "abc.*", true},  {"abc.js", "abc.*", true},
-      {"abcd", "abc.*", false}, {"abc", "a*c", true},  {"ac", "a*c", true},     {"abcb", "a*c", false},
-      {"abc", "a?c", true},   {"ac", "a?c", false},    {"ABC", "abc", true},    {"Ünï", "üNÏ", true},
-      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*c", false},          {"", "*", true},
+      {"abc", "*.*", true},
+      {"a.b.c", "*.*", true},
+      {"abc", "abc.*", true},
+      {"abc.js", "abc.*", true},
+      {"abcd", "abc.*", false},
+      {"abc", "a*c", true},
+      {"ac", "a*c", true},
+      {"abcb", "a*c", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"ABC", "abc", true},
+      {"Ünï", "üNÏ", true},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*c", false},
+      {"", "*", true},
   };
   for (const auto &c : cases)
     EXPECT_EQ(TExcludeMasks::MatchesName(QString::fromUtf8(c.Name), QString::fromUtf8(c.Mask)), c.Matches)

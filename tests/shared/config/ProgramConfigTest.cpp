@@ -33,7 +33,7 @@ QByteArray Document(const QByteArray &body, const QByteArray &rootAttributes = R
 }
 
 unsigned FileMode(const QString &path) {
-  struct stat status {};
+  struct stat status{};
   return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
@@ -84,9 +84,10 @@ TEST_F(ProgramConfigTest, ChangedValuesComeBackAsTheyWereSaved) {
     config.AddSigningToolForm.Position.Height = 480;
   }
   const QByteArray bytes = ReadAll(FilePath());
-  EXPECT_TRUE(bytes.contains("      <SigningTools Count=\"3\">\r\n"
-                             "        <l1>Sign &quot;&lt;me&gt;&quot;\xC2\xB6tool --in &apos;%EXE%&apos; &amp; more</l1>\r\n"
-                             "      </SigningTools>\r\n"));
+  EXPECT_TRUE(
+      bytes.contains("      <SigningTools Count=\"3\">\r\n"
+                     "        <l1>Sign &quot;&lt;me&gt;&quot;\xC2\xB6tool --in &apos;%EXE%&apos; &amp; more</l1>\r\n"
+                     "      </SigningTools>\r\n"));
   EXPECT_TRUE(bytes.contains("<ApiKey>key\r\nsecond line</ApiKey>"));
   EXPECT_TRUE(bytes.contains("<ExecCount>42</ExecCount>"));
 
@@ -154,7 +155,10 @@ TEST_F(ProgramConfigTest, CharactersXmlCannotCarryAreLeftOutSoTheOtherSettingsSu
   {
     TProgramConfig config(FilePath());
     config.GUI.Language = QStringLiteral("de-DE");
-    config.OpenAIToolConfig.ApiKey = QStringLiteral("k\x01" "e\x0B" "y\x1F") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("\tend");
+    config.OpenAIToolConfig.ApiKey = QStringLiteral("k\x01"
+                                                    "e\x0B"
+                                                    "y\x1F") +
+                                     QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("\tend");
     config.SigningTools.SigningTools = {QStringLiteral("Tool\x07¶sign %EXE%")};
   }
   TProgramConfig config(FilePath());
@@ -239,11 +243,13 @@ TEST_F(ProgramConfigTest, ReaderRules) {
        Document("<SigningTools><SigningTools Count=\"2000000000\"><l0>a</l0></SigningTools></SigningTools>"),
        [](const TProgramConfig &c) { EXPECT_TRUE(c.SigningTools.SigningTools.isEmpty()); }},
       {"recent files are fixed after loading",
-       Document("<RecentFiles><MaxRecentFiles>10</MaxRecentFiles><RecentOpenedFiles Count=\"3\"><l0>/no/such.vkr</l0><l1>" +
-                projectUtf8 + "</l1></RecentOpenedFiles></RecentFiles>"),
+       Document(
+           "<RecentFiles><MaxRecentFiles>10</MaxRecentFiles><RecentOpenedFiles Count=\"3\"><l0>/no/such.vkr</l0><l1>" +
+           projectUtf8 + "</l1></RecentOpenedFiles></RecentFiles>"),
        [&](const TProgramConfig &c) { EXPECT_EQ(c.RecentFiles.RecentOpenedFiles, QStringList{project}); }},
       {"attribute format reads attributes; a node file read that way finds nothing",
-       Document("<GUI Language=\"it-IT\" ShowHints=\"0\"><DarkTheme>1</DarkTheme></GUI><Behaviour><ExecCount>3</ExecCount></Behaviour>",
+       Document("<GUI Language=\"it-IT\" "
+                "ShowHints=\"0\"><DarkTheme>1</DarkTheme></GUI><Behaviour><ExecCount>3</ExecCount></Behaviour>",
                 R"( PropFormat="ATTR")"),
        [](const TProgramConfig &c) {
          EXPECT_EQ(c.GUI.Language, "it-IT");
@@ -251,7 +257,8 @@ TEST_F(ProgramConfigTest, ReaderRules) {
          EXPECT_FALSE(c.GUI.DarkTheme);
          EXPECT_EQ(c.Behaviour.ExecCount, 0);
        }},
-      {"an unknown or missing PropFormat reads nodes", Document("<GUI><Language>x</Language></GUI>", " PropFormat=\"csv\""),
+      {"an unknown or missing PropFormat reads nodes",
+       Document("<GUI><Language>x</Language></GUI>", " PropFormat=\"csv\""),
        [](const TProgramConfig &c) { EXPECT_EQ(c.GUI.Language, "x"); }},
       {"no TProgramConfig element: nothing read", "<data><Other><GUI><Language>x</Language></GUI></Other></data>",
        [](const TProgramConfig &c) { EXPECT_EQ(c.GUI.Language, "en-US"); }},
@@ -274,8 +281,8 @@ TEST_F(ProgramConfigTest, ReaderRules) {
 // The defaults are saved at exit, so the unreadable file must be kept aside first, and the program told.
 // A file cut short, or one nested far too deep to be a configuration (reading it whole overflowed the stack).
 TEST_F(ProgramConfigTest, AnUnparsableFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
-  for (const QByteArray &damaged : {Document("<GUI><Language>de-DE</Language></GUI>").left(60),
-                                    Document(QByteArray("<a>").repeated(1000000))}) {
+  for (const QByteArray &damaged :
+       {Document("<GUI><Language>de-DE</Language></GUI>").left(60), Document(QByteArray("<a>").repeated(1000000))}) {
     WriteAll(FilePath(), damaged);
     {
       TProgramConfig config(FilePath());
@@ -304,8 +311,8 @@ TEST_F(ProgramConfigTest, RecentFiles) {
   EXPECT_EQ(recents.RecentOpenedFiles.size(), 10);
 
   recents.RemoveRecent(spelled.toUpper());
-  EXPECT_EQ(recents.RecentOpenedFiles, (QStringList{files[0], files[1], files[2], files[3], files[4], files[6],
-                                                    files[7], files[8], files[9]}));
+  EXPECT_EQ(recents.RecentOpenedFiles,
+            (QStringList{files[0], files[1], files[2], files[3], files[4], files[6], files[7], files[8], files[9]}));
 
   QFile::remove(files[1]);
   recents.AddToRecents(files[11]);

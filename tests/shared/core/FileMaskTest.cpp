@@ -17,15 +17,9 @@ TEST(FileMask, RulesDecideSetsAndNamesWithoutADot) {
     const char *Mask, *Name;
     bool ByDefault, BySearch;
   } cases[] = {
-      {"[ab].txt", "a.txt", true, false},
-      {"[ab].txt", "[ab].txt", false, true},
-      {"[!a]*", "bee", true, false},
-      {"notes.*", "notes", false, true},
-      {"notes.*", "notes.md", true, true},
-      {"n?tes.*", "nXtes", false, true},
-      {"notes.*", "notes2", false, false},
-      {"*.*", "README", true, true},
-      {"a.*", "a.b.c", true, true},
+      {"[ab].txt", "a.txt", true, false},  {"[ab].txt", "[ab].txt", false, true}, {"[!a]*", "bee", true, false},
+      {"notes.*", "notes", false, true},   {"notes.*", "notes.md", true, true},   {"n?tes.*", "nXtes", false, true},
+      {"notes.*", "notes2", false, false}, {"*.*", "README", true, true},         {"a.*", "a.b.c", true, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Mask) + " / " + c.Name);

@@ -85,7 +85,7 @@ const TGrammarCase GrammarCases[] = {
     {u"[}"_s, false},
     {u"tru"_s, false},
     {u"nulls"_s, false},
-    {u"\f1"_s, false}, // form feed is not JSON's white space
+    {u"\f1"_s, false},                                 // form feed is not JSON's white space
     {QString(5000, u'[') + QString(5000, u']'), true}, // depth costs no stack
     {QString(5000, u'['), false},
 };

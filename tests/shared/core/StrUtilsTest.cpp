@@ -13,9 +13,9 @@
 
 using namespace Qt::StringLiterals;
 
-using vantorel::TStrUtils;
 using vantorel::TStringSearchOption;
 using vantorel::TStringSearchOptions;
+using vantorel::TStrUtils;
 
 namespace {
 

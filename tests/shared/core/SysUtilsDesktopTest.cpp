@@ -28,8 +28,8 @@ using namespace Qt::StringLiterals;
 
 using vantorel::TSysUtils;
 using vantorel::test::ReadAll;
-using vantorel::test::WaitUntil;
 using vantorel::test::TScopedEnvironment;
+using vantorel::test::WaitUntil;
 using vantorel::test::WriteAll;
 
 namespace {
@@ -41,8 +41,7 @@ bool WaitForFile(const QString &path) {
 struct TFree {
   void operator()(void *pointer) const { std::free(pointer); }
 };
-template <class T>
-using TXcbReply = std::unique_ptr<T, TFree>;
+template <class T> using TXcbReply = std::unique_ptr<T, TFree>;
 
 // A window of the test's own that has the keyboard of its X display and hears its keys.
 class TKeyboardWindow {
@@ -121,9 +120,18 @@ TEST(SysUtilsDesktop, PressKeyTypesTheKeyTheCodeNames) {
     int VirtualKey;
     uint32_t KeySym;
   } keys[] = {
-      {'A', 'a'},         {'7', '7'},          {0x0D, 0xff0d} /* return */, {0x1B, 0xff1b} /* escape */,
-      {0x25, 0xff51} /* left */, {0x70, 0xffbe} /* F1 */, {0x7B, 0xffc9} /* F12 */, {0x60, 0xffb0} /* keypad 0 */,
-      {0xBE, '.'},        {0xDC, '\\'},        {0xA1, 0xffe2} /* right shift */, {0x2E, 0xffff} /* delete */,
+      {'A', 'a'},
+      {'7', '7'},
+      {0x0D, 0xff0d} /* return */,
+      {0x1B, 0xff1b} /* escape */,
+      {0x25, 0xff51} /* left */,
+      {0x70, 0xffbe} /* F1 */,
+      {0x7B, 0xffc9} /* F12 */,
+      {0x60, 0xffb0} /* keypad 0 */,
+      {0xBE, '.'},
+      {0xDC, '\\'},
+      {0xA1, 0xffe2} /* right shift */,
+      {0x2E, 0xffff} /* delete */,
   };
   for (const auto &row : keys) {
     SCOPED_TRACE(row.VirtualKey);
@@ -234,7 +242,9 @@ TEST_F(SysUtilsIcons, ExtractExeIconTakesTheLargestImageOfTheFirstIcon) {
        {{u"#3"_s, {{48, Green}}}, {u"ZED"_s, {{32, Blue}}}, {u"APP"_s, {{16, Yellow}, {24, Yellow}}}},
        24,
        Yellow},
-      {"numbered groups by number, not by text", {{u"#10"_s, {{16, Red}}}, {u"#3"_s, {{32, Green}, {16, Green}}}}, 32,
+      {"numbered groups by number, not by text",
+       {{u"#10"_s, {{16, Red}}}, {u"#3"_s, {{32, Green}, {16, Green}}}},
+       32,
        Green},
   };
   for (const auto &row : programs) {

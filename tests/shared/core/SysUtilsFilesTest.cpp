@@ -41,8 +41,8 @@ TEST_F(SysUtilsFiles, DeleteDirectoryRefusesDangerousPaths) {
     const vantorel::test::TWorkingFolder inDir(Dir.path());
     ASSERT_TRUE(inDir.Entered());
     MakeTree(Path(u"victim"_s));
-    for (const QString &path : {u""_s, u"victim"_s, u"./victim/"_s, u"/"_s, u"//"_s, u"/.."_s, u"/tmp/../"_s,
-                                u"/../.."_s}) {
+    for (const QString &path :
+         {u""_s, u"victim"_s, u"./victim/"_s, u"/"_s, u"//"_s, u"/.."_s, u"/tmp/../"_s, u"/../.."_s}) {
       SCOPED_TRACE(path.toStdString());
       EXPECT_FALSE(TSysUtils::DeleteDirectory(path));
     }
@@ -142,12 +142,8 @@ TEST(SysUtilsPaths, GetParentDirPath) {
   const struct {
     QString Path, Expected;
   } cases[] = {
-      {u"/a/b"_s, u"/a/"_s},
-      {u"/a/b/"_s, u"/a/"_s},
-      {u"/a/b/../c"_s, u"/a/"_s},
-      {u"/a"_s, u"/"_s},
-      {u"/"_s, u"/"_s},
-      {u"x/y"_s, QDir::currentPath() + u"/x/"_s},
+      {u"/a/b"_s, u"/a/"_s}, {u"/a/b/"_s, u"/a/"_s}, {u"/a/b/../c"_s, u"/a/"_s},
+      {u"/a"_s, u"/"_s},     {u"/"_s, u"/"_s},       {u"x/y"_s, QDir::currentPath() + u"/x/"_s},
   };
   for (const auto &row : cases) {
     SCOPED_TRACE(row.Path.toStdString());
@@ -203,9 +199,11 @@ TEST_F(SysUtilsListing, GetDirectoryFilesListsFoldersThenFilesByMask) {
   } cases[] = {
       {Root(), true, u"*.txt"_s, {r + u"Folder.txt"_s, r + u"A.TXT"_s, r + u"b.txt"_s, r + u"dangling.txt"_s}},
       {r, false, u"*.txt"_s, {r + u"A.TXT"_s, r + u"b.txt"_s, r + u"dangling.txt"_s}},
-      {Root(), true, u"*.*"_s,
-       {r + u".hiddendir"_s, r + u"dirlink"_s, r + u"Folder.txt"_s, r + u"sub"_s, r + u".hidden"_s,
-        r + u"A.TXT"_s, r + u"b.txt"_s, r + u"dangling.txt"_s, r + u"noext"_s}},
+      {Root(),
+       true,
+       u"*.*"_s,
+       {r + u".hiddendir"_s, r + u"dirlink"_s, r + u"Folder.txt"_s, r + u"sub"_s, r + u".hidden"_s, r + u"A.TXT"_s,
+        r + u"b.txt"_s, r + u"dangling.txt"_s, r + u"noext"_s}},
       {Root(), true, u"?.txt"_s, {r + u"A.TXT"_s, r + u"b.txt"_s}},
       {Root(), true, u"inner.txt"_s, {}},
       // The system's file search rules: "name.*" finds "name", "[" is no set.
@@ -226,16 +224,10 @@ TEST_F(SysUtilsListing, SizesOfFilesAndFolders) {
     QString Path;
     qint64 Expected;
   } files[] = {
-      {u"root/b.txt"_s, 5},
-      {u"root/sub"_s, 0},
-      {u"root/dangling.txt"_s, 0},
-      {u"root/missing.txt"_s, -1},
+      {u"root/b.txt"_s, 5},      {u"root/sub"_s, 0},          {u"root/dangling.txt"_s, 0}, {u"root/missing.txt"_s, -1},
       {u"root/?.txt"_s, 3}, // the first match by name is A.TXT
       {u"root/*.txt"_s, 0}, // folders come first: Folder.txt
-      {u"root/s?b/*.txt"_s, -1},
-      {u"root/sub/*.txt"_s, 1000},
-      {u"root/*.none"_s, -1},
-      {u""_s, -1},
+      {u"root/s?b/*.txt"_s, -1}, {u"root/sub/*.txt"_s, 1000}, {u"root/*.none"_s, -1},      {u""_s, -1},
   };
   for (const auto &row : files) {
     SCOPED_TRACE(row.Path.toStdString());
@@ -363,8 +355,8 @@ TEST_F(SysUtilsFiles, RemoveUTFBoomFromFileTakesOffOneMark) {
   const struct {
     QByteArray Before, After;
   } cases[] = {
-      {bom + "hello", "hello"}, {bom, ""},         {bom + bom + "x", bom + "x"}, {"hello", "hello"},
-      {"\xEF\xBB", "\xEF\xBB"}, {"", ""},          {bom + large, large},         {"x" + bom, "x" + bom},
+      {bom + "hello", "hello"}, {bom, ""}, {bom + bom + "x", bom + "x"}, {"hello", "hello"},
+      {"\xEF\xBB", "\xEF\xBB"}, {"", ""},  {bom + large, large},         {"x" + bom, "x" + bom},
   };
   for (const auto &row : cases) {
     SCOPED_TRACE(row.Before.left(8).toHex().toStdString());

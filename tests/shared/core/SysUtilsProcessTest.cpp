@@ -30,7 +30,8 @@ TEST(SysUtilsProcess, GetDosOutputCapturesBothStreamsInOrder) {
 // Many multi-byte characters: none may be cut in two however the output arrives.
 TEST(SysUtilsProcess, GetDosOutputDecodesMultiByteTextWhole) {
   const QString expected = QString(u"é€😀"_s).repeated(20000);
-  EXPECT_EQ(TSysUtils::GetDosOutput(u"i=0; while [ $i -lt 20000 ]; do printf 'é€😀'; i=$((i+1)); done"_s, {}), expected);
+  EXPECT_EQ(TSysUtils::GetDosOutput(u"i=0; while [ $i -lt 20000 ]; do printf 'é€😀'; i=$((i+1)); done"_s, {}),
+            expected);
 }
 
 TEST(SysUtilsProcess, GetDosOutputRunsInWorkingDirWithoutInput) {

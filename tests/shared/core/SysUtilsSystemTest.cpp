@@ -42,9 +42,9 @@ TEST(SysUtilsSystem, ExitWindowsAsksForWhatTheFlagsSay) {
     int Flags;
     TSessionEnd Expected;
   } cases[] = {
-      {TSysUtils::ExitLogOff | TSysUtils::ExitForce, TSessionEnd::LogOff},      // 4
-      {TSysUtils::ExitReboot | TSysUtils::ExitForce, TSessionEnd::Reboot},      // 6
-      {TSysUtils::ExitShutDown | TSysUtils::ExitForce, TSessionEnd::PowerOff},  // 5
+      {TSysUtils::ExitLogOff | TSysUtils::ExitForce, TSessionEnd::LogOff},     // 4
+      {TSysUtils::ExitReboot | TSysUtils::ExitForce, TSessionEnd::Reboot},     // 6
+      {TSysUtils::ExitShutDown | TSysUtils::ExitForce, TSessionEnd::PowerOff}, // 5
       {TSysUtils::ExitPowerOff, TSessionEnd::PowerOff},
       {TSysUtils::ExitLogOff, TSessionEnd::LogOff},
   };

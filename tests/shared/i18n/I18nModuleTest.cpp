@@ -119,8 +119,8 @@ TEST_F(I18nModuleTest, FlagImageListHasAFlagForEveryLanguageOfTheCatalog) {
     const char *Culture;
     QString Flag;
   } rows[] = {
-      {"en-US", flags + "us.png"}, {"de-DE", flags + "de.png"}, {"es-ES", ""},       {"en", ""},
-      {"", ""},                    {"de-../us", ""},            {"de-/etc/passwd", ""},
+      {"en-US", flags + "us.png"}, {"de-DE", flags + "de.png"}, {"es-ES", ""}, {"en", ""}, {"", ""}, {"de-../us", ""},
+      {"de-/etc/passwd", ""},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Culture);
@@ -140,9 +140,9 @@ TEST_F(I18nModuleTest, MessageBoxesCarryTranslatedCaptionsAndStayOnTop) {
   TProgramConfig config(ConfigPath());
   config.GUI.Language = QStringLiteral("de-DE");
   TI18nModule module(config, Registry);
-  const auto box = module.CreateMessageBox(QStringLiteral("Weiter?"), TMsgDlgType::Confirmation,
-                                           {TMsgDlgBtn::Yes, TMsgDlgBtn::NoToAll, TMsgDlgBtn::Cancel},
-                                           TMsgDlgBtn::NoToAll);
+  const auto box =
+      module.CreateMessageBox(QStringLiteral("Weiter?"), TMsgDlgType::Confirmation,
+                              {TMsgDlgBtn::Yes, TMsgDlgBtn::NoToAll, TMsgDlgBtn::Cancel}, TMsgDlgBtn::NoToAll);
   EXPECT_EQ(box->windowTitle(), QStringLiteral("Bestätigung"));
   EXPECT_EQ(box->text(), QStringLiteral("Weiter?"));
   EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -51,9 +51,7 @@ TEST(MessageDialogTest, ButtonsComeInKindOrderAndKeepTheirStandardCaptionsBeyond
 }
 
 TEST(MessageDialogTest, TheButtonThatEndsTheBoxIsTheAnswer) {
-  const auto clickButton = [](int number) {
-    return [number](QMessageBox &box) { box.buttons().at(number)->click(); };
-  };
+  const auto clickButton = [](int number) { return [number](QMessageBox &box) { box.buttons().at(number)->click(); }; };
   const auto closeBox = [](QMessageBox &box) { box.close(); };
   const struct {
     const char *Name;
@@ -106,9 +104,17 @@ TEST(MessageDialogTest, WithoutADisplayTheBoxGoesToStandardErrorAndAnswersAtOnce
     TMsgDlgBtn Expected;
     std::string Written;
   } cases[] = {
-      {"the default button", "Frage", {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes, TMsgDlgBtn::Yes,
+      {"the default button",
+       "Frage",
+       {TMsgDlgBtn::Yes, TMsgDlgBtn::No},
+       TMsgDlgBtn::Yes,
+       TMsgDlgBtn::Yes,
        "Frage: Text\n"},
-      {"no default: as if closed", "Frage", {TMsgDlgBtn::Yes, TMsgDlgBtn::Cancel}, std::nullopt, TMsgDlgBtn::Cancel,
+      {"no default: as if closed",
+       "Frage",
+       {TMsgDlgBtn::Yes, TMsgDlgBtn::Cancel},
+       std::nullopt,
+       TMsgDlgBtn::Cancel,
        "Frage: Text\n"},
       {"no caption", "", {TMsgDlgBtn::OK}, std::nullopt, TMsgDlgBtn::OK, "Text\n"},
   };

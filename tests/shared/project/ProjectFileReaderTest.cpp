@@ -58,16 +58,16 @@ TEST(ProjectFileReader, ConvertsValuesByType) {
   const struct {
     const char *Name;
     std::optional<bool> Expected;
-  } booleans[] = {{"True", true}, {"CapTrue", {}}, {"One", true}, {"OneSpace", {}}, {"Zero", false},
-                  {"False", false}, {"Yes", {}}, {"Empty", {}}, {"Missing", {}}};
+  } booleans[] = {{"True", true},   {"CapTrue", {}}, {"One", true}, {"OneSpace", {}}, {"Zero", false},
+                  {"False", false}, {"Yes", {}},     {"Empty", {}}, {"Missing", {}}};
   for (const auto &b : booleans)
     EXPECT_EQ(reader.Boolean(b.Name), b.Expected) << b.Name;
 
   const struct {
     const char *Name;
     std::optional<qint32> Expected;
-  } integers[] = {{"Int", -16777190}, {"Plus", 7},  {"Letters", {}}, {"SpaceInt", {}},
-                  {"Big", {}},        {"Hex", {}},  {"Empty", {}},   {"Missing", {}}};
+  } integers[] = {{"Int", -16777190}, {"Plus", 7}, {"Letters", {}}, {"SpaceInt", {}},
+                  {"Big", {}},        {"Hex", {}}, {"Empty", {}},   {"Missing", {}}};
   for (const auto &i : integers)
     EXPECT_EQ(reader.Integer(i.Name), i.Expected) << i.Name;
 

@@ -31,7 +31,8 @@ TEST(ProjectFile, DefaultProjectWritesOnlyIdIndexAndGenerator) {
 
   const QByteArray bytes = ReadAll(project.FilePath);
   const QByteArray head = Bom() + "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Vantorel>\r\n  <App>\r\n    <ID>" +
-                          project.ID.toUtf8() + "</ID>\r\n    <IndexHtml>app/index.html</IndexHtml>\r\n"
+                          project.ID.toUtf8() +
+                          "</ID>\r\n    <IndexHtml>app/index.html</IndexHtml>\r\n"
                           "    <Generator>\r\n      <Name>Keldane Vantorel</Name>\r\n";
   EXPECT_TRUE(bytes.startsWith(head)) << bytes.constData();
   EXPECT_TRUE(bytes.endsWith("    </Generator>\r\n  </App>\r\n</Vantorel>\r\n"));
@@ -76,8 +77,11 @@ TEST(ProjectFile, CharactersXmlCannotCarryAreLeftOutSoTheProjectSurvives) {
   QTemporaryDir dir;
   TAppProject project;
   project.FilePath = dir.path() + "/p.vkr";
-  project.AppName = QStringLiteral("My\x01" "App\x1F") + QChar(0xFFFF);
-  project.WebviewJavascript = QStringLiteral("a\x0B" ";\tb");
+  project.AppName = QStringLiteral("My\x01"
+                                   "App\x1F") +
+                    QChar(0xFFFF);
+  project.WebviewJavascript = QStringLiteral("a\x0B"
+                                             ";\tb");
   project.Width = 1234;
   ASSERT_TRUE(TProjectFile::SaveToFile(project, project.FilePath));
   TAppProject read;
@@ -91,10 +95,8 @@ TEST(ProjectFile, IndexHtmlIsWrittenRelativeToTheProjectFolder) {
   const struct {
     QString ProjectFile, IndexHtml, Written;
   } cases[] = {
-      {"/w/A/p.vkr", "/w/A/index.html", "index.html"},
-      {"/w/A/p.vkr", "/w/A/B/index.html", "B/index.html"},
-      {"/w/A/p.vkr", "/w/C/index.html", "../C/index.html"},
-      {"", "/w/C/index.html", "/w/C/index.html"},
+      {"/w/A/p.vkr", "/w/A/index.html", "index.html"},      {"/w/A/p.vkr", "/w/A/B/index.html", "B/index.html"},
+      {"/w/A/p.vkr", "/w/C/index.html", "../C/index.html"}, {"", "/w/C/index.html", "/w/C/index.html"},
       {"/w/A/p.vkr", "B/index.html", "B/index.html"},
   };
   for (const auto &c : cases) {

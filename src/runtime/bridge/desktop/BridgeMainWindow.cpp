@@ -34,9 +34,7 @@ private:
 
 } // namespace
 
-bool TBridgeMainWindow::StaysOnTop() const {
-  return FForm && FForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
+bool TBridgeMainWindow::StaysOnTop() const { return FForm && FForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void TBridgeMainWindow::SetStaysOnTop(bool onTop) {
   if (!FForm || StaysOnTop() == onTop)

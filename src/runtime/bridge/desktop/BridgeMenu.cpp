@@ -89,8 +89,7 @@ bool TBridgeMenu::BuildItem(const QJsonValue &element, QWidget *parent, TItems &
     return false;
   std::optional<bool> isEnabled = true;
   if (!enabled.isUndefined() && !enabled.isNull())
-    isEnabled = IsText(enabled) ? ParseEnabled(TBridgeMembers::Read(item, "enabled"))
-                                : std::nullopt;
+    isEnabled = IsText(enabled) ? ParseEnabled(TBridgeMembers::Read(item, "enabled")) : std::nullopt;
   if (!isEnabled || !(children.isUndefined() || children.isNull() || children.isArray()))
     return false;
 

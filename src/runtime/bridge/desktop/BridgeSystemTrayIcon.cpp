@@ -20,9 +20,7 @@ TBridgeSystemTrayIcon::TBridgeSystemTrayIcon(QMenu *menu, std::function<void()> 
 TBridgeSystemTrayIcon::~TBridgeSystemTrayIcon() = default;
 
 // Only a desktop with a notification area shows the icon.
-bool TBridgeSystemTrayIcon::Visible() const {
-  return FIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
-}
+bool TBridgeSystemTrayIcon::Visible() const { return FIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TBridgeSystemTrayIcon::SetVisible(bool visible) {
   if (visible) {

@@ -17,9 +17,12 @@ struct TBorderName {
 };
 
 const TBorderName BorderNames[] = {
-    {"none", TFormBorderStyle::bsNone},           {"single", TFormBorderStyle::bsSingle},
-    {"sizeable", TFormBorderStyle::bsSizeable},   {"dialog", TFormBorderStyle::bsDialog},
-    {"toolwindow", TFormBorderStyle::bsToolWindow}, {"sizetoolwindow", TFormBorderStyle::bsSizeToolWindow},
+    {"none", TFormBorderStyle::bsNone},
+    {"single", TFormBorderStyle::bsSingle},
+    {"sizeable", TFormBorderStyle::bsSizeable},
+    {"dialog", TFormBorderStyle::bsDialog},
+    {"toolwindow", TFormBorderStyle::bsToolWindow},
+    {"sizetoolwindow", TFormBorderStyle::bsSizeToolWindow},
 };
 
 int DigitValue(QChar ch, int base) {

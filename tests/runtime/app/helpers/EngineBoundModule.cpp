@@ -9,9 +9,7 @@ __attribute__((visibility("default"))) bool VantorelBrowserPrepare(const vantore
   return VantorelFakeEngine() == 1;
 }
 
-__attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCreateForm(QWidget *) {
-  return nullptr;
-}
+__attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCreateForm(QWidget *) { return nullptr; }
 
 __attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *) {
   return nullptr;

@@ -16,9 +16,7 @@ __attribute__((visibility("default"))) bool VantorelBrowserPrepare(const TWebEng
   return true;
 }
 
-__attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCreateForm(QWidget *) {
-  return nullptr;
-}
+__attribute__((visibility("default"))) vantorel::IBrowserForm *VantorelBrowserCreateForm(QWidget *) { return nullptr; }
 
 __attribute__((visibility("default"))) vantorel::IDesignBrowserForm *VantorelBrowserCreateDesignForm(QWidget *) {
   return nullptr;

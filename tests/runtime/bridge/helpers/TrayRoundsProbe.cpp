@@ -62,8 +62,8 @@ public:
   // In the window manager's list of the windows it manages; without a window manager there is no list.
   bool Managed(xcb_window_t window) const {
     std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
-        FConnection,
-        xcb_get_property(FConnection, 0, FRoot, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1 << 16), nullptr));
+        FConnection, xcb_get_property(FConnection, 0, FRoot, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1 << 16),
+        nullptr));
     if (!reply)
       return false;
     const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
@@ -79,8 +79,8 @@ public:
 
   // Mapped, with every window above it up to the root (a window manager's frame) mapped too.
   bool Viewable(xcb_window_t window) const {
-    std::unique_ptr<xcb_get_window_attributes_reply_t, TFree> reply(xcb_get_window_attributes_reply(
-        FConnection, xcb_get_window_attributes(FConnection, window), nullptr));
+    std::unique_ptr<xcb_get_window_attributes_reply_t, TFree> reply(
+        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
   }
 
@@ -160,10 +160,13 @@ int main(int argc, char **argv) {
   // Waits for what the X server shows, asking the state all along as a page may at any moment.
   const auto waitFor = [&](int round, const QString &expected, const std::function<bool()> &shown, const char *what) {
     bool stateHeld = true;
-    expect(round, QTest::qWaitFor([&] {
-             stateHeld = stateHeld && state() == expected;
-             return shown();
-           }, WaitMs),
+    expect(round,
+           QTest::qWaitFor(
+               [&] {
+                 stateHeld = stateHeld && state() == expected;
+                 return shown();
+               },
+               WaitMs),
            what);
     display.Settle();
     stateHeld = stateHeld && state() == expected;
@@ -174,16 +177,19 @@ int main(int argc, char **argv) {
     operations.SetState(QJsonObject{{"state", "minimized"}});
     expect(round, state() == "\"minimized\"", "getState right after hiding to the tray");
     // Gone, and let go by the window manager, whose last word about the window has then been handled.
-    waitFor(round, "\"minimized\"", [&] { return !display.Viewable(formWindow) && !display.Managed(formWindow); },
-            "the window stays shown");
+    waitFor(
+        round, "\"minimized\"", [&] { return !display.Viewable(formWindow) && !display.Managed(formWindow); },
+        "the window stays shown");
 
     operations.SetState(QJsonObject{{"state", "normal"}});
     expect(round, state() == "\"normal\"", "getState right after showing again");
-    waitFor(round, "\"normal\"", [&] {
-              return display.Viewable(formWindow) && display.InFrontOf(formWindow, otherWindow) &&
-                     display.Managed(formWindow) == withWindowManager;
-            },
-            "the window is not shown in front");
+    waitFor(
+        round, "\"normal\"",
+        [&] {
+          return display.Viewable(formWindow) && display.InFrontOf(formWindow, otherWindow) &&
+                 display.Managed(formWindow) == withWindowManager;
+        },
+        "the window is not shown in front");
 
     // Another window in front again, for the next round to bring the app's one forward; a window manager may
     // refuse that, which only makes the next round's check weaker.

@@ -35,7 +35,7 @@ TEST_F(AppOperationsTest, FullScreenChangesTheWindowOnceAndComesBackToTheAppsBor
   EXPECT_EQ(Window.BorderChanges, 2);
 
   Host.Settings.WindowBorder = 42; // out of range: the default border
-  InFullscreen = true;                              // as when the app started in full screen
+  InFullscreen = true;             // as when the app started in full screen
   Operations.ExitFullscreen({});
   EXPECT_EQ(Window.BorderStyle, TFormBorderStyle::bsSizeable);
 }

@@ -53,8 +53,8 @@ TEST(DialogsOperations, ChosenFolderEndsInOneSlash) {
     std::optional<QString> Answer;
     const char *Expected;
   };
-  for (const Case &c : {Case{"/home/u/docs", "/home/u/docs/"}, {"/home/u/docs/", "/home/u/docs/"}, {"/", "/"},
-                        {std::nullopt, ""}}) {
+  for (const Case &c :
+       {Case{"/home/u/docs", "/home/u/docs/"}, {"/home/u/docs/", "/home/u/docs/"}, {"/", "/"}, {std::nullopt, ""}}) {
     dialogs.Answer = c.Answer;
     EXPECT_EQ(operations.SelFolder({}), TBridgeReply::String(c.Expected));
   }

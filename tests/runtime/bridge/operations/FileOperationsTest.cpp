@@ -129,8 +129,7 @@ TEST_F(FileOperationsTest, PathsWithControlCharactersAreRefusedWhole) {
     EXPECT_EQ(Base64.DecodeToFile(QJsonObject{{"filePath", file}, {"contents", "QUJD"}}), refused("filePath"));
     EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/index.html" + tail}, {"targetFile", App + "out"}}),
               refused("sourceFile"));
-    EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/index.html"}, {"targetFile", App + file}}),
-              refused("targetFile"));
+    EXPECT_EQ(Extract(QJsonObject{{"sourceFile", "/index.html"}, {"targetFile", App + file}}), refused("targetFile"));
     EXPECT_EQ(Folders.DirExists(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
     EXPECT_EQ(Folders.CreateDir(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
     EXPECT_EQ(Folders.DeleteDir(QJsonObject{{"dirPath", folder}}), refused("dirPath"));
@@ -169,12 +168,23 @@ TEST(FileMaskRules, MasksMatchLikeTheFileSearchOfTheDesktop) {
     bool Expected;
   };
   const Case cases[] = {
-      {"*.*", "README", true},     {"*.*", "a.b", true},        {"*", "", true},
-      {"*.TXT", "notes.txt", true}, {"*.txt", "notes.txt.bak", false}, {"n?tes.*", "notes.md", true},
-      {"?", "ab", false},          {"[a-c]*", "Beta", true},    {"[a-c]*", "delta", false},
-      {"[!a-c]*", "delta", true},  {"[!a-c]*", "alpha", false}, {"[xyz].js", "y.js", true},
-      {"[abc", "[abc", true},      {"a*b*c", "aXbYbZc", true},  {"a*b*c", "aXbYbZ", false},
-      {"*\xC3\x89*", "caf\xC3\xA9", true}, {"*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"*.*", "README", true},
+      {"*.*", "a.b", true},
+      {"*", "", true},
+      {"*.TXT", "notes.txt", true},
+      {"*.txt", "notes.txt.bak", false},
+      {"n?tes.*", "notes.md", true},
+      {"?", "ab", false},
+      {"[a-c]*", "Beta", true},
+      {"[a-c]*", "delta", false},
+      {"[!a-c]*", "delta", true},
+      {"[!a-c]*", "alpha", false},
+      {"[xyz].js", "y.js", true},
+      {"[abc", "[abc", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"*\xC3\x89*", "caf\xC3\xA9", true},
+      {"*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(TFileMask(QString::fromUtf8(c.Mask)).Matches(QString::fromUtf8(c.Name)), c.Expected)
@@ -188,7 +198,8 @@ TEST_F(FileOperationsTest, ListFilesFindsFilesOnlyWithSubfoldersWhenAsked) {
   WriteAll(App + "sub/in.TXT", "");
   WriteAll(App + "sub/deeper/low.txt", "");
   const auto list = [this](const QJsonValue &allDirs, const char *mask = "*.txt") {
-    QStringList files = Strings(Folders.ListFiles(QJsonObject{{"dirPath", "."}, {"fileMask", mask}, {"allDirs", allDirs}}));
+    QStringList files =
+        Strings(Folders.ListFiles(QJsonObject{{"dirPath", "."}, {"fileMask", mask}, {"allDirs", allDirs}}));
     files.sort();
     return files;
   };
@@ -207,7 +218,8 @@ TEST_F(FileOperationsTest, ListFilesEscapesNamesAndSurvivesLinkLoops) {
   const QString odd = App + "loop/a \"quoted\" \\ name.txt";
   WriteAll(odd, "");
   ASSERT_TRUE(QFile::link(App + "loop", App + "loop/inner/back"));
-  const TBridgeReply reply = Folders.ListFiles(QJsonObject{{"dirPath", App + "loop"}, {"fileMask", "*"}, {"allDirs", true}});
+  const TBridgeReply reply =
+      Folders.ListFiles(QJsonObject{{"dirPath", App + "loop"}, {"fileMask", "*"}, {"allDirs", true}});
   ASSERT_TRUE(reply.Success);
   QJsonParseError error{};
   QJsonDocument::fromJson(reply.Result.toUtf8(), &error);
@@ -221,12 +233,14 @@ TEST_F(FileOperationsTest, ListFilesNeverLeavesTheGivenFolderThroughALink) {
   WriteAll(App + "list/sub/deep.txt", "");
   ASSERT_TRUE(QFile::link(Dir.path() + "/outside", App + "list/out"));
   ASSERT_TRUE(QFile::link(App + "list/sub", App + "list/same"));
-  QStringList files = Strings(Folders.ListFiles(QJsonObject{{"dirPath", "list"}, {"fileMask", "*.txt"}, {"allDirs", true}}));
+  QStringList files =
+      Strings(Folders.ListFiles(QJsonObject{{"dirPath", "list"}, {"fileMask", "*.txt"}, {"allDirs", true}}));
   files.sort();
   // A link within the folder still leads to its files, once.
   ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
   EXPECT_EQ(files[0], App + "list/own.txt");
-  EXPECT_TRUE(files[1] == App + "list/sub/deep.txt" || files[1] == App + "list/same/deep.txt") << files[1].toStdString();
+  EXPECT_TRUE(files[1] == App + "list/sub/deep.txt" || files[1] == App + "list/same/deep.txt")
+      << files[1].toStdString();
   // Given the link itself, the folder it names is the one listed.
   EXPECT_EQ(Strings(Folders.ListFiles(QJsonObject{{"dirPath", "list/out"}, {"fileMask", "*"}, {"allDirs", true}})),
             QStringList{App + "list/out/secret.txt"});
@@ -271,10 +285,10 @@ TEST(Base64Rules, DecodingIsStrictAboutTheAlphabet) {
     std::optional<QByteArray> Expected;
   };
   const Case cases[] = {
-      {"", QByteArray()},     {"QUJD", QByteArray("ABC")}, {"QUI=", QByteArray("AB")}, {"QUI", QByteArray("AB")},
-      {"QU\r\nJD", QByteArray("ABC")}, {"+/8=", QByteArray("\xfb\xff")}, {"Q", std::nullopt},
-      {"QUJD!", std::nullopt}, {"-_8=", std::nullopt}, {"QUI=QUI=", std::nullopt}, {"=QUI", std::nullopt},
-      {"Q\xC3\xA9JD", std::nullopt},
+      {"", QByteArray()},         {"QUJD", QByteArray("ABC")},     {"QUI=", QByteArray("AB")},
+      {"QUI", QByteArray("AB")},  {"QU\r\nJD", QByteArray("ABC")}, {"+/8=", QByteArray("\xfb\xff")},
+      {"Q", std::nullopt},        {"QUJD!", std::nullopt},         {"-_8=", std::nullopt},
+      {"QUI=QUI=", std::nullopt}, {"=QUI", std::nullopt},          {"Q\xC3\xA9JD", std::nullopt},
   };
   for (const Case &c : cases)
     EXPECT_EQ(TBridgeBase64Operations::Decode(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
@@ -291,8 +305,9 @@ TEST_F(FileOperationsTest, DecodeToFileWritesTheBytesOrLeavesTheFileAlone) {
 }
 
 TEST_F(FileOperationsTest, SpecialFoldersEndInASlash) {
-  for (const TBridgeReply &reply : {Folders.GetTempDir({}), Folders.GetUserDocumentsDir({}), Folders.GetUserDesktopDir({}),
-                                    Folders.GetAppExecutableDir({}), Folders.GetAppDataDir({})}) {
+  for (const TBridgeReply &reply :
+       {Folders.GetTempDir({}), Folders.GetUserDocumentsDir({}), Folders.GetUserDesktopDir({}),
+        Folders.GetAppExecutableDir({}), Folders.GetAppDataDir({})}) {
     ASSERT_TRUE(reply.Success);
     EXPECT_TRUE(reply.Result.endsWith("/\"")) << reply.Result.toStdString();
   }

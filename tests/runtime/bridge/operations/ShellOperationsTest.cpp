@@ -74,7 +74,8 @@ TEST_F(ShellOperationsTest, ExecuteStartsProgramsWithoutAShellAndOpensDocumentsO
                     ".tmp " + record + "\n")
                        .toUtf8());
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(Operations->Execute(QJsonObject{{"filePath", script}, {"arguments", "one \"two three\" ;touch x $(id)"}}), True);
+  EXPECT_EQ(Operations->Execute(QJsonObject{{"filePath", script}, {"arguments", "one \"two three\" ;touch x $(id)"}}),
+            True);
   ASSERT_TRUE(WaitUntil([&record] { return QFileInfo::exists(record); }, 5000));
   EXPECT_EQ(ReadAll(record), "one|two three|;touch|x|$(id)|");
 

@@ -27,9 +27,20 @@ TEST(WindowOperationsRules, IntegersAreReadLikeTheRuntimeLibrary) {
     const char *Text;
     int Expected;
   };
-  for (const Case c : {Case{"120", 120}, {"120px", 120}, {"  -35", -35}, {"+7", 7}, {"$1F", 31}, {"0x1f", 31},
-                       {"-$10", -16}, {"", 0}, {"abc", 0}, {"1.5", 1}, {"0x", 0}, {" 12 34", 12},
-                       {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}})
+  for (const Case c : {Case{"120", 120},
+                       {"120px", 120},
+                       {"  -35", -35},
+                       {"+7", 7},
+                       {"$1F", 31},
+                       {"0x1f", 31},
+                       {"-$10", -16},
+                       {"", 0},
+                       {"abc", 0},
+                       {"1.5", 1},
+                       {"0x", 0},
+                       {" 12 34", 12},
+                       {"99999999999", 2147483647},
+                       {"-99999999999", -2147483647 - 1}})
     EXPECT_EQ(TBridgeWindowOperations::ParseInteger(c.Text), c.Expected) << '"' << c.Text << '"';
 }
 
@@ -48,10 +59,12 @@ TEST_F(WindowOperationsTest, ZoomAcceptsOnlyPositiveNumbersWithADecimalPoint) {
     double Zoom;
   };
   const Case cases[] = {
-      {R"({"factor": "1.5"})", true, 1.5}, {R"({"factor": 1.25})", true, 1.25}, {R"({"factor": " 2 "})", true, 2.0},
-      {R"({"factor": "1,5"})", false, 1.0}, {R"({"factor": "1,500"})", false, 1.0}, {R"({"factor": "0"})", false, 1.0},
-      {R"({"factor": -1})", false, 1.0},   {R"({"factor": "abc"})", false, 1.0},   {R"({"factor": "nan"})", false, 1.0},
-      {R"({"factor": "inf"})", false, 1.0}, {R"({"factor": true})", false, 1.0},   {R"({})", false, 1.0},
+      {R"({"factor": "1.5"})", true, 1.5},    {R"({"factor": 1.25})", true, 1.25},
+      {R"({"factor": " 2 "})", true, 2.0},    {R"({"factor": "1,5"})", false, 1.0},
+      {R"({"factor": "1,500"})", false, 1.0}, {R"({"factor": "0"})", false, 1.0},
+      {R"({"factor": -1})", false, 1.0},      {R"({"factor": "abc"})", false, 1.0},
+      {R"({"factor": "nan"})", false, 1.0},   {R"({"factor": "inf"})", false, 1.0},
+      {R"({"factor": true})", false, 1.0},    {R"({})", false, 1.0},
   };
   for (const Case &c : cases) {
     Host.Form->Zoom = 3.0;
@@ -66,7 +79,8 @@ TEST_F(WindowOperationsTest, ZoomIsReportedInTheUsersNumberFormat) {
   EXPECT_EQ(TBridgeWindowOperations::FormatZoomFactor(1.25, QLocale(QLocale::German)), "1,25");
   EXPECT_EQ(TBridgeWindowOperations::FormatZoomFactor(1.0, QLocale::c()), "1");
   EXPECT_EQ(TBridgeWindowOperations::FormatZoomFactor(1.0 / 3, QLocale::c()), "0.333333333333333");
-  EXPECT_EQ(Operations.GetZoom({}), TBridgeReply::String(TBridgeWindowOperations::FormatZoomFactor(1.25, QLocale::system())));
+  EXPECT_EQ(Operations.GetZoom({}),
+            TBridgeReply::String(TBridgeWindowOperations::FormatZoomFactor(1.25, QLocale::system())));
 }
 
 TEST_F(WindowOperationsTest, StyleStateAndBorderNamesAreExactAndCaseSensitive) {
