@@ -28,17 +28,13 @@
 
 using vantorel::bench::GenerateApp;
 using vantorel::bench::Median;
+using vantorel::bench::ParseOptions;
 using vantorel::bench::RunMeasured;
+using vantorel::bench::TOptions;
 using vantorel::bench::TSample;
 using vantorel::bench::WriteFile;
 
 namespace {
-
-struct TOptions {
-  int Files = 2000;
-  int KiB = 100;
-  int Runs = 5;
-};
 
 // A member of the compiled app as the compiler wrote it, decrypted by Info-ZIP's unzip; nothing when it cannot be read.
 std::optional<QByteArray> CompiledMember(const QString &compiledApp, const QString &member) {
@@ -114,25 +110,11 @@ bool SameMembers(const QString &compiledApp, const QString &baselineOutput) {
   return same;
 }
 
-TOptions ParseOptions(const QStringList &arguments) {
-  TOptions options;
-  for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-    const int value = arguments[i + 1].toInt();
-    if (arguments[i] == "--files")
-      options.Files = value;
-    else if (arguments[i] == "--kib")
-      options.KiB = value;
-    else if (arguments[i] == "--runs")
-      options.Runs = value;
-  }
-  return options;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication application(argc, argv);
-  const TOptions options = ParseOptions(QCoreApplication::arguments());
+  const TOptions options = ParseOptions(QCoreApplication::arguments(), {2000, 100, 5});
   const QString dist = QStringLiteral(VANTOREL_DIST_DIR "/");
   const QString cli = dist + "VantorelCLI";
   const QString stub = dist + "Binaries/Win64/VantorelRuntime.dll";

@@ -66,4 +66,18 @@ bool GenerateApp(const QString &appDir, int files, int kib) {
                                          "</IndexHtml><OutputWin32>0</OutputWin32></App></Vantorel>");
 }
 
+TOptions ParseOptions(const QStringList &arguments, TOptions defaults) {
+  TOptions options = defaults;
+  for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+    const int value = arguments[i + 1].toInt();
+    if (arguments[i] == QLatin1String("--files"))
+      options.Files = value;
+    else if (arguments[i] == QLatin1String("--kib"))
+      options.KiB = value;
+    else if (arguments[i] == QLatin1String("--runs"))
+      options.Runs = value;
+  }
+  return options;
+}
+
 } // namespace vantorel::bench

@@ -23,4 +23,12 @@ bool WriteFile(const QString &path, const QByteArray &bytes);
 // its index page and "Bench.vkr", a project that builds the x64 app only.
 bool GenerateApp(const QString &appDir, int files, int kib);
 
+// The size of the generated app and the number of runs: "--files N --kib K --runs R", each optional.
+struct TOptions {
+  int Files = 2000;
+  int KiB = 100;
+  int Runs = 5;
+};
+TOptions ParseOptions(const QStringList &arguments, TOptions defaults);
+
 } // namespace vantorel::bench

@@ -29,26 +29,6 @@ using namespace vantorel::bench;
 
 namespace {
 
-struct TOptions {
-  int Files = 2000;
-  int KiB = 32;
-  int Runs = 5;
-};
-
-TOptions ParseOptions(const QStringList &arguments) {
-  TOptions options;
-  for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-    const int value = arguments[i + 1].toInt();
-    if (arguments[i] == "--files")
-      options.Files = value;
-    else if (arguments[i] == "--kib")
-      options.KiB = value;
-    else if (arguments[i] == "--runs")
-      options.Runs = value;
-  }
-  return options;
-}
-
 struct TIdeSample {
   double Seconds = 0;
   double LongestStallMs = 0;
@@ -98,7 +78,7 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const TOptions options = ParseOptions(QCoreApplication::arguments());
+  const TOptions options = ParseOptions(QCoreApplication::arguments(), {2000, 32, 5});
   const QString dist = QStringLiteral(VANTOREL_DIST_DIR "/");
   const QString appDir = work.path() + "/app/";
   std::printf("Generating %d files of %d KiB in %s\n", options.Files, options.KiB, qUtf8Printable(appDir));
