@@ -166,9 +166,10 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
-  // The clipboard is a setting of the whole page: it follows the document in the main frame, off from the moment
-  // a load begins until the address is one of the app's own documents.
-  connect(FBrowser, &QWebEnginePage::loadStarted, this, [this] { SetClipboardAccess(false); });
+  // The clipboard is a setting of the whole page: it follows the document in the main frame, set for each
+  // navigation as it begins (the engine reports the new address only once the document may already run) and again
+  // when the address changes.
+  FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); };
   connect(FBrowser, &QWebEnginePage::urlChanged, this,
           [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
@@ -179,9 +180,12 @@ void TBrowserForm::Navigate(const QString &address) {
   const QUrl url(address.startsWith(QLatin1Char('/')) ? TAppFileResolver::AddressOfPath(address) : address);
   // An app file goes straight in as content: a navigation begun and then turned away would start a renderer
   // process for nothing, which costs the start page time and memory.
-  if (!FBrowser)
+  if (!FBrowser) {
     FProperties.StartPageURL = address;
-  else if (!FBrowser->OpenAppFile(url))
+    return;
+  }
+  SetClipboardAccess(IsAppDocument(url));
+  if (!FBrowser->OpenAppFile(url))
     FBrowser->load(url);
 }
 

@@ -87,6 +87,8 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
   // Typed loads are the host's own: Navigate, which opens the app's files itself, and a page shown from its bytes.
   if (!isMainFrame || type == NavigationTypeTyped)
     return true;
+  if (OnMainFrameNavigation)
+    OnMainFrameNavigation(url);
   // History entries already hold their content.
   if (type == NavigationTypeBackForward || type == NavigationTypeReload) {
     DropReadPage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,9 @@ public:
 
   const TAppFileResolver *Resolver = nullptr;
   QString SchemeKey; // the resolver's key in the app scheme
+  // Told the address of each navigation of the main frame that the page itself begins (links, scripts, history),
+  // before anything of the new document runs.
+  std::function<void(const QUrl &url)> OnMainFrameNavigation;
 
   // Whether bytes of this MIME type fit the engine's limit for content given directly.
   static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);
