@@ -692,6 +692,15 @@ protected:
     for (const QString &key : keys)
       XdoTool({"key", "--clearmodifiers", key});
   }
+  // Presses the key until a page of that title shows: a key sent while the window is still being made is lost.
+  bool PressUntilPageShows(const QString &window, const QString &key, const QString &title, test::TDevTools &devTools) {
+    return test::WaitUntil(
+        [&] {
+          Keys(window, {key});
+          return devTools.WaitForPage([&](const test::TDevToolsPage &p) { return p.Title == title; }, 5000).has_value();
+        },
+        60000);
+  }
 };
 
 // Opening panels by their commands, documents and tool panels alike, leaves the main window as large as it was.
@@ -706,16 +715,8 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
   const QString window = MainWindow();
   const QString size = WindowSize(window);
   ASSERT_EQ(size.toStdString(), "1427x903");
-  // F1 until the help shows: a key sent while the window is still being made is lost.
   test::TDevTools devTools(port);
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        Keys(window, {"F1"});
-        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Vantorel Help"; }, 5000)
-            .has_value();
-      },
-      60000))
-      << "F1 showed no help page";
+  ASSERT_TRUE(PressUntilPageShows(window, "F1", "Vantorel Help", devTools)) << "F1 showed no help page";
   const struct {
     const char *Name;
     QStringList Keys;
@@ -743,14 +744,7 @@ TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
   test::TDevTools devTools(port);
   ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Tooled index"; }, 60000))
       << "the project named at start did not open";
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        Keys(window, {"F3"});
-        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
-            .has_value();
-      },
-      60000))
-      << "F3 showed no chat page";
+  ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
 
   Keys(window, {"F9"});
   EXPECT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(app + "Tooled_Win64.exe"); }, 60000))
@@ -770,14 +764,7 @@ TEST_F(IdePanelsTest, AutoHiddenPanelStaysOutWhileItsMessageBoxIsOpen) {
   ASSERT_TRUE(StartIde()) << "no main window appeared";
   const QString window = MainWindow();
   test::TDevTools devTools(port);
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        Keys(window, {"F3"});
-        return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
-            .has_value();
-      },
-      60000))
-      << "F3 showed no chat page";
+  ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
 
   // The prompt has the keys once the pane first shows.
   XdoTool({"windowfocus", "--sync", window});
@@ -942,14 +929,7 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
     const QString main = MainWindow();
     test::TDevTools devTools(port);
     // The chat panel is whole once F3 has shown its page in it.
-    ASSERT_TRUE(test::WaitUntil(
-        [&] {
-          Keys(main, {"F3"});
-          return devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 5000)
-              .has_value();
-        },
-        60000))
-        << "F3 showed no chat page";
+    ASSERT_TRUE(PressUntilPageShows(main, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
     // Each panel's key brings its window up.
     const struct {
       const char *Key;

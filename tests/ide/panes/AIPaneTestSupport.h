@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <vector>
 
 #include "ai/clients/TestPeer.h"
 #include "support/StandardErrorCapture.h"
@@ -35,6 +36,23 @@ inline TPeerScenario Answer(const QStringList &pieces) {
   for (const QString &piece : pieces)
     body += Piece(piece);
   return {TPeerStep::Write(body + Final()), TPeerStep::Close()};
+}
+
+// The ways an answer ends that the panes treat alike: it completes, the server drops it, or the user stops it.
+struct TAnswerEnd {
+  const char *Name;
+  TPeerScenario Scenario;
+  bool Press; // the user stops it
+};
+inline std::vector<TAnswerEnd> AnswerEnds() {
+  const QByteArray firstPiece = HttpHead(200, "OK", Ndjson) + Piece("a");
+  return {
+      {"completes",
+       {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()},
+       false},
+      {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
+      {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
+  };
 }
 
 } // namespace vantorel::test

@@ -256,18 +256,7 @@ TEST_F(ChatPaneMessagesTest, OnlyWebAndMailLinksAreOpened) {
 // While an answer runs the pane shows the wait cursor over its controls and its memo, and nowhere else; it goes
 // however the answer ends.
 TEST_F(ChatPaneMessagesTest, TheWaitCursorShowsOverThePaneWhileAnAnswerRuns) {
-  const QByteArray firstPiece = HttpHead(200, "OK", Ndjson) + Piece("a");
-  const struct {
-    const char *Name;
-    TPeerScenario Scenario;
-    bool Press; // the user stops it
-  } cases[] = {
-      {"completes",
-       {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Write(Final()), TPeerStep::Close()},
-       false},
-      {"fails", {TPeerStep::Write(firstPiece), TPeerStep::Delay(1000), TPeerStep::Close()}, false},
-      {"is stopped", {TPeerStep::Write(firstPiece), TPeerStep::Delay(60000)}, true},
-  };
+  const std::vector<TAnswerEnd> cases = AnswerEnds();
   const auto cursors = [this] {
     return QList<Qt::CursorShape>{Pane().cursor().shape(), Button().cursor().shape(),
                                   Memo().viewport()->cursor().shape()};
