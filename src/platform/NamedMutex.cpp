@@ -1,8 +1,8 @@
 #include "platform/NamedMutex.h"
+#include "platform/UserRuntimeFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,12 +11,7 @@ namespace vantorel::platform {
 
 QString TNamedMutex::LockFilePath(const QString &name) {
   const QString hash = QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex());
-  // Checked by the toolkit: owned by the user, mode 0700, no link. A name in a folder others can write could be
-  // taken first by another user, who would then keep the user's app from starting.
-  const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (runtimeDir.isEmpty())
-    return QString();
-  return runtimeDir + QStringLiteral("/vantorel-mutex-") + hash + QStringLiteral(".lock");
+  return UserRuntimeFile(QStringLiteral("vantorel-mutex-") + hash + QStringLiteral(".lock"));
 }
 
 // The system's lock on the open file: it goes with the last descriptor, so a process that ends in any way releases

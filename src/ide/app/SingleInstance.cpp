@@ -1,11 +1,12 @@
 #include "ide/app/SingleInstance.h"
 
+#include "platform/UserRuntimeFolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace vantorel::ide {
@@ -25,10 +26,7 @@ TSingleInstance::TSingleInstance(const QString &socketPath)
   connect(&FServer, &QLocalServer::newConnection, this, &TSingleInstance::Receive);
 }
 
-QString TSingleInstance::DefaultSocketPath() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/vantorel-ide");
-}
+QString TSingleInstance::DefaultSocketPath() { return platform::UserRuntimeFile(QStringLiteral("vantorel-ide")); }
 
 QStringList TSingleInstance::AbsoluteArguments(const QStringList &arguments, const QString &folder) {
   QStringList absolute;

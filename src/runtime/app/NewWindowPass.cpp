@@ -1,11 +1,12 @@
 #include "runtime/app/NewWindowPass.h"
 
+#include "platform/UserRuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 namespace vantorel::runtime {
 
@@ -32,15 +33,12 @@ TNewWindowPass::TNewWindowPass(const QString &appID) : FAppID(appID) {
   connect(&FServer, &QLocalServer::newConnection, this, &TNewWindowPass::Receive);
 }
 
-// The toolkit's runtime folder is the user's own (checked for owner and mode, made so where the session gives
-// none); without one there is no socket, and the new windows ask for the password. The name is kept short: a
-// socket's whole path has room for about a hundred bytes.
+// Without a runtime folder of the user's own there is no socket, and the new windows ask for the password. The name
+// is kept short: a socket's whole path has room for about a hundred bytes.
 QString TNewWindowPass::SocketPath(const QString &appID, qint64 processID) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty())
-    return {};
   const QByteArray app = QCryptographicHash::hash(appID.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-  return folder + QStringLiteral("/vantorel-window-%1-%2").arg(QString::fromLatin1(app)).arg(processID);
+  return platform::UserRuntimeFile(
+      QStringLiteral("vantorel-window-%1-%2").arg(QString::fromLatin1(app)).arg(processID));
 }
 
 bool TNewWindowPass::Listen() {
