@@ -240,8 +240,13 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
     return;
   }
   if (operation->Reach == TReach::Desktop && !DesktopAllowed) {
+    // Refused at once, every time, so the page can go on; the host says why where the user looks.
+    const QString name = QLatin1String(operation->Call);
+    SendFailure(call->Uuid,
+                TStrUtils::StringToJsonString(
+                    QStringLiteral("%1() is refused: this project's folder is not trusted.").arg(name)));
     if (OnDesktopCallRefused)
-      OnDesktopCallRefused(QLatin1String(operation->Call));
+      OnDesktopCallRefused(name);
     return;
   }
   (this->*operation->Method)(call->Uuid, call->Data);

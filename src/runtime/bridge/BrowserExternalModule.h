@@ -57,7 +57,8 @@ public:
   TShowMessage ShowMessage;
   // Off while the page's code is not trusted to reach the desktop (the IDE's preview of a project from elsewhere).
   bool DesktopAllowed = true;
-  // Told of a call refused because DesktopAllowed is off, by its name ("vkr.shell.command"); the call gets no reply.
+  // Told of a call refused because DesktopAllowed is off, by its name ("vkr.shell.command"); the call has been
+  // answered as refused already.
   TOnDesktopCallRefused OnDesktopCallRefused;
 
   IBrowserForm *BrowserForm() const override;

@@ -189,8 +189,9 @@ TEST_F(BridgeModuleTest, RuntimeOnlyOperationsRefuseOutsideACompiledApp) {
   EXPECT_TRUE(Host.Form->Posted.isEmpty());
 }
 
-// A page not trusted to reach the desktop: every operation that would gets no reply and does nothing, even with
-// data it would act on; the host learns each refused call by its name. What stays in the page still answers.
+// A page not trusted to reach the desktop: every operation that would is answered at once as refused, each time it
+// is called, and does nothing, even with data it would act on; the host learns each refused call by its name. What
+// stays in the page still answers.
 TEST_F(BridgeModuleTest, DesktopOperationsRefuseWhileTheDesktopIsNotAllowed) {
   Module->ExeZip = nullptr;
   Module->ShowMessage = [](const QString &) {};
@@ -208,15 +209,25 @@ TEST_F(BridgeModuleTest, DesktopOperationsRefuseWhileTheDesktopIsNotAllowed) {
                            {"title", "t"},
                            {"body", "b"}};
   QStringList expected;
-  for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
-    if (operation.Reach != TBrowserExternalModule::TReach::Desktop)
-      continue;
-    Call(operation.Id, acting);
-    expected << operation.Call;
-  }
+  for (int round = 0; round < 2; ++round)
+    for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
+      if (operation.Reach != TBrowserExternalModule::TReach::Desktop)
+        continue;
+      SCOPED_TRACE(operation.Call);
+      const QString uuid = QString("%1-%2").arg(operation.Id).arg(round);
+      Host.Form->Posted.clear();
+      Call(operation.Id, acting, uuid);
+      expected << operation.Call;
+      ASSERT_EQ(Host.Form->Posted.size(), 1) << "not answered at once";
+      const QJsonObject reply = QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8()).object();
+      EXPECT_EQ(reply.value("uuid"), uuid);
+      EXPECT_EQ(reply.value("success"), false);
+      EXPECT_EQ(reply.value("result"), QString("%1() is refused: this project's folder is not trusted.")
+                                           .arg(operation.Call));
+    }
   QCoreApplication::processEvents();
   EXPECT_EQ(refused, expected);
-  EXPECT_TRUE(Host.Form->Posted.isEmpty()) << Host.Form->Posted.join(' ').toStdString();
+  Host.Form->Posted.clear();
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(QFile::exists(Dir.path() + "/made"));
   EXPECT_FALSE(QFile::exists(Dir.path() + "/registry.store"));
