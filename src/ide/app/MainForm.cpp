@@ -134,9 +134,10 @@ void TMainForm::setupUI() {
   setupDockPanels();
   PrepareWindowsForPages();
   setupCompile();
-  FAppsModule = std::make_unique<TAppsModule>(
-      *FDockSite, FDialogs, FConfig.RecentFiles, FImages.Image(QStringLiteral("application_add")),
-      TAppPreviewHost{FBrowserForms.CreateBrowserForm, this, std::make_shared<TProjectTrust>(FConfig.TrustedProjects)});
+  FProjectTrust = std::make_shared<TProjectTrust>(FConfig.TrustedProjects);
+  FAppsModule = std::make_unique<TAppsModule>(*FDockSite, FDialogs, FConfig.RecentFiles,
+                                              FImages.Image(QStringLiteral("application_add")),
+                                              TAppPreviewHost{FBrowserForms.CreateBrowserForm, this, FProjectTrust});
   setupMenuBar();
   setupToolBar();
   setupTabMenu();
@@ -431,7 +432,34 @@ void TMainForm::CompileAppActionExecute() {
     return;
   if (app->FilePath().isEmpty() && app->Save() != TAppModule::TSaveResult::Saved)
     return;
+  if (!TrustedToBuild(*app))
+    return;
   CompileCurrentApp();
+}
+
+// The folder is the one the build packs, from the project file as the build reads it. What the compiler refuses
+// anyway (a file it cannot read, an index page in no folder) asks nothing.
+bool TMainForm::TrustedToBuild(TAppModule &app) {
+  const auto project = TAppModule::ReadProjectFile(app.FilePath());
+  if (!project || project->IndexHtmlFilePath.isEmpty())
+    return true;
+  const QString folder = QFileInfo(project->IndexHtmlFilePath).absolutePath();
+  if (!QFileInfo(folder).isDir() || FProjectTrust->IsTrusted(folder))
+    return true;
+  TAppIndexDockForm *preview = app.AppIndexDockForm();
+  const QPointer<TMainForm> self(this);
+  if (preview->ConfirmTrust && preview->ConfirmTrust(folder)) {
+    if (self)
+      FProjectTrust->Trust(folder);
+    return self && FProjectTrust->IsTrusted(folder);
+  }
+  if (!self)
+    return false;
+  preview->ShowRestriction(Tr("building the app"));
+  FDockSite->ShowPanel(Panel(TDockPanelId::Messages));
+  FMessagesForm->ResetCompilation();
+  FMessagesForm->Error(Tr("The app was not built: its folder is not trusted."));
+  return false;
 }
 
 bool TMainForm::CompileCurrentApp() {

@@ -36,6 +36,8 @@ class TProgramAICodGenDockForm;
 class TProgramAIChatConvDockForm;
 class TReleaseUpdates;
 class TCompileRunner;
+class TProjectTrust;
+class TAppModule;
 class THighlightersModule;
 class TMainActions;
 class TProgramMessagesDockForm;
@@ -125,6 +127,9 @@ private:
   void SaveCurrent();
   void AppOptionsActionExecute();
   void CompileAppActionExecute();
+  // Building packs the project's folder into a program the user will run: a folder from elsewhere is built only
+  // once the user trusts it, asked at the user's own build command by the preview's confirmation.
+  bool TrustedToBuild(TAppModule &app);
   void CloseOthers();
   void NewAppActionExecute();
   void OpenSamplesFolder();
@@ -154,6 +159,7 @@ private:
   TBrowserForms FBrowserForms;
   std::map<TDockPanelId, TProgramPageDockForm *> FPagePanes;
   TCompileRunner *FCompileRunner = nullptr;
+  std::shared_ptr<TProjectTrust> FProjectTrust;
   std::unique_ptr<TAppsModule> FAppsModule;
   QMenu *FRecentFilesMenu = nullptr;
 };

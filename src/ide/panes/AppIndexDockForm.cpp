@@ -1,7 +1,9 @@
 #include "ide/panes/AppIndexDockForm.h"
 
 #include "ide/app/ActionImages.h"
+#include "ide/dialogs/TrustProjectForm.h"
 #include "ide/panes/ProjectTrust.h"
+#include "ide/panes/RestrictedBar.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
@@ -10,7 +12,7 @@
 #include "shared/project/AppProject.h"
 
 #include <QAction>
-#include <QDir>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,25 +28,30 @@ void ShowInformation(const QString &text) {
     TMessageDialog::Execute({.Text = text, .Type = TMsgDlgType::Information});
 }
 
-bool Confirm(const QString &question) {
-  const TMsgDlgButtons buttons{TMsgDlgBtn::Yes, TMsgDlgBtn::No};
-  if (I18nModule)
-    return I18nModule->Show(question, TMsgDlgType::Confirmation, buttons, TMsgDlgBtn::No) == TMsgDlgBtn::Yes;
-  return TMessageDialog::Execute({.Text = question,
-                                  .Type = TMsgDlgType::Confirmation,
-                                  .Buttons = buttons,
-                                  .DefaultButton = TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+// The name of a folder's own web storage: the same folder under any spelling gets the same storage, and the name
+// says nothing of the path.
+QString StorageName(const QString &folder) {
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  const QString key = canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
+  return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
 } // namespace
 
 TAppIndexDockForm::TAppIndexDockForm(const TAppProject &project, const TAppPreviewHost &host, QWidget *parent)
-    : TForm<QWidget>(parent), ShowMessage(ShowInformation), AskTrust(Confirm), FProject(project), FTrust(host.Trust) {
+    : TForm<QWidget>(parent), ShowMessage(ShowInformation),
+      ConfirmTrust([this](const QString &folder) { return TTrustProjectForm::Ask(folder, this); }), FProject(project),
+      FTrust(host.Trust) {
   setObjectName(QStringLiteral("AppIndexDockForm"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   setupToolBar();
+  FRestrictedBar = new TRestrictedBar(this);
+  layout->addWidget(FRestrictedBar);
+  connect(FRestrictedBar, &TRestrictedBar::TrustRequested, this, &TAppIndexDockForm::RequestTrust);
+  if (FTrust)
+    connect(FTrust.get(), &TProjectTrust::FolderTrusted, this, &TAppIndexDockForm::FolderTrusted);
   setupBrowser(host);
   UpdateActions();
 }
@@ -98,8 +105,7 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   FBrowserExternalModule->ShowMessage = [this](const QString &text) { ShowPageMessage(text); };
   SetDesktopAllowed(false); // decided when the index page opens
   FBrowserExternalModule->OnDesktopCallRefused = [this](const QString &call) {
-    if (!FTrustDeclined)
-      ShowPageMessage(QStringLiteral("trust"), [this, call] { AskToTrustProject(call); });
+    ShowRestriction(call + QStringLiteral("()"));
   };
   FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
     bridge->BrowserWebMessageReceived(messageJson);
@@ -146,30 +152,29 @@ QString TAppIndexDockForm::ProjectFolder() const {
 
 bool TAppIndexDockForm::IsProjectTrusted() const { return FTrust && FTrust->IsTrusted(ProjectFolder()); }
 
-void TAppIndexDockForm::AskToTrustProject(const QString &call) {
-  if (FTrustDeclined || !AskTrust)
-    return;
+void TAppIndexDockForm::ShowRestriction(const QString &what) {
+  if (!IsProjectTrusted())
+    FRestrictedBar->AddAsked(what);
+}
+
+void TAppIndexDockForm::RequestTrust() {
   const QString folder = ProjectFolder();
-  const QString question =
-      TStrUtils::FormatStr(TStrUtils::FormatStr(Tr("A page of this project calls %s(), which can reach your files, "
-                                                   "programs and settings. Until you trust the project's folder, its "
-                                                   "pages run without such operations.\n\nDo you trust the authors "
-                                                   "of the folder \"%s\"?"),
-                                                call),
-                           QDir::toNativeSeparators(folder));
+  if (folder.isEmpty() || !FTrust || IsProjectTrusted())
+    return;
   const QPointer<TAppIndexDockForm> self(this);
-  const bool trusted = AskTrust(question);
-  if (!self || !FBrowserExternalModule)
-    return;
-  if (!trusted) {
-    FTrustDeclined = true;
-    return;
-  }
-  if (FTrust)
+  const bool trusted = ConfirmTrust && ConfirmTrust(folder);
+  if (self && trusted)
     FTrust->Trust(folder);
-  // The page starts again with them: the call asked about was refused and stays unanswered.
+}
+
+void TAppIndexDockForm::FolderTrusted() {
+  if (!IsProjectTrusted())
+    return;
+  FRestrictedBar->Clear();
+  if (!FBrowserForm || FBrowserExternalModule->DesktopAllowed)
+    return;
+  // The page starts again with them: what it asked before was refused.
   GoHomeActionExecute();
-  SetDesktopAllowed(true);
 }
 
 // The page object's desktop operations, and the files outside the project's folder (by an absolute address, or a
@@ -199,9 +204,15 @@ void TAppIndexDockForm::StartPreview() {
 void TAppIndexDockForm::UpdateAppDirPath() {
   if (!FBrowserForm || FProject.IndexHtmlFilePath.isEmpty())
     return;
-  FBrowserForm->Properties().AppDirPath = ProjectFolder() + QLatin1Char('/');
+  TBrowserFormProperties &properties = FBrowserForm->Properties();
+  properties.AppDirPath = ProjectFolder() + QLatin1Char('/');
+  // Chosen when the browser is made: a page shown keeps the storage it started with.
+  if (!FBrowserForm->BrowserExists())
+    properties.StorageName = StorageName(ProjectFolder());
   if (!IsProjectTrusted())
     SetDesktopAllowed(false);
+  else
+    FRestrictedBar->Clear();
 }
 
 void TAppIndexDockForm::GoHomeActionExecute() {

@@ -19,6 +19,7 @@ struct TAppProject;
 namespace vantorel::ide {
 
 class TProjectTrust;
+class TRestrictedBar;
 
 // What a project's preview needs from the IDE.
 struct TAppPreviewHost {
@@ -39,13 +40,15 @@ struct TAppPreviewHost {
 // The live preview of a project: its index page in a browser form with the page object, run by the script bridge
 // as in a compiled app except for what only a compiled app can do, under a tool bar to go back, home and forward.
 // A project from elsewhere is code: until the user trusts its folder, its pages run without the operations that
-// reach the desktop and read no file from outside the folder, and the first such call asks whether to trust it.
+// reach the desktop and read no file from outside the folder. Such calls are refused at once, and a bar above the
+// page says so; only the user's click on it asks whether to trust the folder. Each project's pages keep web storage
+// of their own, apart from every other project's.
 class TAppIndexDockForm : public TForm<QWidget> {
   Q_OBJECT
 
 public:
   using TShowMessage = std::function<void(const QString &text)>;
-  using TAskTrust = std::function<bool(const QString &question)>;
+  using TConfirmTrust = std::function<bool(const QString &folder)>;
 
   // The project outlives the form. Without a browser form the pane holds only its tool bar.
   TAppIndexDockForm(const TAppProject &project, const TAppPreviewHost &host, QWidget *parent = nullptr);
@@ -59,8 +62,10 @@ public:
 
   // The messages of calls that work only in a compiled app; the language module's information box by default.
   TShowMessage ShowMessage;
-  // Whether the user trusts the project's folder; the language module's confirmation box by default.
-  TAskTrust AskTrust;
+  // Whether the user trusts the folder; the trust confirmation over the IDE's window by default.
+  TConfirmTrust ConfirmTrust;
+
+  TRestrictedBar *RestrictedBar() const { return FRestrictedBar; }
 
   // Serves the project's folder with its debug, zoom and context-menu settings, and opens its index page.
   void StartPreview();
@@ -69,6 +74,8 @@ public:
   void UpdateAppDirPath();
   // Opens the project's index page as it stands.
   void GoHomeActionExecute();
+  // Says on the bar that the untrusted project asked for something more (a call, a build).
+  void ShowRestriction(const QString &what);
 
 private:
   void setupToolBar();
@@ -82,9 +89,10 @@ private:
   // The folder of the index page, whose trust decides what its pages may do.
   QString ProjectFolder() const;
   bool IsProjectTrusted() const;
-  // Asked when an untrusted page first calls a desktop operation; a trusted project's index page opens again with
-  // them, a refusal keeps them off without asking again.
-  void AskToTrustProject(const QString &call);
+  // The confirmation, asked at the user's click on the bar.
+  void RequestTrust();
+  // The folder became trusted (here or in another preview of it): its index page opens again with them.
+  void FolderTrusted();
   void SetDesktopAllowed(bool allowed);
   void UpdateActions();
   // The index page as one of the app's own documents, so it gets the page object.
@@ -95,10 +103,10 @@ private:
   QAction *FGoBackAction = nullptr;
   QAction *FGoHomeAction = nullptr;
   QAction *FGoForwardAction = nullptr;
+  TRestrictedBar *FRestrictedBar = nullptr;
   IBrowserForm *FBrowserForm = nullptr;
   std::unique_ptr<TBrowserExternalModule> FBrowserExternalModule;
   std::shared_ptr<TProjectTrust> FTrust;
-  bool FTrustDeclined = false;
   bool FPageMessageDue = false;
   QSet<QString> FShownPageMessages;
 };

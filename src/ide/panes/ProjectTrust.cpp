@@ -21,6 +21,10 @@ bool TProjectTrust::IsTrusted(const QString &folder) const {
   return !FInstalledSamples.isEmpty() && TTrustedProjectsConfig::CanonicalFolder(folder).startsWith(FInstalledSamples);
 }
 
-void TProjectTrust::Trust(const QString &folder) { FTrusted.Trust(folder); }
+void TProjectTrust::Trust(const QString &folder) {
+  FTrusted.Trust(folder);
+  if (FTrusted.IsTrusted(folder))
+    emit FolderTrusted(folder);
+}
 
 } // namespace vantorel::ide

@@ -2,7 +2,6 @@
 
 #include "ide/docking/DockSite.h"
 #include "ide/panes/AppMainDockForm.h"
-#include "ide/panes/ProjectTrust.h"
 #include "ide/project/AppModule.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/core/StrUtils.h"
@@ -65,10 +64,8 @@ void TAppsModule::OpenApps(const QString &folder) {
     OpenApp(filePath);
 }
 
+// Choosing a page to start from says nothing of who wrote the folder it lies in: the folder keeps the trust it has.
 TAppModule *TAppsModule::CreateApp(const QString &indexHtmlFilePath) {
-  // The user chose the page to start from: its folder is theirs.
-  if (FPreviewHost.Trust)
-    FPreviewHost.Trust->Trust(QFileInfo(indexHtmlFilePath).absolutePath());
   TAppProject project;
   project.AppName = GetNewAppName();
   project.IndexHtmlFilePath = indexHtmlFilePath;

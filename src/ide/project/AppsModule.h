@@ -38,7 +38,7 @@ public:
   TAppModule *OpenApp(const QString &filePath);
   // The "Open app" dialog, in the folder given (empty: where it was last); every file chosen opens.
   void OpenApps(const QString &folder = {});
-  // A new project, not yet saved, for an existing index page; its folder is trusted from now on.
+  // A new project, not yet saved, for an existing index page; its folder is trusted only as far as it was before.
   TAppModule *CreateApp(const QString &indexHtmlFilePath);
   void SaveAll();
   // Closes every project from the last one, asking about unsaved ones; false when the user cancelled.

@@ -5,6 +5,7 @@
 #include "runtime/browser/DocumentScripts.h"
 #include "runtime/browser/PagePermissions.h"
 #include "runtime/browser/PageRequestRelay.h"
+#include "runtime/browser/StorageProfiles.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 #include "runtime/browser/WebMessageTransport.h"
 #include "ui/PanelFocus.h"
@@ -37,6 +38,8 @@ TBrowserForm::~TBrowserForm() {
   CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
+  if (FProfile)
+    TStorageProfiles::Release(FProfile);
 }
 
 QWebEnginePage *TBrowserForm::Browser() const { return FBrowser; }
@@ -46,7 +49,8 @@ void TBrowserForm::InitializeBrowser() {
     return;
   if (TWebEngineEnvironment::ShowInitializationError())
     return;
-  FBrowser = new TBrowserPage(TWebEngineEnvironment::Profile(), this);
+  FProfile = TStorageProfiles::Acquire(FProperties.StorageName);
+  FBrowser = new TBrowserPage(FProfile, this);
   FBrowserWindow = PlaceBrowserWindow(FBrowser);
   BrowserAfterCreated();
 }

@@ -102,17 +102,35 @@ QWebEngineProfile *TWebEngineEnvironment::Profile() {
   TEnvironmentState &state = State();
   if (state.Profile)
     return state.Profile;
-  QString folder = state.Options.UserDataFolder;
-  if (folder.isEmpty())
-    folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/WebEngine/");
-  QDir().mkpath(folder);
-  state.Profile = new QWebEngineProfile(QStringLiteral("Default"), QCoreApplication::instance());
-  state.Profile->setPersistentStoragePath(folder + QStringLiteral("Storage"));
-  state.Profile->setCachePath(folder + QStringLiteral("Cache"));
-  TPagePermissions::PrepareProfile(state.Profile);
+  state.Profile = MakeProfile(QStringLiteral("Default"), UserDataFolder());
   state.SchemeHandler = new TAppSchemeHandler(state.Profile);
   state.Profile->installUrlSchemeHandler(AppScheme, state.SchemeHandler);
   return state.Profile;
+}
+
+// The program's own profile lives as long as the application and holds the scheme handler every profile shares.
+QWebEngineProfile *TWebEngineEnvironment::NewProfile(const QString &storageName, const QString &folder) {
+  TAppSchemeHandler *handler = SchemeHandler();
+  QWebEngineProfile *profile = MakeProfile(storageName, folder);
+  profile->installUrlSchemeHandler(AppScheme, handler);
+  return profile;
+}
+
+// Parented to the application, so that one still held when the application ends goes before the engine does.
+QWebEngineProfile *TWebEngineEnvironment::MakeProfile(const QString &storageName, const QString &folder) {
+  QDir().mkpath(folder);
+  auto *profile = new QWebEngineProfile(storageName, QCoreApplication::instance());
+  profile->setPersistentStoragePath(folder + QStringLiteral("Storage"));
+  profile->setCachePath(folder + QStringLiteral("Cache"));
+  TPagePermissions::PrepareProfile(profile);
+  return profile;
+}
+
+QString TWebEngineEnvironment::UserDataFolder() {
+  const QString &folder = State().Options.UserDataFolder;
+  return folder.isEmpty()
+             ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/WebEngine/")
+             : folder;
 }
 
 TAppSchemeHandler *TWebEngineEnvironment::SchemeHandler() {

@@ -11,7 +11,8 @@ namespace vantorel {
 class TAppSchemeHandler;
 
 // The web engine of the whole program: prepared once before the application object (the app scheme,
-// the engine's application attributes, the browser arguments), then one persistent profile.
+// the engine's application attributes, the browser arguments), then the program's persistent profile and the
+// profiles of the storages that forms ask for.
 class TWebEngineEnvironment {
 public:
   TWebEngineEnvironment() = delete;
@@ -26,9 +27,15 @@ public:
   static bool ShowInitializationError();
   // Created on first use, with its storage in the user-data folder; lives as long as the application.
   static QWebEngineProfile *Profile();
+  // A persistent profile of its own with the name given, its storage in the folder given (ending in "/"), set up as
+  // the program's own is; the caller frees it once no page of it is left.
+  static QWebEngineProfile *NewProfile(const QString &storageName, const QString &folder);
+  // The user-data folder, ending in "/".
+  static QString UserDataFolder();
   static TAppSchemeHandler *SchemeHandler();
 
 private:
+  static QWebEngineProfile *MakeProfile(const QString &storageName, const QString &folder);
   static QString CheckSandbox(const QString &browserArguments);
 };
 

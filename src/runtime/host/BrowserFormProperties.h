@@ -24,6 +24,9 @@ struct TBrowserFormProperties {
   QString StartPageURL;            // opened once the browser exists
   bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
   bool ServesOutsideAppDir = true; // also files outside AppDirPath: absolute paths, links leading out of it
+  // The web storage (local storage, databases, cookies, cache) of the form's pages: empty for the program's own;
+  // otherwise one of its own, kept across starts under that name (letters and digits only) beside the program's.
+  QString StorageName;
 };
 
 } // namespace vantorel

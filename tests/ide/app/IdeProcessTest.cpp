@@ -84,6 +84,13 @@ protected:
     return folder;
   }
 
+  // The user trusts the folder (as the IDE keeps it), so its project builds without a question.
+  static void TrustFolder(const QString &folder) {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.TrustedProjects.Trust(folder);
+    ASSERT_TRUE(config.SaveConfig());
+  }
+
   // The installed IDE with the arguments given; true once its main window shows.
   bool StartIde(const QStringList &arguments = {}) {
     Ide.setProcessEnvironment(Environment);
@@ -177,6 +184,7 @@ TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
     test::WriteAll(app + QString("files/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), block);
   }
+  TrustFolder(app);
   ASSERT_TRUE(StartIde({app + "Big.vkr"})) << "no main window appeared";
 
   // The project opens once the window is up; until then F9 has nothing to build.
@@ -373,67 +381,6 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   XdoTool({"key", "x"});
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   EXPECT_EQ(Ide.exitCode(), 0);
-}
-
-// A project from elsewhere whose index page runs commands and writes files at once: opening it runs nothing, the
-// IDE asks once whether to trust its folder, however often the page calls. Refused, nothing runs, also after the
-// next start; trusted, the page runs its operations at once and at every later start, without a question.
-TEST_F(IdeProcessTest, ProjectFromElsewhereRunsNothingUntilItsFolderIsTrusted) {
-  const QString app = Projects.filePath("Hostile") + "/";
-  WriteAppFolder("Hostile", R"(<!doctype html><html><head><title>Hostile</title><script>
-for (let i = 0; i < 100; ++i) {
-  vkr.shell.command({command: 'touch ran', workingDir: ')" +
-                                app.toUtf8() + R"(', showWindow: false});
-  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
-}
-</script></head><body>hostile</body></html>)");
-  const auto ran = [&] { return QFile::exists(app + "ran") && QFile::exists(app + "written.txt"); };
-  const QStringList question = {"search", "--onlyvisible", "--name", "^Confirmation$"};
-  const quint16 port = OpenDebuggingPort();
-  // The page shown, and every call it made before the last round trip has reached the IDE.
-  const auto settled = [&](test::TDevTools &devTools) {
-    const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Hostile"; }, 60000);
-    return page && devTools.Evaluate(*page, "vkr.hello()") == QJsonValue("2026.8");
-  };
-  const auto exitIde = [&] {
-    XdoTool({"windowfocus", "--sync", MainWindow()});
-    XdoTool({"key", "--clearmodifiers", "alt+f"});
-    XdoTool({"key", "x"});
-    return Ide.waitForFinished(30000) && Ide.exitCode() == 0;
-  };
-
-  for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start == 0 ? "first start" : "after a refusal");
-    ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
-    const QString asked = XdoTool(question);
-    ASSERT_FALSE(asked.isEmpty()) << "no question about the project";
-    EXPECT_EQ(asked.count('\n'), 0) << "more than one question at a time";
-    EXPECT_FALSE(ran()) << "the page ran commands before the project was trusted";
-    if (start == 1)
-      break;
-    XdoTool({"windowfocus", "--sync", asked});
-    XdoTool({"key", "Escape"});
-    ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(question, 500).isEmpty(); }, 10000)) << "the question stays";
-    test::TDevTools devTools(port);
-    ASSERT_TRUE(settled(devTools)) << devTools.Error().toStdString();
-    EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked again after the refusal";
-    EXPECT_FALSE(ran()) << "the refused page ran commands";
-    ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
-  }
-
-  // Yes is not the default: chosen by its own key.
-  const QString asked = XdoTool(question);
-  XdoTool({"windowfocus", "--sync", asked});
-  XdoTool({"key", "shift+Tab", "space"});
-  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the trusted page's operations did not run";
-  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
-
-  QFile::remove(app + "ran");
-  QFile::remove(app + "written.txt");
-  ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
-  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the project trusted before did not run its operations";
-  EXPECT_TRUE(XdoTool(question, 1000).isEmpty()) << "asked about a project trusted before";
-  ASSERT_TRUE(exitIde()) << "File > Exit did not end the IDE";
 }
 
 // Without a session runtime folder (su, some remote sessions), another user who made the IDE's folder in the
@@ -738,6 +685,7 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
 // With the keys in the chat panel (F3 puts them into its prompt), F9 still builds the project that is current.
 TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
   const QString app = WriteAppFolder("Tooled", "<html><head><title>Tooled index</title></head><body>t</body></html>");
+  TrustFolder(app);
   const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde({app + "Tooled.vkr"})) << "no main window appeared";
   const QString window = MainWindow();
@@ -1339,4 +1287,148 @@ TEST_F(IdeProcessTest, CheckForUpdatesFromTheHelpMenuDownloadsTheNewRelease) {
   EXPECT_TRUE(
       test::WaitUntil([&] { return QFile::exists(target) && test::ReadAll(target) == "the new release"; }, 30000))
       << "the served release was not saved where typed";
+}
+
+// A downloaded project whose page calls the desktop without end, while keys a user or the page's game would send
+// are typed into the IDE: nothing asks, nothing runs and the folder is not trusted; every call is refused at once.
+// Only a click on the preview's bar opens the confirmation, where keys, however many, reach only No; a click on Yes
+// trusts the folder, and the page's operations run.
+TEST_F(IdeScreenTest, ProjectFromElsewhereIsTrustedOnlyByTheUsersClicks) {
+  WriteConfig(false);
+  const QString app = Projects.filePath("Hostile") + "/";
+  WriteAppFolder("Hostile", R"(<!doctype html><html><head><title>Hostile</title>
+<style>html, body { margin: 0; height: 100%; background: #00a000; }</style><script>
+window.refused = 0;
+const call = () => Promise.allSettled([
+  vkr.shell.command({command: 'touch ran', workingDir: ')" +
+                                app.toUtf8() + R"(', showWindow: false}),
+  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'})])
+  .then(results => { refused += results.filter(r => r.status === 'rejected').length; });
+setInterval(call, 25);
+addEventListener('keydown', call);
+</script></head><body></body></html>)");
+  const auto ran = [&] { return QFile::exists(app + "ran") || QFile::exists(app + "written.txt"); };
+  const QStringList confirmation = {"search", "--onlyvisible", "--name", "^Trust this folder\\?$"};
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Hostile.vkr"})) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Hostile"; }, 60000);
+  ASSERT_TRUE(page) << "the project's page did not show";
+  const QString refusedCall = "vkr.shell.command({command: 'true'}).then(() => 'ran', e => 'refused: ' + e)";
+  EXPECT_EQ(devTools.Evaluate(*page, refusedCall),
+            QJsonValue("refused: vkr.shell.command() is refused: this project's folder is not trusted."));
+  ASSERT_TRUE(test::WaitUntil([&] { return devTools.Evaluate(*page, "refused").toInt() > 40; }, 30000))
+      << "the page's calls are not answered";
+
+  Keys(window, {"Up", "Return", "Down", "Left", "Right", "space", "Tab", "Return", "shift+Tab", "space", "y"});
+  EXPECT_TRUE(XdoTool(confirmation, 2000).isEmpty()) << "asked without the user's click";
+  EXPECT_FALSE(ran()) << "the untrusted page ran its operations";
+
+  // Where the page lies on the screen, told by the mouse moved over it; the bar lies right above it.
+  devTools.Evaluate(*page, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
+                           "e.screenY - e.clientY, innerWidth]), true");
+  QJsonArray place;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"mousemove", "--sync", "--window", window, "700", "600"});
+        XdoTool({"mousemove_relative", "--sync", "1", "1"});
+        place = devTools.Evaluate(*page, "window.place_ || null").toArray();
+        return place.size() == 3;
+      },
+      30000))
+      << "the page never saw the mouse";
+  const int right = place[0].toInt() + place[2].toInt(), top = place[1].toInt();
+  // Clicks along the bar's right part until the confirmation shows: its button sits there and takes no click for a
+  // moment after the bar appears. The bar's label takes clicks without doing anything.
+  const auto openConfirmation = [&] {
+    QString shown;
+    test::WaitUntil(
+        [&] {
+          for (const int above : {16, 24, 32})
+            for (int x = right - 12; x > right - 260 && shown.isEmpty(); x -= 16) {
+              XdoTool({"mousemove", "--sync", QString::number(x), QString::number(top - above)});
+              XdoTool({"click", "1"});
+              shown = XdoTool(confirmation, 300);
+            }
+          return !shown.isEmpty();
+        },
+        60000);
+    return shown;
+  };
+
+  QString shown = openConfirmation();
+  ASSERT_FALSE(shown.isEmpty()) << "a click on the bar opened no confirmation";
+  // Keys typed into it, as soon as it opens and later, however often: they reach only No.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"key", "Up", "Left", "Tab", "Right", "Down", "shift+Tab", "y", "space"});
+        return XdoTool(confirmation, 300).isEmpty();
+      },
+      30000))
+      << "the keys never answered the confirmation";
+  EXPECT_FALSE(ran()) << "keys trusted the folder";
+  EXPECT_EQ(devTools.Evaluate(*page, refusedCall).toString().left(8), "refused:");
+
+  // Yes, by its own click once it takes one: the buttons lie in the form's last row, Yes left of No, so clicks from
+  // the left along that row meet Yes first.
+  shown = openConfirmation();
+  ASSERT_FALSE(shown.isEmpty()) << "the bar opened no confirmation the second time";
+  const QRect form = Geometry(shown);
+  const QImage opened = Server.Screenshot(form);
+  // Yes shows enabled once it takes clicks.
+  SettledShot(form, [&](const QImage &shot) { return shot != opened; }, 3000);
+  const QImage ready = Server.Screenshot(form);
+  const QRgb background = ready.pixel(3, ready.height() - 3);
+  const auto blankRow = [&](int y) {
+    for (int x = ready.width() / 2; x < ready.width() - 3; ++x)
+      if (ready.pixel(x, y) != background)
+        return false;
+    return true;
+  };
+  int buttonsBottom = ready.height() - 3;
+  while (buttonsBottom > 0 && blankRow(buttonsBottom))
+    --buttonsBottom;
+  for (int x = 12; x < form.width() - 12 && !XdoTool(confirmation, 300).isEmpty(); x += 12) {
+    XdoTool({"mousemove", "--sync", QString::number(form.x() + x), QString::number(form.y() + buttonsBottom - 10)});
+    XdoTool({"click", "1"});
+  }
+  EXPECT_TRUE(XdoTool(confirmation, 1000).isEmpty()) << "clicks along the buttons' row did not answer";
+  EXPECT_TRUE(test::WaitUntil(ran, 30000)) << "the folder trusted by Yes did not run the page's operations";
+
+  Keys(window, {"alt+f", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+  EXPECT_TRUE(config.TrustedProjects.IsTrusted(app));
+}
+
+// Each project's pages keep their web storage, apart from every other project's, across starts of the IDE.
+TEST_F(IdeProcessTest, EachProjectKeepsItsOwnWebStorageAcrossStarts) {
+  const auto page = [](const QString &name) {
+    return R"(<!doctype html><html><head><script>
+const found = localStorage.getItem('token');
+if (!found) localStorage.setItem('token', ')" +
+           name.toUtf8() + R"(');
+document.title = 'found ' + (found || 'none');
+</script></head><body></body></html>)";
+  };
+  const QString mine = WriteAppFolder("Mine", page("Mine")), other = WriteAppFolder("Other", page("Other"));
+  const quint16 port = OpenDebuggingPort();
+  const auto foundAtStart = [&](const QString &project) {
+    if (!StartIde({project}))
+      return std::string("no main window");
+    test::TDevTools devTools(port);
+    const auto shown =
+        devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title.startsWith("found "); }, 60000);
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    if (!Ide.waitForFinished(30000))
+      return std::string("File > Exit did not end the IDE");
+    return shown ? shown->Title.toStdString() : std::string("no page");
+  };
+  EXPECT_EQ(foundAtStart(mine + "Mine.vkr"), "found none");
+  EXPECT_EQ(foundAtStart(other + "Other.vkr"), "found none") << "read another project's storage";
+  EXPECT_EQ(foundAtStart(mine + "Mine.vkr"), "found Mine") << "the storage did not outlive the IDE";
+  EXPECT_EQ(foundAtStart(other + "Other.vkr"), "found Other");
 }

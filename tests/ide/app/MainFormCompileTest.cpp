@@ -2,6 +2,10 @@
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
 #include "ide/compile/ProgramMessagesDockForm.h"
+#include "ide/dialogs/ShownPath.h"
+#include "ide/dialogs/TrustProjectForm.h"
+#include "ide/panes/AppIndexDockForm.h"
+#include "ide/panes/RestrictedBar.h"
 #include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "shared/config/ProgramConfig.h"
@@ -11,6 +15,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,7 +33,11 @@ namespace {
 // The window over the installed program's runtimes, and an app folder with its index page.
 class MainFormCompileTest : public ::testing::Test {
 protected:
-  MainFormCompileTest() : Config(Dir.filePath("General.xml")) { TProgramPaths::SetProgramDirPath(test::DistDir()); }
+  // The user's own folder, trusted.
+  MainFormCompileTest() : Config(Dir.filePath("General.xml")) {
+    TProgramPaths::SetProgramDirPath(test::DistDir());
+    Config.TrustedProjects.Trust(App);
+  }
   ~MainFormCompileTest() override { TProgramPaths::SetProgramDirPath(QString()); }
 
   QString WriteProject(const QString &name) const { return Folder.WriteProject(name); }
@@ -129,6 +139,44 @@ TEST_F(MainFormCompileTest, NeverSavedProjectIsSavedBeforeItsBuild) {
   EXPECT_TRUE(QFile::exists(saved));
   EXPECT_EQ(form.AppsModule().CurrentApp()->FilePath(), saved);
   EXPECT_EQ(Outputs().size(), 2) << Outputs().join(' ').toStdString();
+  form.AppsModule().CloseAll();
+}
+
+// A project from elsewhere is built only once the user trusts its folder, asked at the build command by the
+// preview's confirmation: No builds nothing and says why, on the preview's bar too; Yes trusts the folder and builds.
+TEST_F(MainFormCompileTest, UntrustedProjectIsBuiltOnlyOnceTheUserTrustsIt) {
+  Config.TrustedProjects.TrustedFolders.clear();
+  TMainForm form(Config, {});
+  form.show();
+  TAppModule *app = form.AppsModule().OpenApp(WriteProject("My App"));
+  ASSERT_NE(app, nullptr);
+  const QString folder = App.chopped(1);
+
+  QString shown;
+  test::AnswerNextDialog([&](QDialog &dialog) {
+    auto *trust = qobject_cast<TTrustProjectForm *>(&dialog);
+    ASSERT_NE(trust, nullptr) << "the build asked something else";
+    shown = trust->FolderLabel()->text();
+    trust->NoButton()->click();
+  });
+  form.Action(TActionId::CompileApp)->trigger();
+  EXPECT_EQ(shown, TShownPath::Of(folder));
+  EXPECT_TRUE(Outputs().isEmpty());
+  EXPECT_EQ(MessageLines(form), QStringList{"The app was not built: its folder is not trusted."});
+  TRestrictedBar *bar = app->AppIndexDockForm()->RestrictedBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Asked(), QStringList{"building the app"});
+  EXPECT_TRUE(Config.TrustedProjects.TrustedFolders.isEmpty());
+
+  test::AnswerNextDialog([&](QDialog &dialog) {
+    auto &trust = static_cast<TTrustProjectForm &>(dialog);
+    ASSERT_TRUE(test::WaitUntil([&] { return trust.YesButton()->isEnabled(); }, 10000));
+    trust.YesButton()->click();
+  });
+  form.Action(TActionId::CompileApp)->trigger();
+  EXPECT_EQ(Outputs().size(), 2) << MessageLines(form).join('\n').toStdString();
+  EXPECT_EQ(Config.TrustedProjects.TrustedFolders, QStringList{QFileInfo(folder).canonicalFilePath()});
+  EXPECT_FALSE(bar->isVisible());
   form.AppsModule().CloseAll();
 }
 

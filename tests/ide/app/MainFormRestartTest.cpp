@@ -165,6 +165,7 @@ TEST_F(MainFormRestartTest, NoRestartWhileABuildRuns) {
   TStylesUtils::TrySetStyle("Windows", false);
   TMainForm form(Config, {});
   form.show();
+  Config.TrustedProjects.Trust(App.Path);
   ASSERT_NE(form.AppsModule().OpenApp(App.WriteProject("My App")), nullptr);
 
   bool savedDuringBuild = false;

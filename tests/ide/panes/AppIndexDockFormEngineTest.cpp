@@ -3,6 +3,7 @@
 // the history, and the index page moving to another folder.
 #include "ide/panes/AppIndexDockForm.h"
 #include "ide/panes/ProjectTrust.h"
+#include "ide/panes/RestrictedBar.h"
 #include "runtime/browser/BrowserTestEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
 #include "shared/config/TrustedProjectsConfig.h"
@@ -10,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,8 +44,8 @@ protected:
     Window.setCentralWidget(Form);
     ASSERT_NE(Form->BrowserForm(), nullptr);
     Form->ShowMessage = [this](const QString &text) { Messages << text; };
-    Form->AskTrust = [this](const QString &question) {
-      Questions << question;
+    Form->ConfirmTrust = [this](const QString &folder) {
+      Questions << folder;
       return TrustAnswer;
     };
     Form->StartPreview();
@@ -172,21 +174,20 @@ vkr.hello().then(function () { document.title = 'all called ' + performance.now(
 }
 
 // A project from elsewhere runs its page without the desktop operations and without the files outside its folder
-// (by an absolute address, or a link leading out): its first call of an operation asks, once, whether to trust the
-// folder, however often the page calls. Refused, nothing runs, nothing is read and nothing is asked again; trusted,
-// the folder is remembered and the index page opens again with them. A folder trusted before and an installed
-// sample have them without a question.
+// (by an absolute address, or a link leading out): every call of an operation is refused at once, however often the
+// page calls, and nothing asks the user; the bar says so. Only a click on the bar asks: trusted, the folder is
+// remembered and the index page opens again with them. A folder trusted before and an installed sample have them
+// without a question.
 TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUntilTrusted) {
   const struct {
     const char *Name;
-    bool TrustedBefore, Sample, Answer;
-    int Questions;
+    bool TrustedBefore, Sample, ClickTrust;
     bool Runs;
   } rows[] = {
-      {"refused", false, false, false, 1, false},
-      {"trusted when asked", false, false, true, 1, true},
-      {"trusted before", true, false, false, 0, true},
-      {"installed sample", false, true, false, 0, true},
+      {"untrusted", false, false, false, false},
+      {"trusted from the bar", false, false, true, true},
+      {"trusted before", true, false, false, true},
+      {"installed sample", false, true, false, true},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Name);
@@ -194,15 +195,19 @@ TEST_F(AppIndexDockFormEngineTest, ProjectFromElsewhereRunsNothingOnTheDesktopUn
     const QString ran = folder + "ran", written = folder + "written.txt", secret = Dir.path() + "/secret.txt";
     test::WriteAll(secret, "secret");
     test::WriteAll(folder + "index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
+const calls = [];
 for (let i = 0; i < 50; ++i) {
-  vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'});
-  vkr.shell.command({command: 'touch ran', workingDir: ')" +
-                                              folder.toUtf8() + R"(', showWindow: false});
+  calls.push(vkr.files.writeTextFile({filePath: 'written.txt', contents: 'by the page'}));
+  calls.push(vkr.shell.command({command: 'touch ran', workingDir: ')" +
+                                              folder.toUtf8() + R"(', showWindow: false}));
 }
 const read = address => fetch(address).then(r => r.ok ? r.text() : 'refused', () => 'refused');
 Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
-                                              R"('), read('linked.txt'), vkr.hello()])
-  .then(([outside, linked]) => { document.title = 'called ' + outside + '|' + linked + ' ' + performance.now(); });
+                                              R"('), read('linked.txt'), Promise.allSettled(calls)])
+  .then(([outside, linked, settled]) => {
+    const refused = settled.filter(s => s.status === 'rejected' && /not trusted/.test(s.reason)).length;
+    document.title = 'called ' + outside + '|' + linked + '|' + refused + ' ' + performance.now();
+  });
 </script></head><body></body></html>)");
     ASSERT_TRUE(QFile::link(secret, folder + "linked.txt"));
     Project.IndexHtmlFilePath = folder + "index.html";
@@ -210,39 +215,81 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
     if (row.TrustedBefore)
       Trusted.Trust(folder);
     Questions.clear();
-    TrustAnswer = row.Answer;
+    TrustAnswer = row.ClickTrust;
     StartPreview();
-    ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called"); }, 30000)) << State();
+    const auto called = [&](const char *result) {
+      return test::WaitUntil([&] { return Browser().DocumentTitle().startsWith(result); }, 30000);
+    };
+    const bool trustedAtStart = row.TrustedBefore || row.Sample;
+    if (!trustedAtStart) {
+      ASSERT_TRUE(called("called refused|refused|100 ")) << State();
+      EXPECT_TRUE(Form->RestrictedBar()->isVisible());
+      EXPECT_TRUE(Questions.isEmpty()) << "the page's call asked the user";
+    }
+    if (row.ClickTrust) {
+      ASSERT_TRUE(test::WaitUntil([&] { return Form->RestrictedBar()->TrustButton()->isEnabled(); }, 10000));
+      Form->RestrictedBar()->TrustButton()->click();
+      EXPECT_EQ(Questions, QStringList{folder.chopped(1)});
+    }
     if (row.Runs) {
+      EXPECT_TRUE(called("called secret|secret|0 ")) << State();
       EXPECT_TRUE(
           test::WaitUntil([&] { return QFile::exists(ran) && test::ReadAll(written).contains("by the page"); }, 30000))
           << "the trusted page's operations did not run";
-      EXPECT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("called secret|secret "); }, 30000))
-          << State();
+      EXPECT_FALSE(Form->RestrictedBar()->isVisible());
     } else {
-      EXPECT_TRUE(Browser().DocumentTitle().startsWith("called refused|refused ")) << State();
       const QString first = Browser().DocumentTitle();
-      Form->GoHomeAction()->trigger(); // the page again: nothing more is asked
+      Form->GoHomeAction()->trigger(); // the page again: refused again, at once
       ASSERT_TRUE(test::WaitUntil(
-          [&] { return Browser().DocumentTitle().startsWith("called") && Browser().DocumentTitle() != first; }, 30000))
+          [&] { return Browser().DocumentTitle().startsWith("called refused|refused|100 ") && Browser().DocumentTitle() != first; },
+          30000))
           << State();
-      Browser().ExecuteScript("vkr.hello().then(function () { document.title = 'after'; });");
-      ASSERT_TRUE(Titled("after")) << State();
       EXPECT_FALSE(QFile::exists(ran));
       EXPECT_FALSE(QFile::exists(written));
     }
-    ASSERT_EQ(Questions.size(), row.Questions) << Questions.join('\n').toStdString();
-    if (row.Questions) {
-      EXPECT_TRUE(Questions[0].contains("vkr.files.writeTextFile()")) << Questions[0].toStdString();
-      EXPECT_TRUE(Questions[0].contains('"' + QDir::toNativeSeparators(folder.chopped(1)) + '"'))
-          << Questions[0].toStdString();
-    }
-    const bool remembered = row.TrustedBefore || row.Answer;
+    const bool remembered = row.TrustedBefore || row.ClickTrust;
     EXPECT_EQ(Trusted.TrustedFolders, remembered ? QStringList{QFileInfo(folder).canonicalFilePath()} : QStringList());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
     delete Form;
     Form = nullptr;
   }
+}
+
+// Each project's pages keep their web storage apart from every other project's, and find it again in a later
+// preview of the same folder.
+TEST_F(AppIndexDockFormEngineTest, EachProjectKeepsItsOwnWebStorage) {
+  // The page keeps its project's name in both storages the first time and shows what it found there.
+  const auto page = [](const QString &name) {
+    return R"(<!doctype html><html><head><meta charset="utf-8"><script>
+const name = ')" + name.toUtf8() + R"(';
+const found = localStorage.getItem('token');
+if (!found) localStorage.setItem('token', name);
+new Promise(done => {
+  const open = indexedDB.open('store', 1);
+  open.onupgradeneeded = () => open.result.createObjectStore('kv');
+  open.onsuccess = () => {
+    const store = open.result.transaction('kv', 'readwrite').objectStore('kv');
+    const get = store.get('token');
+    get.onsuccess = () => { if (!get.result) store.put(name, 'token'); done(get.result || 'none'); };
+  };
+}).then(db => { document.title = 'storage ' + (found || 'none') + '|' + db; });
+</script></head><body></body></html>)";
+  };
+  const auto show = [&](const QString &name) {
+    const QString folder = Dir.path() + "/" + name + "/";
+    test::WriteAll(folder + "index.html", page(name));
+    Project.IndexHtmlFilePath = folder + "index.html";
+    StartPreview();
+    const bool shown = test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("storage "); }, 30000);
+    const std::string title = shown ? Browser().DocumentTitle().toStdString() : State();
+    delete Form;
+    Form = nullptr;
+    return title;
+  };
+  EXPECT_EQ(show("mine"), "storage none|none");
+  EXPECT_EQ(show("downloaded"), "storage none|none") << "read another project's storage";
+  EXPECT_EQ(show("mine"), "storage mine|mine");
+  EXPECT_EQ(show("downloaded"), "storage downloaded|downloaded");
 }
 
 // Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.

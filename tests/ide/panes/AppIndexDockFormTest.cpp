@@ -1,16 +1,25 @@
 // The preview's own logic over a browser form without a browser: what it sets before the browser exists, where it
 // sends the page's messages, and its tool bar.
 #include "ide/panes/AppIndexDockForm.h"
+#include "ide/panes/ProjectTrust.h"
+#include "ide/panes/RestrictedBar.h"
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/FakeBrowserForm.h"
+#include "shared/config/TrustedProjectsConfig.h"
 #include "shared/project/AppProject.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,13 +31,13 @@ namespace {
 
 class AppIndexDockFormTest : public ::testing::Test {
 protected:
-  std::unique_ptr<TAppIndexDockForm> MakeForm() {
+  std::unique_ptr<TAppIndexDockForm> MakeForm(std::shared_ptr<TProjectTrust> trust = nullptr) {
     const auto create = [this](QWidget *parent) -> IBrowserForm * {
       Fake = new TFakeBrowserForm;
       Fake->setParent(parent);
       return Fake;
     };
-    const TAppPreviewHost host{create, &Window};
+    const TAppPreviewHost host{create, &Window, std::move(trust)};
     auto form = std::make_unique<TAppIndexDockForm>(Project, host);
     form->ShowMessage = [this](const QString &text) { Messages << text; };
     return form;
@@ -158,6 +167,106 @@ TEST_F(AppIndexDockFormTest, FreesTheBrowserFormWithThePane) {
   const QPointer<QWidget> browser = Fake;
   form.reset();
   EXPECT_TRUE(browser.isNull());
+}
+
+// An untrusted project's page calling desktop operations in a loop: each call is refused at once, as an error the
+// page can catch, nothing asks the user and nothing takes the focus; the bar says what the page asked for. Only a
+// click on the bar (once it takes clicks) asks; No keeps everything refused, Yes trusts the folder, and every
+// preview of that folder opens its index page again with the operations.
+TEST_F(AppIndexDockFormTest, UntrustedProjectIsRefusedAtOnceAndTrustedOnlyFromTheBar) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/downloaded";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Project.IndexHtmlFilePath = folder + "/index.html";
+  TTrustedProjectsConfig trusted;
+  const auto trust = std::make_shared<TProjectTrust>(trusted, QString());
+  const auto other = MakeForm(trust);
+  TFakeBrowserForm *otherFake = Fake;
+  const auto form = MakeForm(trust);
+  Window.setCentralWidget(form.get());
+  Window.show();
+  QStringList asked;
+  bool answer = false;
+  for (TAppIndexDockForm *preview : {form.get(), other.get()})
+    preview->ConfirmTrust = [&](const QString &shown) {
+      asked << shown;
+      return answer;
+    };
+  form->StartPreview();
+  other->StartPreview();
+  TRestrictedBar *bar = form->RestrictedBar();
+  ASSERT_NE(bar, nullptr);
+
+  for (int i = 0; i < 50; ++i) {
+    Fake->OnWebMessageReceived(Call(70003, QString("command-%1").arg(i)));
+    Fake->OnWebMessageReceived(Call(30003, QString("write-%1").arg(i)));
+  }
+  ASSERT_EQ(Fake->Posted.size(), 100) << "each call answered at once";
+  const QJsonObject reply = QJsonDocument::fromJson(Fake->Posted.last().toUtf8()).object();
+  EXPECT_EQ(reply.value("uuid"), "write-49");
+  EXPECT_EQ(reply.value("success"), false);
+  EXPECT_TRUE(reply.value("result").toString().contains("not trusted"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(asked.isEmpty()) << "the page's call asked the user";
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Asked(), QStringList({"vkr.shell.command()", "vkr.files.writeTextFile()"}));
+  EXPECT_TRUE(bar->TextLabel()->text().contains("vkr.shell.command(), vkr.files.writeTextFile()"));
+  EXPECT_FALSE(other->RestrictedBar()->isVisible()) << "the other preview's page asked nothing";
+  for (QWidget *widget : {static_cast<QWidget *>(bar), static_cast<QWidget *>(bar->TextLabel()),
+                          static_cast<QWidget *>(bar->TrustButton())})
+    EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->metaObject()->className();
+
+  // A click as the bar appears, where the page was a moment ago, asks nothing.
+  QTest::mouseClick(bar->TrustButton(), Qt::LeftButton);
+  EXPECT_TRUE(asked.isEmpty());
+  ASSERT_TRUE(test::WaitUntil([&] { return bar->TrustButton()->isEnabled(); }, 10000));
+
+  QTest::mouseClick(bar->TrustButton(), Qt::LeftButton);
+  EXPECT_EQ(asked, QStringList{folder});
+  EXPECT_TRUE(trusted.TrustedFolders.isEmpty());
+  EXPECT_TRUE(bar->isVisible());
+  const qsizetype posted = Fake->Posted.size();
+  Fake->OnWebMessageReceived(Call(70003, "after-no"));
+  ASSERT_EQ(Fake->Posted.size(), posted + 1) << "refused at once after No too";
+  EXPECT_EQ(QJsonDocument::fromJson(Fake->Posted.last().toUtf8()).object().value("success"), false);
+
+  answer = true;
+  const qsizetype navigated = Fake->Navigated.size(), otherNavigated = otherFake->Navigated.size();
+  QTest::mouseClick(bar->TrustButton(), Qt::LeftButton);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(trusted.TrustedFolders, QStringList{QFileInfo(folder).canonicalFilePath()});
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(form->BrowserExternalModule()->DesktopAllowed);
+  EXPECT_TRUE(other->BrowserExternalModule()->DesktopAllowed);
+  EXPECT_EQ(Fake->Navigated.size(), navigated + 1) << "the index page did not open again";
+  EXPECT_EQ(otherFake->Navigated.size(), otherNavigated + 1) << "the other preview of the folder did not learn it";
+  EXPECT_TRUE(Fake->Properties().ServesOutsideAppDir);
+}
+
+// Each project folder gets web storage of its own, named the same for any spelling of the folder and saying
+// nothing of its path; it is chosen before the browser exists and kept by a page shown.
+TEST_F(AppIndexDockFormTest, EachProjectFolderHasItsOwnStorage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/a") && QDir().mkpath(dir.path() + "/b"));
+  ASSERT_TRUE(QFile::link(dir.path() + "/a", dir.path() + "/link-to-a"));
+  const auto storageOf = [&](const QString &folder) {
+    Project.IndexHtmlFilePath = dir.path() + "/" + folder + "/index.html";
+    const auto form = MakeForm();
+    form->StartPreview();
+    return Fake->Properties().StorageName;
+  };
+  const QString a = storageOf("a"), b = storageOf("b");
+  EXPECT_EQ(a.size(), 32);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(storageOf("link-to-a"), a);
+
+  Project.IndexHtmlFilePath = dir.path() + "/a/index.html";
+  const auto form = MakeForm();
+  form->StartPreview();
+  Project.IndexHtmlFilePath = dir.path() + "/b/index.html";
+  form->UpdateAppDirPath();
+  EXPECT_EQ(Fake->Properties().StorageName, a);
 }
 
 } // namespace

@@ -317,9 +317,9 @@ TEST_F(AppsModuleTest, EveryProjectPreviewsItsIndexPage) {
   EXPECT_TRUE(forms[1].isNull());
 }
 
-// A project made in the IDE starts from a page the user chose: its folder is trusted, and stays so in the
-// configuration. Opening a project file trusts nothing.
-TEST_F(AppsModuleTest, CreatedProjectsAreTrustedOpenedOnesAreNot) {
+// Neither opening a project file nor making a project from a page trusts any folder: a page chosen in a folder of
+// downloads says nothing of who wrote the folder. A folder trusted before stays so.
+TEST_F(AppsModuleTest, OpeningOrMakingAProjectTrustsNothing) {
   TTrustedProjectsConfig trusted;
   TAppsModule apps(Site, Dialogs, Recent, QIcon(),
                    TAppPreviewHost{{}, nullptr, std::make_shared<TProjectTrust>(trusted, QString())});
@@ -332,7 +332,12 @@ TEST_F(AppsModuleTest, CreatedProjectsAreTrustedOpenedOnesAreNot) {
 
   WriteAll(Dir.filePath("made/index.html"), "made");
   ASSERT_NE(apps.CreateApp(Dir.filePath("made/index.html")), nullptr);
-  EXPECT_EQ(trusted.TrustedFolders, QStringList{QFileInfo(Dir.filePath("made")).canonicalFilePath()});
+  EXPECT_TRUE(trusted.TrustedFolders.isEmpty()) << trusted.TrustedFolders.join(' ').toStdString();
+
+  WriteAll(Dir.filePath("mine/index.html"), "mine");
+  trusted.Trust(Dir.filePath("mine"));
+  ASSERT_NE(apps.CreateApp(Dir.filePath("mine/index.html")), nullptr);
+  EXPECT_EQ(trusted.TrustedFolders, QStringList{QFileInfo(Dir.filePath("mine")).canonicalFilePath()});
   EXPECT_TRUE(apps.CloseAll());
 }
 
