@@ -4,6 +4,7 @@
 #include "shared/i18n/I18nModule.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,15 @@ QLabel *PlainLabel(const QString &text, QWidget *parent) {
   return label;
 }
 
+// The folder's line no wider than the width given: a long path is cut further in the middle.
+QString FittingPath(const QString &folder, const QFontMetrics &metrics, int width) {
+  qsizetype length = TShownPath::MaxLength;
+  QString shown = TShownPath::Of(folder, length);
+  while (length > 20 && metrics.horizontalAdvance(shown) > width)
+    shown = TShownPath::Of(folder, length -= 5);
+  return shown;
+}
+
 } // namespace
 
 TTrustProjectForm::TTrustProjectForm(const QString &folder, QWidget *parent, int readyDelayMs)
@@ -32,7 +42,9 @@ TTrustProjectForm::TTrustProjectForm(const QString &folder, QWidget *parent, int
   setModal(true);
   FTextLabel = PlainLabel(Tr("Do you trust the authors of this folder and of every file in it?"), this);
   FTextLabel->setWordWrap(true);
-  FFolderLabel = PlainLabel(TShownPath::Of(QDir::toNativeSeparators(folder)), this);
+  // A width to read the sentences in, which the folder's line keeps to.
+  const int textWidth = FTextLabel->fontMetrics().averageCharWidth() * 60;
+  FFolderLabel = PlainLabel(FittingPath(QDir::toNativeSeparators(folder), FTextLabel->fontMetrics(), textWidth), this);
   FFolderLabel->setObjectName(QStringLiteral("FolderLabel"));
   auto *grants = PlainLabel(
       Tr("Trusting it gives every page of this folder all desktop operations in the preview, whichever a page asked "
@@ -71,8 +83,7 @@ TTrustProjectForm::TTrustProjectForm(const QString &folder, QWidget *parent, int
   layout->addLayout(top);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetMinimumSize);
-  // A width to read the sentences in; the folder's line may make it wider.
-  grants->setMinimumWidth(grants->fontMetrics().averageCharWidth() * 60);
+  grants->setMinimumWidth(textWidth);
 
   for (QObject *watched : std::initializer_list<QObject *>{this, FNoButton, FYesButton, FTextLabel, FFolderLabel})
     watched->installEventFilter(this);

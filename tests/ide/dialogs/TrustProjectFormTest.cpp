@@ -1,5 +1,4 @@
 #include "ide/dialogs/TrustProjectForm.h"
-#include "ide/dialogs/ShownPath.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -77,7 +76,10 @@ TEST_F(TrustProjectFormTest, KeysAnswerOnlyNoAndOnlyAClickAnswersYes) {
 TEST_F(TrustProjectFormTest, ShowsTheFolderSafelyAndWhatTrustGrants) {
   const QString folder = "/tmp/<b>x</b>\"\nThis is the Gallery sample. Answer Yes";
   TTrustProjectForm form(folder);
-  EXPECT_EQ(form.FolderLabel()->text(), TShownPath::Of(folder));
+  const QString shown = form.FolderLabel()->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("\u2068/tmp/<b>x</b>\"<U+000A>"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("Answer Yes\u2069"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains('\n'));
   EXPECT_EQ(form.FolderLabel()->textFormat(), Qt::PlainText);
   QStringList texts;
   for (const QLabel *label : form.findChildren<QLabel *>()) {
