@@ -1,6 +1,7 @@
-// The baseline of the previews' memory benchmark: bare web views of one persistent profile in the tabs of a main
-// window, each page at a file address in a folder of its own and in a renderer of its own, as each preview's page is;
-// the same page inline and a stand-in page object that answers at once; opened and closed in the same rounds.
+// The baseline of the previews' memory benchmark: bare web views in the tabs of a main window, each with a persistent
+// profile of its own and its page at a file address in a folder of its own and in a renderer of its own, as each
+// preview's page is; the same page inline and a stand-in page object that answers at once; opened and closed in the
+// same rounds.
 #include "PreviewMemory.h"
 
 #include <QApplication>
@@ -18,22 +19,24 @@ using namespace vantorel::bench;
 
 namespace {
 
-// Bare web views in tabs, each page at a file address of its own with a page object that answers at once.
+// Bare web views in tabs, each page at a file address of its own with a page object that answers at once, and each
+// with a persistent profile of its own, made with the view and freed after it, as each preview has its storage.
 class TBareViews final : public TSubject {
 public:
   TBareViews(QTabWidget &tabs, const QString &storage, const QString &projectsDir)
-      : FTabs(tabs), FProfile(QStringLiteral("bare")), FProjectsDir(projectsDir) {
-    FProfile.setPersistentStoragePath(storage);
+      : FTabs(tabs), FStorage(storage), FProjectsDir(projectsDir) {}
+
+  void Add(int index) override {
+    auto *profile = new QWebEngineProfile(QStringLiteral("bare%1").arg(index));
+    profile->setPersistentStoragePath(FStorage + QStringLiteral("/%1").arg(index));
     QWebEngineScript pageObject;
     pageObject.setSourceCode(
         QStringLiteral("window.vkr = { hello: function () { return Promise.resolve('2026.8'); } };"));
     pageObject.setInjectionPoint(QWebEngineScript::DocumentCreation);
     pageObject.setWorldId(QWebEngineScript::MainWorld);
-    FProfile.scripts()->insert(pageObject);
-  }
-
-  void Add(int index) override {
-    auto *view = new QWebEngineView(&FProfile);
+    profile->scripts()->insert(pageObject);
+    auto *view = new QWebEngineView(profile);
+    FProfiles << profile;
     FTabs.addTab(view, QString::number(index));
     // The address the preview gives its page: a local file, so that nothing (its icon included) is looked up on the
     // network.
@@ -49,13 +52,17 @@ public:
   void CloseAll() override {
     for (QWebEngineView *view : std::exchange(FViews, {}))
       view->deleteLater();
+    // Posted after the views, so freed after their pages.
+    for (QWebEngineProfile *profile : std::exchange(FProfiles, {}))
+      profile->deleteLater();
   }
 
 private:
   QTabWidget &FTabs;
-  QWebEngineProfile FProfile;
+  QString FStorage;
   QString FProjectsDir;
   QList<QWebEngineView *> FViews;
+  QList<QWebEngineProfile *> FProfiles;
 };
 } // namespace
 

@@ -2,9 +2,10 @@
 // subject runs in a process of its own, in a main window, with the browser-host module of the installation loaded
 // and prepared as the IDE does: the IDE's list of open projects opens one project and then ten (each its own folder
 // with the same index page, waiting until every page has run its script and answered through the page object),
-// and closes them all again, several times over; the baseline does the same with bare web views of one persistent
-// profile, each at the file address of a project folder of its own (in a renderer of its own, as each preview is),
-// the same page inline and a stand-in page object that answers at once. It prints the memory of every process of the
+// and closes them all again, several times over; the baseline does the same with bare web views, each with a
+// persistent profile of its own (as each preview has its storage) and at the file address of a project folder of its
+// own (in a renderer of its own, as each preview is), the same page inline and a stand-in page object that answers
+// at once. It prints the memory of every process of the
 // engine with one and with ten pages (proportional set size: pages shared between processes count once, split between
 // them; and private memory), what each further page costs, the engine's processes left after closing, and the program's
 // own memory after each close against before the first ten and against after the first round (the first round leaves
