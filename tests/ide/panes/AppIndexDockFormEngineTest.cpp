@@ -268,9 +268,12 @@ new Promise(done => {
   const open = indexedDB.open('store', 1);
   open.onupgradeneeded = () => open.result.createObjectStore('kv');
   open.onsuccess = () => {
-    const store = open.result.transaction('kv', 'readwrite').objectStore('kv');
+    const transaction = open.result.transaction('kv', 'readwrite');
+    const store = transaction.objectStore('kv');
     const get = store.get('token');
-    get.onsuccess = () => { if (!get.result) store.put(name, 'token'); done(get.result || 'none'); };
+    get.onsuccess = () => { if (!get.result) store.put(name, 'token'); };
+    // Told once the write is kept, before the preview goes.
+    transaction.oncomplete = () => done(get.result || 'none');
   };
 }).then(db => { document.title = 'storage ' + (found || 'none') + '|' + db; });
 </script></head><body></body></html>)";
