@@ -7,7 +7,6 @@
 #include "runtime/bridge/BrowserExternalModule.h"
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/BrowserFormInterface.h"
-#include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/project/AppProject.h"
 
