@@ -200,6 +200,29 @@ TEST_F(RuntimeProcessTest, SecondStartEndsSilentlyUnlessItOpensAWindowOrInstance
   }
 }
 
+// Every process of the app holds its lock for its life, a window its page opened too: once the first has ended, a
+// later start still finds the app running, until its last process has ended.
+TEST_F(RuntimeProcessTest, TheAppCountsAsRunningWhileAnyOfItsProcessesLives) {
+  const QString appID = QStringLiteral("com.example.windows");
+  const QString program = WriteApp(appID, "<!DOCTYPE html><title>Stays</title>");
+  QProcess &first = Start(program);
+  ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+  QProcess &window = Start(program, {appID, QStringLiteral("file:///page2.html")});
+  ASSERT_EQ(WaitForStartPage(window), "ok file:///page2.html");
+  first.kill();
+  first.waitForFinished();
+
+  QProcess &later = Start(program);
+  ASSERT_TRUE(later.waitForFinished(30000)) << "a later start ran beside the app's window";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_FALSE(later.readAllStandardError().contains(LoadFinished));
+
+  window.kill();
+  window.waitForFinished();
+  QProcess &next = Start(program);
+  EXPECT_EQ(WaitForStartPage(next), "ok file:///index.html");
+}
+
 // A crash leaves no lock behind: the next start is the first instance again.
 TEST_F(RuntimeProcessTest, InstanceThatCrashedDoesNotKeepTheNextOneOut) {
   const QString program = WriteApp(QStringLiteral("com.example.crash"), "<!DOCTYPE html><title>Stays</title>");
