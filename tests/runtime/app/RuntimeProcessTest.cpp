@@ -262,6 +262,25 @@ TEST_F(RuntimeProcessTest, WithoutADisplayTheStartUpSaysSoOnStandardError) {
   }
 }
 
+// A hand-made app whose Name would lead the engine's settings out of their folder is refused with the reason before
+// anything is written, as the compiler refuses such a Name.
+TEST_F(RuntimeProcessTest, AnAppWhoseNameLeadsOutOfItsFolderIsRefusedWithTheReason) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    noDisplay.remove(QString::fromLatin1(variable));
+  TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.named"),
+                                           ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
+  app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
+  app.Ini.WriteString(QStringLiteral("Name"), QStringLiteral("../../escaped"));
+  QProcess &process = Start(app.Write(Dir.filePath(QStringLiteral("Test App_Win64.exe"))), {}, noDisplay);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Error: The app name cannot be \".\" or contain \"/\" or \"..\".")))
+      << said.toStdString();
+  EXPECT_TRUE(QDir(DataHome.path()).isEmpty()) << "nothing written to the data folder";
+}
+
 // Compiled apps on an X server of the test's own, where their windows are found and typed into as a user would.
 class RuntimeWindowTest : public RuntimeProcessTest {
 protected:
