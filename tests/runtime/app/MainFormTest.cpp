@@ -200,6 +200,7 @@ TEST_F(MainFormTest, StartPage) {
         },
         arguments);
     EXPECT_EQ(Browser->Properties().StartPageURL, page) << arguments.join(' ').toStdString();
+    EXPECT_EQ(Form->BrowserExternalModule()->AppArguments, arguments) << "the page's command line";
   }
   // A name holding what an address reads as its own syntax still names the page.
   for (const QString &name :
