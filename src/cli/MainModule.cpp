@@ -27,7 +27,7 @@ QString FooterNotice() {
 TMainModule::TMainModule(QStringList arguments, TCompilerContext compilerContext)
     : FArguments(std::move(arguments)), FCompilerContext(std::move(compilerContext)),
       FRequisitesModule(std::make_unique<TRequisitesModule>()) {
-  FRequisitesModule->OnRequisiteError = [this] { RequisitesError(); };
+  FRequisitesModule->OnRequisiteError = [this](TRequisitesModule &sender) { RequisitesError(sender); };
   FRequisitesModule->CheckRequisites();
 }
 
@@ -80,7 +80,7 @@ int TMainModule::Init() {
   return exitCode;
 }
 
-void TMainModule::RequisitesError() {
+void TMainModule::RequisitesError(TRequisitesModule & /*sender*/) {
   const QString text = QStringLiteral("%1 detect a problem with the program requisites and cannot solve it. Please, "
                                       "reinstall %1. The program cannot continue and must be terminated now.")
                            .arg(TProduct::FullName());

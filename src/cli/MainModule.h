@@ -28,7 +28,7 @@ public:
   static bool HasDebugSwitch(const QStringList &arguments);
 
 private:
-  void RequisitesError();
+  void RequisitesError(TRequisitesModule &sender);
   void CompilerModuleCompilerError(TCompilerModule &sender, const QString &errorMsg);
   void CompilerModuleCompilerStatus(TCompilerModule &sender, const QString &msg, bool &cancel);
   void ShowHeader();

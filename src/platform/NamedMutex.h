@@ -4,9 +4,9 @@
 
 namespace vantorel::platform {
 
-// A mutex of the current user, known by its name to every process of that user. The first process that creates
-// a name holds it for as long as the object lives (a crash releases it too); a later creation of the same name
-// while it is held learns that it already existed and holds nothing.
+// A mutex of the current user, known by its name to every process of that user. Every creation of a name holds it
+// for as long as the object lives (a crash releases it too), and learns whether it already existed: whether any
+// other creation of the name held it then. The name is free again only once the last holder has gone.
 class TNamedMutex {
 public:
   explicit TNamedMutex(const QString &name);

@@ -11,16 +11,20 @@
 
 using vantorel::platform::TNamedMutex;
 
-// Each process of the user that creates a held name learns that it exists; a name is held only while its holder
-// lives, whoever else opened it in the meantime.
-TEST(NamedMutexTest, TheFirstCreationHoldsTheNameUntilItGoes) {
-  auto first = std::make_unique<TNamedMutex>(QStringLiteral("{NAMED-MUTEX-TEST}"));
+// Each creation of a held name learns that it exists, and holds it too for as long as it lives: the name is free
+// only once the last holder has gone, whichever came first.
+TEST(NamedMutexTest, EveryCreationHoldsTheNameUntilTheLastGoes) {
+  const QString name = QStringLiteral("{NAMED-MUTEX-TEST}");
+  auto first = std::make_unique<TNamedMutex>(name);
   EXPECT_FALSE(first->AlreadyExisted());
-  EXPECT_TRUE(TNamedMutex(QStringLiteral("{NAMED-MUTEX-TEST}")).AlreadyExisted());
-  EXPECT_TRUE(TNamedMutex(QStringLiteral("{NAMED-MUTEX-TEST}")).AlreadyExisted()) << "a refused creation took it";
-  EXPECT_FALSE(TNamedMutex(QStringLiteral("{NAMED-MUTEX-TEST} other")).AlreadyExisted());
+  auto second = std::make_unique<TNamedMutex>(name);
+  EXPECT_TRUE(second->AlreadyExisted());
+  EXPECT_TRUE(TNamedMutex(name).AlreadyExisted());
+  EXPECT_FALSE(TNamedMutex(name + QStringLiteral(" other")).AlreadyExisted());
   first.reset();
-  EXPECT_FALSE(TNamedMutex(QStringLiteral("{NAMED-MUTEX-TEST}")).AlreadyExisted());
+  EXPECT_TRUE(TNamedMutex(name).AlreadyExisted()) << "the later creation let the name go with the first";
+  second.reset();
+  EXPECT_FALSE(TNamedMutex(name).AlreadyExisted());
 }
 
 // An app that starts a program (a page's shell call) and ends must not leave that program holding its name: the

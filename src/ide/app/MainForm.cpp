@@ -90,14 +90,15 @@ const QString DarkStyleName = QStringLiteral("Windows10 SlateGray");
 TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForms browserForms)
     : FConfig(config), FArguments(std::move(arguments)), FStartLanguage(config.GUI.Language),
       FStartTime(TClock::Current().Now()), FDialogs(this), FBrowserForms(std::move(browserForms)) {
-  TRequisitesModule requisites;
-  requisites.OnRequisiteError = [] {
+  // Kept until the window ends, as the command-line compiler keeps its own.
+  FRequisitesModule = std::make_unique<TRequisitesModule>();
+  FRequisitesModule->OnRequisiteError = [](TRequisitesModule &) {
     if (I18nModule)
       I18nModule->ShowError(Tr("Keldane Vantorel detect a problem with the program requisites and cannot solve it. "
                                "Please, reinstall Keldane Vantorel. The program cannot continue and must be "
                                "terminated now."));
   };
-  requisites.CheckRequisites();
+  FRequisitesModule->CheckRequisites();
   ApplyVisualStyle();
   setupUI();
   FMessagesForm->Info(TStrUtils::FormatStr(Tr("Program starts at %s"), TClock::TimeText(FStartTime)));

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace vantorel {
 class TProgramConfig;
+class TRequisitesModule;
 } // namespace vantorel
 
 namespace vantorel::ai {
@@ -137,6 +138,7 @@ private:
   QString LayoutFilePath() const;
 
   TProgramConfig &FConfig;
+  std::unique_ptr<TRequisitesModule> FRequisitesModule;
   QStringList FArguments;
   QString FStartLanguage; // the language the interface's texts were made in
   QDateTime FStartTime;

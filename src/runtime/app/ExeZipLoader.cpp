@@ -4,7 +4,6 @@
 #include "runtime/app/StartupServices.h"
 #include "runtime/ui/LocalizedMessages.h"
 #include "shared/archive/AppArchiveNames.h"
-#include "shared/project/AppID.h"
 #include "shared/project/AppSettings.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/core/ProgramExit.h"
@@ -14,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <zlib.h>
 
 namespace vantorel::runtime {
@@ -33,6 +33,19 @@ bool SameBytes(const QString &filePath, const TAppArchiveReader::TMemberStat &me
   for (qint64 got = 0; (got = file.read(chunk, sizeof chunk)) > 0;)
     crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk), uInt(got));
   return file.atEnd() && crc == member.Crc32;
+}
+
+// The folders from dirPath up to (not including) baseDir that do not exist yet, deepest first.
+QStringList MissingFolders(const QString &baseDir, const QString &dirPath) {
+  const QString base = QDir::cleanPath(baseDir) + QLatin1Char('/');
+  QStringList missing;
+  for (QString folder = QDir::cleanPath(dirPath); folder.startsWith(base); folder = QFileInfo(folder).path()) {
+    const QFileInfo info(folder);
+    if (info.exists() || info.isSymLink())
+      break;
+    missing << folder;
+  }
+  return missing;
 }
 
 } // namespace
@@ -118,14 +131,21 @@ void TExeZipLoader::LoadAppIni() {
 }
 
 void TExeZipLoader::ReadAppIdentity() {
-  if (TAppID::Refusal(LoaderAppID()) || LoaderAppName().isEmpty() || LoaderAppDirName().isEmpty())
+  // No settings at all (a wrong password reads none) or no identity: nothing to tell the user.
+  if (LoaderAppID().isEmpty() || LoaderAppName().isEmpty() || LoaderAppDirName().isEmpty())
     End();
+  // A hand-made app: the names that become paths are held to the compiler's rules before any is used.
+  if (const auto refusal = FLoaderSettings.PathNameRefusal()) {
+    FLoaderSettings.Name.clear(); // a refused app names nothing, not even the application showing the message
+    ShowErrorAndEnd(*refusal);
+  }
 }
 
 void TExeZipLoader::PrepareDataDir() {
   FLoaderDataDir = TSysUtils::GetLocalAppDataDirPath() + LoaderAppID() + QLatin1Char('/');
   FLoaderWebView2Dir = FLoaderDataDir + FTarget.FolderName() + QLatin1Char('/');
   FLoaderFilePath = FLoaderWebView2Dir + TAppArchiveNames::WebView2Loader(FTarget.Win64);
+  FMadeFolders = MissingFolders(TSysUtils::GetLocalAppDataDirPath(), FLoaderWebView2Dir);
   QDir().mkpath(FLoaderWebView2Dir);
   // The module belongs to the runtime release that made the app: a copy from another release is replaced.
   // Without it the module would not load, which reads as a missing web engine: the real reason is told instead.
@@ -151,7 +171,7 @@ void TExeZipLoader::RunInstallerFlow() {
     ShowErrorAndEnd(GetLocalizedMessage(lmEngineMissingNoInstall));
   EnsureApplication();
   if (!FServices.ConfirmInstall()) {
-    TSysUtils::DeleteDirectory(FLoaderDataDir);
+    RemoveWhatItPutThere();
     ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallDeclined));
   }
   // Run as the administrator: only the app's own installer, never a file an earlier run or anyone else left there.
@@ -168,8 +188,18 @@ void TExeZipLoader::RunInstallerFlow() {
     FServices.RestartProgram(FRunningExePath);
     End();
   }
-  TSysUtils::DeleteDirectory(FLoaderDataDir);
+  RemoveWhatItPutThere();
   ShowErrorAndEnd(GetLocalizedMessage(lmEngineInstallFailed));
+}
+
+// The data folder may hold more than the runtime's files (the app's web storage from runs before the engine went, or
+// another program's files under a name that is also an App ID): only the module, the installer and the folders this
+// start made, once they are empty, go.
+void TExeZipLoader::RemoveWhatItPutThere() const {
+  QFile::remove(FLoaderFilePath);
+  QFile::remove(FLoaderDataDir + TAppArchiveNames::WebView2Installer());
+  for (const QString &folder : FMadeFolders)
+    QDir().rmdir(folder);
 }
 
 // A later start ends before it asks anything, the password included: the running instance has the app already. A

@@ -67,6 +67,8 @@ private:
   // Writes the member to the file unless the file already holds its bytes; otherwise says why, for the user.
   tl::expected<void, QString> ExtractMember(const QString &memberName, const QString &filePath) const;
   void RunInstallerFlow();
+  // What declining or a failed install takes back.
+  void RemoveWhatItPutThere() const;
   void ApplySingleInstanceRule();
   void StartBrowserModule();
   void AskPassword();
@@ -88,6 +90,7 @@ private:
   QString FLoaderWebView2Dir;
   QString FLoaderDataDir;
   QString FLoaderFilePath;
+  QStringList FMadeFolders; // of the data folder, made by this start, deepest first
   TBrowserModule FBrowserModule;
 };
 

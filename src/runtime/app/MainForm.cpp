@@ -82,6 +82,7 @@ void TMainForm::FormCreate(const TCreateBrowserForm &createBrowserForm) {
   FBrowserExternalModule->MainForm = this;
   FBrowserExternalModule->SetBrowserForm(FBrowserForm);
   FBrowserExternalModule->ProjectINI = &settings;
+  FBrowserExternalModule->AppArguments = FLoader.Arguments();
   FBrowserExternalModule->OnAppCloseRequest = [this](TBrowserExternalModule *) { AppCloseRequest(); };
 
   setWindowTitle(FLoader.LoaderAppName());

@@ -37,9 +37,14 @@ void TraceStartPageLoaded(TMainForm &form) {
       Qt::SingleShotConnection);
 }
 
-int Run(int &argc, char **argv) {
+int Run(int argc, char **argv) {
   const QString programPath = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  TDesktopStartupServices services(argc, argv, programPath);
+  // The command line is the app's, every argument of it: the toolkit, and the web engine that reads the
+  // application's arguments, get the program's name alone, so "-style", "-reverse" or an engine switch given to the
+  // app (or passed as a new window's address) changes nothing of theirs. Both live as long as the application.
+  int toolkitArgc = 1;
+  char *toolkitArgv[] = {argv[0], nullptr};
+  TDesktopStartupServices services(toolkitArgc, toolkitArgv, programPath);
   TExeZipLoader loader(services, TExeZipLoader::TTarget{VANTOREL_RUNTIME_WIN64}, programPath, ArgumentsOf(argc, argv));
   loader.LoadExeZip();
 

@@ -5,6 +5,7 @@
 #include "runtime/host/BrowserFormInterface.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <tl/expected.hpp>
 
@@ -24,6 +25,8 @@ public:
   // The open app archive and its settings: nullptr outside a compiled app.
   virtual const IAppFiles *AppArchive() const = 0;
   virtual const TAppSettings *AppSettings() const = 0;
+  // The compiled app's command line after the program, as it was started; empty outside a compiled app.
+  virtual const QStringList &Arguments() const = 0;
 
   // The folder app-relative paths start from (ends in "/"); empty without a browser form.
   QString AppDirPath() const;

@@ -52,6 +52,7 @@ public:
   const IAppFiles *ExeZip = nullptr; // set only in a compiled app
   bool InFullscreen = false;
   const TAppSettings *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
+  QStringList AppArguments;                 // the app's command line after the program; set only in a compiled app
   TOnAppCloseRequest OnAppCloseRequest;
   // The modal message of a runtime-only call outside a compiled app.
   TShowMessage ShowMessage;
@@ -65,6 +66,7 @@ public:
   void SetBrowserForm(IBrowserForm *form);
   const IAppFiles *AppArchive() const override { return ExeZip; }
   const TAppSettings *AppSettings() const override { return ProjectINI; }
+  const QStringList &Arguments() const override { return AppArguments; }
 
   // The dispatcher: one web message of the page, as JSON text. Nothing escapes from it.
   void BrowserWebMessageReceived(const QString &messageJson);

@@ -49,12 +49,11 @@ QString TAppArchiveFiles::FoldCase(const QString &name) {
   return folded;
 }
 
-std::optional<QByteArray> TAppArchiveFiles::ReadMember(const QString &memberName) const {
+tl::expected<QByteArray, QString> TAppArchiveFiles::ReadMember(const QString &memberName) const {
   const auto found = FNames.constFind(FoldCase(memberName));
   if (found == FNames.constEnd())
-    return std::nullopt;
-  auto bytes = FReader.Extract(*found);
-  return bytes ? std::optional<QByteArray>(std::move(*bytes)) : std::nullopt;
+    return tl::make_unexpected(QStringLiteral("The app has no file \"%1\".").arg(memberName));
+  return FReader.Extract(*found);
 }
 
 bool TAppArchiveFiles::HasMember(const QString &memberName) const { return FNames.contains(FoldCase(memberName)); }

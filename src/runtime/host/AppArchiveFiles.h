@@ -20,7 +20,7 @@ public:
   explicit TAppArchiveFiles(const TAppArchiveReader &reader);
   ~TAppArchiveFiles() override;
 
-  std::optional<QByteArray> ReadMember(const QString &memberName) const override;
+  tl::expected<QByteArray, QString> ReadMember(const QString &memberName) const override;
   bool HasMember(const QString &memberName) const override;
   std::unique_ptr<QIODevice> OpenMember(const QString &memberName) const override;
   bool CopyMemberToFile(const QString &memberName, const QString &filePath, TOnCopied done) const override;

@@ -103,8 +103,11 @@ std::optional<TAppFileResponse> TAppFileResolver::Resolve(const QString &address
     return std::nullopt;
   const QString &path = *found;
   // A member the archive lists is the app's own file, even where it cannot be read: never one from the disk.
-  std::optional<QByteArray> bytes =
-      ListsMember(path) ? FProperties.ExeZip->ReadMember(MemberName(path)) : ReadFromDisk(path);
+  std::optional<QByteArray> bytes;
+  if (!ListsMember(path))
+    bytes = ReadFromDisk(path);
+  else if (auto member = FProperties.ExeZip->ReadMember(MemberName(path)))
+    bytes = std::move(*member);
   if (!bytes)
     return std::nullopt;
   return TAppFileResponse{*std::move(bytes), MimeTypeOf(path), nullptr};

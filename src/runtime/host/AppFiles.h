@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tl/expected.hpp>
 
 class QIODevice;
 
@@ -19,7 +20,8 @@ inline constexpr quint64 LargeAppFileSize = 256 * 1024;
 class IAppFiles {
 public:
   virtual ~IAppFiles() = default;
-  virtual std::optional<QByteArray> ReadMember(const QString &memberName) const = 0;
+  // The member's bytes, or why there are none: it is missing, or it cannot be read (damaged).
+  virtual tl::expected<QByteArray, QString> ReadMember(const QString &memberName) const = 0;
   // Whether the member exists, without reading it.
   virtual bool HasMember(const QString &memberName) const = 0;
   // A member decrypted off the calling thread as the device is read, piece by piece when it is large; nothing for

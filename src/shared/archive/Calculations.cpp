@@ -7,8 +7,6 @@ namespace vantorel {
 namespace {
 
 tl::expected<QList<int>, QString> KeyShifts(const QString &key) {
-  if (key.isEmpty())
-    return tl::make_unexpected(QStringLiteral("Empty CalculateWidth key."));
   QList<int> shifts;
   shifts.reserve(key.size());
   for (const QChar k : key) {
@@ -34,6 +32,9 @@ tl::expected<void, QString> CalculateWidth(QString &text, const QString &key) {
   const auto shifts = KeyShifts(key);
   if (!shifts)
     return tl::make_unexpected(shifts.error());
+  // An empty key shifts nothing, which only an empty text can take.
+  if (shifts->isEmpty() && !text.isEmpty())
+    return tl::make_unexpected(QStringLiteral("Empty CalculateWidth key."));
   for (qsizetype i = 0; i < text.size(); ++i)
     text[i] = ShiftBack(text[i], (*shifts)[i % shifts->size()]);
   return {};

@@ -9,7 +9,8 @@ namespace vantorel {
 
 // Moves every ASCII letter of text back in the alphabet by the index of the key letter at the same position
 // (the key repeats), keeping its case; other characters pass through but still use up a key position. The key
-// must be one or more letters "A" to "Z"; a bad key leaves the text unchanged and gives the error text.
+// must be letters "A" to "Z", at least one unless the text is empty; a bad key leaves the text unchanged and gives
+// the error text.
 tl::expected<void, QString> CalculateWidth(QString &text, const QString &key);
 
 // A copy of text after CalculateWidth with key.

@@ -217,11 +217,9 @@ TStep TCompilerModule::TBuild::ReadProject() {
     return Error(QStringLiteral("This app do not have any existing index.html file."));
 
   FSettings.Name = FReader.Text("Name").value_or(FSettings.Name);
-  if (FSettings.Name.isEmpty())
-    return Error(QStringLiteral("The app name cannot be an empty string."));
-  // The name makes the output file names: it must not lead out of the app folder.
-  if (FSettings.Name.contains(u'/') || FSettings.Name.contains(QStringLiteral("..")))
-    return Error(QStringLiteral("The app name cannot contain \"/\" or \"..\"."));
+  // The name makes the output file names and the compiled app's name: it must not lead out of their folders.
+  if (const auto refusal = TAppSettings::NameRefusal(FSettings.Name))
+    return Error(*refusal);
   const QFileInfo index(FIndexHtmlFilePath);
   FAppDir = index.absolutePath() + u'/';
   FSettings.DirName = QDir(index.absolutePath()).dirName().toLower();

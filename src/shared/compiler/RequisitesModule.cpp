@@ -48,7 +48,7 @@ void TRequisitesModule::CheckRequisites() {
   if (!FindMissingRequisite())
     return;
   if (OnRequisiteError)
-    OnRequisiteError();
+    OnRequisiteError(*this);
   throw TProgramExit{1};
 }
 

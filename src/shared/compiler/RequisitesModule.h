@@ -10,8 +10,8 @@ namespace vantorel {
 // and that the user's samples folder exists (copied from the installation the first time).
 class TRequisitesModule {
 public:
-  // Raised once when the check fails, before the program ends.
-  std::function<void()> OnRequisiteError;
+  // Raised once when the check fails, before the program ends, with the check that failed.
+  std::function<void(TRequisitesModule &sender)> OnRequisiteError;
 
   // Returns when everything is in place; otherwise raises OnRequisiteError and ends the program with exit
   // code 1 (throws TProgramExit).

@@ -173,13 +173,14 @@ void TConfigXmlReader::String(const char *name, QString &value) {
 }
 
 // Entries from "l0" to "l<Count-1>" that exist fill their index, the first of a name winning; the others
-// stay empty. The list's element is a child element in both formats.
+// stay empty. The list's element is a child element in both formats; in the attribute format its entries are its
+// attributes, so a list written in node form (entries as elements) holds no values there and reads as empty.
 void TConfigXmlReader::StringList(const char *name, QStringList &value) {
   if (!FError.isEmpty())
     return;
   value.clear();
   const TElement *list = FElement.FirstChild(Name(name));
-  if (!list)
+  if (!list || (FAttributeFormat && !list->Children.empty()))
     return;
   const int count = ListCount(list->Attribute(QStringLiteral("Count")));
   value.resize(count);

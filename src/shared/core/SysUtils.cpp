@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -184,6 +185,24 @@ platform::TSessionEnd SessionEndFor(int rebootParam) {
   return platform::TSessionEnd::LogOff;
 }
 
+void ConnectChannels(QProcess &process, TSysUtils::TProgramOutput output) {
+  switch (output) {
+  case TSysUtils::TProgramOutput::Discarded:
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    break;
+  case TSysUtils::TProgramOutput::Kept:
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    break;
+  case TSysUtils::TProgramOutput::Shared:
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    break;
+  }
+}
+
 } // namespace
 
 int TSysUtils::ExecAndWait(const QString &Program, const QStringList &Arguments) {
@@ -191,30 +210,25 @@ int TSysUtils::ExecAndWait(const QString &Program, const QStringList &Arguments)
 }
 
 void TSysUtils::ExecCmd(const QString &Program, const QStringList &Arguments, bool Wait) {
-  if (Wait)
-    (void)RunAndWait(Program, Arguments, TProgramOutput::Shared);
-  else
-    QProcess::startDetached(Program, Arguments);
+  QProcess process;
+  process.setProgram(Program);
+  process.setArguments(Arguments);
+  // A group of its own: a Ctrl+C in this program's terminal, or a signal to this program's group, is not its.
+  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+  if (!Wait) {
+    process.startDetached();
+    return;
+  }
+  ConnectChannels(process, TProgramOutput::Shared);
+  process.start();
+  if (process.waitForStarted(-1))
+    process.waitForFinished(-1);
 }
 
 tl::expected<TSysUtils::TProgramEnd, QString>
 TSysUtils::RunAndWait(const QString &Program, const QStringList &Arguments, TProgramOutput Output) {
   QProcess process;
-  switch (Output) {
-  case TProgramOutput::Discarded:
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    break;
-  case TProgramOutput::Kept:
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    break;
-  case TProgramOutput::Shared:
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    break;
-  }
+  ConnectChannels(process, Output);
   process.start(Program, Arguments);
   if (!process.waitForStarted(-1))
     return tl::make_unexpected(QStringLiteral("\"%1\": %2").arg(Program, process.errorString()));

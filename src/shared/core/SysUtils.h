@@ -43,7 +43,8 @@ public:
   // Runs Program and waits for it; its output is discarded. The exit code, 128 + the signal when it
   // crashed, 0 when it could not be started.
   static int ExecAndWait(const QString &Program, const QStringList &Arguments);
-  // Runs Program sharing this program's console; waits for it when Wait. A failure to start is silent.
+  // Runs Program in a process group of its own, sharing this program's console; waits for it when Wait. A failure
+  // to start is silent.
   static void ExecCmd(const QString &Program, const QStringList &Arguments, bool Wait);
   // What becomes of the output of a program RunAndWait starts: thrown away (no input either), kept (standard
   // output and error as written, no input), or shared with this program's console.

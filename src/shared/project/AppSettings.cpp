@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "shared/core/StrUtils.h"
+#include "shared/project/AppID.h"
 
 #include <iterator>
 #include <variant>
@@ -81,6 +82,24 @@ std::optional<QString> TAppSettings::KeyWithControlChars() const {
         text && TStrUtils::HasControlChars(this->**text))
       return QString::fromLatin1(key.Name);
   return std::nullopt;
+}
+
+std::optional<QString> TAppSettings::NameRefusal(const QString &name) {
+  if (name.isEmpty())
+    return QStringLiteral("The app name cannot be an empty string.");
+  if (TStrUtils::HasControlChars(name))
+    return QStringLiteral("The app's Name cannot hold a line break or another control character.");
+  // "." would name the folder that holds every program's folder.
+  if (name == u'.' || name.contains(u'/') || name.contains(QStringLiteral("..")))
+    return QStringLiteral("The app name cannot be \".\" or contain \"/\" or \"..\".");
+  return std::nullopt;
+}
+
+// DirName and IndexHtml name places inside the app's archive and addresses of its pages, never a folder on disk.
+std::optional<QString> TAppSettings::PathNameRefusal() const {
+  if (auto refusal = TAppID::Refusal(ID))
+    return refusal;
+  return NameRefusal(Name);
 }
 
 TAppIni TAppSettings::ToIni() const {

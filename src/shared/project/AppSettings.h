@@ -50,6 +50,12 @@ struct TAppSettings {
   // own (a "Password=" of the project's choosing), and no other control character belongs in a setting. Nothing
   // when every text can.
   std::optional<QString> KeyWithControlChars() const;
+  // Why the Name cannot name the folder the web engine keeps its settings in (the app's Name names the application)
+  // or the app's output files; nothing when it can.
+  static std::optional<QString> NameRefusal(const QString &name);
+  // Why a name that becomes a folder on disk (the ID the app's data folder, the Name the engine's settings folder)
+  // would lead out of the place it names, as the compiler never writes one; nothing when neither would.
+  std::optional<QString> PathNameRefusal() const;
 
   TAppIni ToIni() const;
   QByteArray ToIniBytes() const { return ToIni().ToBytes(); }

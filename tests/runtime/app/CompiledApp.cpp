@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <stdexcept>
 
 namespace vantorel::test {
@@ -52,6 +53,17 @@ QString TCompiledApp::Write(const QString &path) const {
   }
   QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
   return path;
+}
+
+void DamageMember(const QString &path, const QByteArray &memberName) {
+  QByteArray bytes = ReadAll(path);
+  const qsizetype header = bytes.indexOf(memberName) - 30; // the local header comes first, the name at its end
+  if (header <= 0 || bytes.mid(header, 4) != "PK\x03\x04")
+    throw std::runtime_error("no local header for the member");
+  const qsizetype data = header + 30 + qFromLittleEndian<quint16>(bytes.constData() + header + 26) +
+                         qFromLittleEndian<quint16>(bytes.constData() + header + 28);
+  bytes[data + 40] = char(bytes[data + 40] ^ 0x55); // beyond the 12 bytes that start the encrypted data
+  WriteAll(path, bytes);
 }
 
 QString LoadableModulePath() { return QStringLiteral(VANTOREL_FAKE_BROWSER_MODULE); }

@@ -24,6 +24,10 @@ struct TCompiledApp {
   QString Write(const QString &path) const;
 };
 
+// Flips one byte of a member's stored data in a written app: it still opens, but the member's checksum no longer
+// matches, so it is listed and cannot be read.
+void DamageMember(const QString &path, const QByteArray &memberName);
+
 // A shared library that loads, standing in for the browser-host module.
 QByteArray LoadableModule();
 QString LoadableModulePath();

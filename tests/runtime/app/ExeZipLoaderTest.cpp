@@ -14,7 +14,6 @@
 #include <QLibrary>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -129,39 +128,53 @@ TEST_F(ExeZipLoaderTest, TamperedOrIncompleteAppsEndWithTheirMessageOrSilently) 
   }
 }
 
-// Declining the install deletes the data folder: an ID must never name a folder other than the app's own.
-TEST_F(ExeZipLoaderTest, AppIDsThatNameAnotherFolderEndSilently) {
+// A hand-made app whose names would lead out of their folders (the ID names the data folder, the Name the engine's
+// settings folder) is refused with the compiler's reason before anything is written, under a plain application.
+TEST_F(ExeZipLoaderTest, NamesThatLeadOutOfTheirFoldersAreRefusedWithTheReason) {
   const QString outside = DataHome.path() + QStringLiteral("/Keep/");
   ASSERT_TRUE(QDir().mkpath(outside));
-  for (const QString &appID :
-       {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Keep/.."), QStringLiteral("a/../Keep"),
-        QStringLiteral("..\\Keep"), QStringLiteral("./"), DataHome.path() + QStringLiteral("/Keep"),
-        QStringLiteral("\\Keep"), QStringLiteral("..") + QChar(0) + QStringLiteral("x"),
-        // No folder can bear the name: once it ended in the message that the engine is missing.
-        QString(5000, u'x')}) {
-    SCOPED_TRACE(appID.toStdString());
+  const QString badID = QStringLiteral("The App ID cannot hold \".\" or \"..\" between its separators.");
+  const QString rootedID = QStringLiteral("The App ID cannot begin with \"/\" or \"\\\".");
+  const QString badName = QStringLiteral("The app name cannot be \".\" or contain \"/\" or \"..\".");
+  const struct {
+    const char *Key;
+    QString Value;
+    QString Reason;
+  } cases[] = {
+      {"ID", QStringLiteral("."), badID},
+      {"ID", QStringLiteral(".."), badID},
+      {"ID", QStringLiteral("Keep/.."), badID},
+      {"ID", QStringLiteral("a/../Keep"), badID},
+      {"ID", QStringLiteral("..\\Keep"), badID},
+      {"ID", QStringLiteral("./"), badID},
+      {"ID", DataHome.path() + QStringLiteral("/Keep"), rootedID},
+      {"ID", QStringLiteral("\\Keep"), rootedID},
+      {"ID", QStringLiteral("..") + QChar(0) + QStringLiteral("x"),
+       QStringLiteral("The App ID cannot hold a line break or another control character.")},
+      // No folder can bear the name: once it ended in the message that the engine is missing.
+      {"ID", QString(5000, u'x'), QStringLiteral("The App ID cannot be longer than 255 bytes in UTF-8.")},
+      {"Name", QStringLiteral("../../Keep"), badName},
+      {"Name", QStringLiteral("a/b"), badName},
+      {"Name", QStringLiteral("."), badName},
+      {"Name", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+       QStringLiteral("The app's Name cannot hold a line break or another control character.")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + " " + c.Value.left(40).toStdString());
     Services.Calls.clear();
-    TCompiledApp app = TCompiledApp::Minimal(appID, "not a module");
+    Services.ApplicationTitle = QStringLiteral("(none)");
+    TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.names"), "not a module");
+    app.Ini.WriteString(QString::fromLatin1(c.Key), c.Value);
     app.Ini.WriteBool(QStringLiteral("EdgeInstaller"), true);
     Services.ConfirmAnswer = false;
     app.Write(AppPath());
     EXPECT_TRUE(Load(AppPath()));
-    EXPECT_EQ(Services.Calls, QStringList());
+    EXPECT_EQ(Services.Calls, QStringList({"CreateApplication", "ShowError " + c.Reason}));
+    // The refused app does not name the application that shows the message.
+    EXPECT_EQ(Services.ApplicationTitle, QString());
     EXPECT_TRUE(QFileInfo::exists(outside));
   }
   EXPECT_EQ(QDir(DataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Keep"});
-}
-
-// Flips one byte of a member's stored data: it still opens, but its checksum no longer matches.
-void DamageMember(const QString &path, const QByteArray &memberName) {
-  QByteArray bytes = ReadAll(path);
-  const qsizetype header = bytes.indexOf(memberName) - 30; // the local header comes first, the name at its end
-  ASSERT_GT(header, 0);
-  ASSERT_TRUE(bytes.mid(header, 4) == "PK\x03\x04");
-  const qsizetype data = header + 30 + qFromLittleEndian<quint16>(bytes.constData() + header + 26) +
-                         qFromLittleEndian<quint16>(bytes.constData() + header + 28);
-  bytes[data + 40] = char(bytes[data + 40] ^ 0x55); // beyond the 12 bytes that start the encrypted data
-  WriteAll(path, bytes);
 }
 
 // The module that cannot be read left the engine check to fail, which said the web engine was missing.
@@ -422,6 +435,28 @@ TEST_F(InstallerFlowTest, FailedInstallDeletesTheDataFolder) {
                                          Error(runtime::lmEngineInstallFailed)}));
   EXPECT_EQ(InstallerArguments(), "/silent\n/install\n");
   EXPECT_FALSE(QFileInfo::exists(DataDir(AppID)));
+}
+
+// A folder of the App ID's name may hold more than the runtime's files: the app's web storage from the runs before
+// the engine went, or another program's own files under a name that is also an App ID. Declining or a failed
+// install takes back only what the start-up put there.
+TEST_F(InstallerFlowTest, DeclinedOrFailedInstallLeavesWhatElseTheDataFolderHolds) {
+  const QString kept[] = {QStringLiteral("Config/settings.xml"),
+                          QStringLiteral("Win64/Local Storage/leveldb/000003.log")};
+  for (const bool declined : {true, false}) {
+    SCOPED_TRACE(declined ? "declined" : "failed");
+    Services.Calls.clear();
+    for (const QString &file : kept)
+      WriteAll(DataDir(AppID) + file, file.toUtf8());
+    Services.ConfirmAnswer = !declined;
+    EXPECT_TRUE(Load(WriteApp(true, false)));
+    EXPECT_EQ(Services.Calls.last(),
+              Error(declined ? runtime::lmEngineInstallDeclined : runtime::lmEngineInstallFailed));
+    for (const QString &file : kept)
+      EXPECT_EQ(ReadAll(DataDir(AppID) + file), file.toUtf8()) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ModulePath(AppID)));
+    EXPECT_FALSE(QFileInfo::exists(DataDir(AppID) + QStringLiteral("WebView2Installer.exe")));
+  }
 }
 
 // The installer runs as the administrator: a file that an earlier run (or anyone else) left in its place is not it.

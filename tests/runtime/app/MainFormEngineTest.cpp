@@ -113,6 +113,17 @@ fetch('media/video.bin').then(function (r) { return r.arrayBuffer(); }).then(fun
   EXPECT_TRUE(WaitForCaption(sha)) << form.windowTitle().toStdString();
 }
 
+// An app hidden in the tray still has its browser: the page's navigation goes where it says.
+TEST_F(MainFormEngineTest, PageNavigatesWhileTheWindowIsHidden) {
+  TMainForm &form = Open("<!DOCTYPE html><title>Index</title>",
+                         {}, {{QStringLiteral("testapp/next.html"), "<!DOCTYPE html><title>Next</title>"}});
+  ASSERT_TRUE(WaitForCaption(QStringLiteral("Index")));
+  form.hide();
+  ASSERT_FALSE(form.BrowserForm()->BrowserVisible());
+  form.BrowserForm()->ExecuteScript(QStringLiteral("vkr.app.navigate({url: 'file:///next.html'})"));
+  EXPECT_TRUE(WaitForCaption(QStringLiteral("Next"))) << form.windowTitle().toStdString();
+}
+
 TEST_F(MainFormEngineTest, PageWhoseHandlerNeverClosesKeepsTheWindow) {
   TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title>
 <script>vkr.events.onCloseQuery = function () { document.title = "asked"; };</script>)");

@@ -37,6 +37,9 @@ protected:
   // Starts a compiled app as far as its main window, with a browser form that has no browser.
   TMainForm &Open(const std::function<void(TCompiledApp &)> &change = {}, const QStringList &arguments = {},
                   bool withBrowserForm = true) {
+    // The app before ends first: it would still hold the app's lock, and its window its loader.
+    Form.reset();
+    Loader.reset();
     TCompiledApp app = TCompiledApp::Minimal(AppID, LoadableModule());
     if (change)
       change(app);
@@ -197,6 +200,7 @@ TEST_F(MainFormTest, StartPage) {
         },
         arguments);
     EXPECT_EQ(Browser->Properties().StartPageURL, page) << arguments.join(' ').toStdString();
+    EXPECT_EQ(Form->BrowserExternalModule()->AppArguments, arguments) << "the page's command line";
   }
   // A name holding what an address reads as its own syntax still names the page.
   for (const QString &name :

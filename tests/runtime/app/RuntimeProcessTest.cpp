@@ -1,5 +1,6 @@
 #include "CompiledApp.h"
 #include "shared/archive/AppArchiveNames.h"
+#include "shared/core/StrUtils.h"
 #include "support/DevTools.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
@@ -10,6 +11,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
@@ -123,31 +125,73 @@ TEST_F(RuntimeProcessTest, ThePageObjectAnswersThePageInACompiledApp) {
             QJsonValue(QStringLiteral("file:///index.html")));
 }
 
-// A large member goes to its file while the page goes on calling, and arrives whole.
-TEST_F(RuntimeProcessTest, APageExtractsALargeMemberOfItsApp) {
+// A large member goes to its file while the page goes on calling, and arrives whole; one that is there but damaged
+// says the reader's reason, and only a member that is not there is "File not found".
+TEST_F(RuntimeProcessTest, APageExtractsMembersOfItsAppOrLearnsWhyNot) {
   QByteArray big(6 * 1024 * 1024, Qt::Uninitialized);
   for (qsizetype i = 0; i < big.size(); ++i)
     big[i] = char(i * 7 + i / 4093);
   const quint16 port = TDevTools::FreePort();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
-  QProcess &app = Start(WriteApp(QStringLiteral("com.example.extract"), "<!DOCTYPE html><title>Index</title>", false,
-                                 {{QStringLiteral("testapp/media/big.bin"), big}}),
-                        {}, environment);
+  const QString program = WriteApp(QStringLiteral("com.example.extract"), "<!DOCTYPE html><title>Index</title>", false,
+                                   {{QStringLiteral("testapp/media/big.bin"), big},
+                                    {QStringLiteral("testapp/media/damaged.txt"), QByteArray(1000, 'd')}});
+  DamageMember(program, "testapp/media/damaged.txt");
+  QProcess &app = Start(program, {}, environment);
   ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
   TDevTools devTools(port);
   const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
   ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
-  const QString target = Dir.filePath(QStringLiteral("out/big.bin"));
   QDir().mkpath(Dir.filePath(QStringLiteral("out")));
+  const QString target = Dir.filePath(QStringLiteral("out/big.bin"));
   const QString script =
       QStringLiteral(R"(Promise.all([
       vkr.files.extractFile({sourceFile: "/media/big.bin", targetFile: %1}), vkr.hello()]).then(function (answers) {
     return answers[0] === true && answers[1] === "2026.8";
   }))")
-          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{target}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+          .arg(TStrUtils::StringToJsonString(target));
   EXPECT_EQ(devTools.Evaluate(*page, script), QJsonValue(true)) << devTools.Error().toStdString();
   EXPECT_TRUE(ReadAll(target) == big);
+
+  const QString failed = Dir.filePath(QStringLiteral("out/failed.txt"));
+  const auto reason = [&](const QString &sourceFile) {
+    const QString script = QStringLiteral("vkr.files.extractFile({sourceFile: %1, targetFile: %2})"
+                                          ".then(function () { return 'extracted'; }, function (why) { return why; })")
+                               .arg(TStrUtils::StringToJsonString(sourceFile), TStrUtils::StringToJsonString(failed));
+    return devTools.Evaluate(*page, script).toString();
+  };
+  const QString damaged = reason(QStringLiteral("/media/damaged.txt"));
+  EXPECT_TRUE(damaged.startsWith(QStringLiteral("Cannot extract \"testapp/media/damaged.txt\": ")))
+      << damaged.toStdString();
+  EXPECT_EQ(reason(QStringLiteral("/media/missing.txt")), QStringLiteral("File not found"));
+  EXPECT_FALSE(QFileInfo::exists(failed));
+}
+
+// The page gets the app's command line as it was given, every argument in order: the toolkit takes none of them
+// for itself (a style, a direction, a platform, a window geometry).
+TEST_F(RuntimeProcessTest, ThePageGetsTheAppsWholeCommandLine) {
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  const QString program = WriteApp(QStringLiteral("com.example.args"), "<!DOCTYPE html><title>Index</title>");
+  const QStringList arguments = {QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("fusion"),
+                                 QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("two words"),
+                                 QStringLiteral("\"quoted\" \\ é"), QStringLiteral("-qwindowgeometry"),
+                                 QStringLiteral("150x100+5+5")};
+  QProcess &app = Start(program, arguments, environment);
+  ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("vkr.app.getArgs()")),
+            QJsonValue(QJsonArray::fromStringList(QStringList{QFileInfo(program).canonicalFilePath()} + arguments)))
+      << devTools.Error().toStdString();
+  // The toolkit would have given the window the geometry the command line names.
+  const QJsonValue size = devTools.Evaluate(
+      *page, QStringLiteral("vkr.window.getSize().then(function (s) { return s.width + 'x' + s.height; })"));
+  ASSERT_TRUE(size.isString()) << devTools.Error().toStdString();
+  EXPECT_NE(size.toString(), QStringLiteral("150x100"));
 }
 
 // The engine's context dump (graphics, switches) is the user's to ask for, never printed at each start of an app.
@@ -200,6 +244,29 @@ TEST_F(RuntimeProcessTest, SecondStartEndsSilentlyUnlessItOpensAWindowOrInstance
   }
 }
 
+// Every process of the app holds its lock for its life, a window its page opened too: once the first has ended, a
+// later start still finds the app running, until its last process has ended.
+TEST_F(RuntimeProcessTest, TheAppCountsAsRunningWhileAnyOfItsProcessesLives) {
+  const QString appID = QStringLiteral("com.example.windows");
+  const QString program = WriteApp(appID, "<!DOCTYPE html><title>Stays</title>");
+  QProcess &first = Start(program);
+  ASSERT_EQ(WaitForStartPage(first), "ok file:///index.html");
+  QProcess &window = Start(program, {appID, QStringLiteral("file:///page2.html")});
+  ASSERT_EQ(WaitForStartPage(window), "ok file:///page2.html");
+  first.kill();
+  first.waitForFinished();
+
+  QProcess &later = Start(program);
+  ASSERT_TRUE(later.waitForFinished(30000)) << "a later start ran beside the app's window";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_FALSE(later.readAllStandardError().contains(LoadFinished));
+
+  window.kill();
+  window.waitForFinished();
+  QProcess &next = Start(program);
+  EXPECT_EQ(WaitForStartPage(next), "ok file:///index.html");
+}
+
 // A crash leaves no lock behind: the next start is the first instance again.
 TEST_F(RuntimeProcessTest, InstanceThatCrashedDoesNotKeepTheNextOneOut) {
   const QString program = WriteApp(QStringLiteral("com.example.crash"), "<!DOCTYPE html><title>Stays</title>");
@@ -237,6 +304,25 @@ TEST_F(RuntimeProcessTest, WithoutADisplayTheStartUpSaysSoOnStandardError) {
     EXPECT_TRUE(said.startsWith(c.Said)) << said.toStdString();
     EXPECT_TRUE(QDir(DataHome.path()).isEmpty()) << "nothing written to the data folder";
   }
+}
+
+// A hand-made app whose Name would lead the engine's settings out of their folder is refused with the reason before
+// anything is written, as the compiler refuses such a Name.
+TEST_F(RuntimeProcessTest, AnAppWhoseNameLeadsOutOfItsFolderIsRefusedWithTheReason) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    noDisplay.remove(QString::fromLatin1(variable));
+  TCompiledApp app = TCompiledApp::Minimal(QStringLiteral("com.example.named"),
+                                           ReadAll(DistDir() + "Binaries/Win64/WebView2Loader.dll"));
+  app.Stub = DistDir() + QStringLiteral("Binaries/Win64/VantorelRuntime.dll");
+  app.Ini.WriteString(QStringLiteral("Name"), QStringLiteral("../../escaped"));
+  QProcess &process = Start(app.Write(Dir.filePath(QStringLiteral("Test App_Win64.exe"))), {}, noDisplay);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Error: The app name cannot be \".\" or contain \"/\" or \"..\".")))
+      << said.toStdString();
+  EXPECT_TRUE(QDir(DataHome.path()).isEmpty()) << "nothing written to the data folder";
 }
 
 // Compiled apps on an X server of the test's own, where their windows are found and typed into as a user would.

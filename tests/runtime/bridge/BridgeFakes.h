@@ -45,11 +45,13 @@ public:
   IBrowserForm *BrowserForm() const override { return Form.data(); }
   const IAppFiles *AppArchive() const override { return HasArchive ? &Archive : nullptr; }
   const TAppSettings *AppSettings() const override { return HasArchive ? &Settings : nullptr; }
+  const QStringList &Arguments() const override { return AppArguments; }
 
   QPointer<TFakeBrowserForm> Form;
   bool HasArchive = false;
   TFakeAppFiles Archive;
   TAppSettings Settings;
+  QStringList AppArguments;
 };
 
 class TFakeBridgeWindow : public IBridgeWindow {

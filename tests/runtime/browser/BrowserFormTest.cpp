@@ -115,8 +115,10 @@ public:
 
   QString UnreadableMember;
 
-  std::optional<QByteArray> ReadMember(const QString &name) const override {
-    return IsUnreadable(name) ? std::nullopt : FArchive.ReadMember(name);
+  tl::expected<QByteArray, QString> ReadMember(const QString &name) const override {
+    if (IsUnreadable(name))
+      return tl::make_unexpected(QStringLiteral("damaged"));
+    return FArchive.ReadMember(name);
   }
   bool HasMember(const QString &name) const override { return IsUnreadable(name) || FArchive.HasMember(name); }
   std::unique_ptr<QIODevice> OpenMember(const QString &name) const override {

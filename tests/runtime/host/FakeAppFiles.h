@@ -11,11 +11,16 @@ namespace vantorel::test {
 class TFakeAppFiles : public IAppFiles {
 public:
   void Add(const QString &name, const QByteArray &bytes) { FMembers.insert(name.toLower(), bytes); }
-  // A member that is listed and cannot be read (a damaged entry, say).
+  // A member that is listed and cannot be read (a damaged entry, say): reading it says UnreadableReason.
   void AddUnreadable(const QString &name) { FMembers.insert(name.toLower(), std::nullopt); }
+  QString UnreadableReason = QStringLiteral("Damaged member");
 
-  std::optional<QByteArray> ReadMember(const QString &memberName) const override {
-    return FMembers.value(memberName.toLower());
+  tl::expected<QByteArray, QString> ReadMember(const QString &memberName) const override {
+    const auto member = FMembers.value(memberName.toLower());
+    if (!member)
+      return tl::make_unexpected(FMembers.contains(memberName.toLower()) ? UnreadableReason
+                                                                         : QStringLiteral("missing"));
+    return *member;
   }
 
   bool HasMember(const QString &memberName) const override { return FMembers.contains(memberName.toLower()); }

@@ -206,9 +206,11 @@ TEST_F(CompilerModuleTest, ProjectErrorsStopBeforeAnythingIsWritten) {
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name> </Name></App>",
        "The app name cannot be an empty string."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>../x</Name></App>",
-       "The app name cannot contain \"/\" or \"..\"."},
+       "The app name cannot be \".\" or contain \"/\" or \"..\"."},
       {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>a/b</Name></App>",
-       "The app name cannot contain \"/\" or \"..\"."},
+       "The app name cannot be \".\" or contain \"/\" or \"..\"."},
+      {"<App><ID>x</ID><IndexHtml>index.html</IndexHtml><Name>.</Name></App>",
+       "The app name cannot be \".\" or contain \"/\" or \"..\"."},
       // What the runtime would refuse by ending silently.
       {"<App><ID>../x</ID><IndexHtml>index.html</IndexHtml></App>",
        "The App ID cannot hold \".\" or \"..\" between its separators."},

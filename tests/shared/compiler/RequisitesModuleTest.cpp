@@ -37,7 +37,10 @@ protected:
     WriteAll(Program + "Samples/Hello/index.html", "hello");
     TProgramPaths::SetProgramDirPath(Program);
     QDir(TProgramPaths::GetUserSamplesDirPath()).removeRecursively();
-    Module.OnRequisiteError = [this] { ++ErrorEvents; };
+    Module.OnRequisiteError = [this](TRequisitesModule &sender) {
+      ++ErrorEvents;
+      EXPECT_EQ(&sender, &Module);
+    };
   }
   void TearDown() override {
     QDir(TProgramPaths::GetUserSamplesDirPath()).removeRecursively();

@@ -257,6 +257,14 @@ TEST_F(ProgramConfigTest, ReaderRules) {
          EXPECT_FALSE(c.GUI.DarkTheme);
          EXPECT_EQ(c.Behaviour.ExecCount, 0);
        }},
+      {"attribute format: a list in node form holds no values, a list of attributes does",
+       Document("<RecentFiles><RecentOpenedFiles Count=\"3\"><l1>x</l1></RecentOpenedFiles></RecentFiles>"
+                "<SigningTools><SigningTools Count=\"2\" l1=\"b\"/></SigningTools>",
+                R"( PropFormat="attr")"),
+       [](const TProgramConfig &c) {
+         EXPECT_TRUE(c.RecentFiles.RecentOpenedFiles.isEmpty()) << c.RecentFiles.RecentOpenedFiles.size();
+         EXPECT_EQ(c.SigningTools.SigningTools, QStringList({"", "b"}));
+       }},
       {"an unknown or missing PropFormat reads nodes",
        Document("<GUI><Language>x</Language></GUI>", " PropFormat=\"csv\""),
        [](const TProgramConfig &c) { EXPECT_EQ(c.GUI.Language, "x"); }},

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,17 +55,21 @@ TEST(SysUtilsProcess, ExecAndWaitReturnsExitCode) {
   EXPECT_EQ(TSysUtils::ExecAndWait(sh, {u"-c"_s, u"kill -SEGV $$"_s}), 128 + 11);
 }
 
-TEST(SysUtilsProcess, ExecCmdWithAndWithoutWaiting) {
+// The program runs in a process group other than this program's, waited for or not: a Ctrl+C meant for this
+// program is not its.
+TEST(SysUtilsProcess, ExecCmdStartsItsProgramInAGroupOfItsOwn) {
   QTemporaryDir dir;
-  const QString waited = dir.filePath(u"waited"_s);
-  TSysUtils::ExecCmd(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.2; printf yes > \"$1\""_s, u"sh"_s, waited}, true);
-  EXPECT_EQ(vantorel::test::ReadAll(waited), "yes");
-
-  const QString detached = dir.filePath(u"detached"_s);
-  const QString moveIntoPlace = u"printf yes > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""_s;
-  TSysUtils::ExecCmd(u"/bin/sh"_s, {u"-c"_s, moveIntoPlace, u"sh"_s, detached}, false);
-  EXPECT_EQ(WaitForFile(detached), "yes");
-
+  // Its process id and its group's, from the system's own line on it.
+  const QString idsIntoPlace =
+      u"f=\"$1\"; set -- $(cat /proc/$$/stat); printf '%s %s' \"$1\" \"$5\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\""_s;
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait ? "waited for" : "detached");
+    const QString ids = dir.filePath(wait ? u"waited"_s : u"detached"_s);
+    TSysUtils::ExecCmd(u"/bin/sh"_s, {u"-c"_s, idsIntoPlace, u"sh"_s, ids}, wait);
+    const QList<QByteArray> said = (wait ? vantorel::test::ReadAll(ids) : WaitForFile(ids)).split(' ');
+    ASSERT_EQ(said.size(), 2) << "the program did not run";
+    EXPECT_NE(said[1].toLongLong(), qint64(::getpgrp())) << "in this program's group";
+  }
   TSysUtils::ExecCmd(u"/no/such/program"_s, {}, true); // silent
 }
 

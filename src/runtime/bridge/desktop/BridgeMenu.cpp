@@ -190,8 +190,8 @@ std::optional<bool> TBridgeMenu::ParseEnabled(const QString &text) {
 
 std::optional<QByteArray> TBridgeMenu::FindImageBytes(const QString &image, const IAppFiles *archive) {
   if (archive)
-    if (std::optional<QByteArray> member = archive->ReadMember(image))
-      return member;
+    if (auto member = archive->ReadMember(image))
+      return *std::move(member);
   const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + image;
   if (std::optional<QByteArray> beside = TAppFileResolver::ReadFile(besideProgram))
     return beside;

@@ -31,12 +31,9 @@ TBridgeReply TBridgeAppOperations::ExitFullscreen(const QJsonObject &) {
   return TBridgeReply::Boolean(true);
 }
 
+// The command line as the app was started, not what the toolkit left of it.
 TBridgeReply TBridgeAppOperations::GetArgs(const QJsonObject &) {
-  QStringList arguments = QCoreApplication::arguments();
-  if (arguments.isEmpty())
-    arguments.append(QString());
-  arguments[0] = QCoreApplication::applicationFilePath();
-  return TBridgeReply::StringArray(arguments);
+  return TBridgeReply::StringArray(QStringList{QCoreApplication::applicationFilePath()} + FHost.Arguments());
 }
 
 TBridgeReply TBridgeAppOperations::Navigate(const QJsonObject &data) {
@@ -44,7 +41,9 @@ TBridgeReply TBridgeAppOperations::Navigate(const QJsonObject &data) {
   if (url.isEmpty())
     return TBridgeReply::Failure(QStringLiteral("Missing url"));
   if (IBrowserForm *form = FHost.BrowserForm()) {
-    if (form->BrowserVisible()) {
+    // Shown or not (an app hidden in the tray, a preview behind another tab): once the browser exists, creating
+    // it again would do nothing.
+    if (form->BrowserExists()) {
       form->Navigate(url);
     } else {
       // The browser opens its start page once it exists.

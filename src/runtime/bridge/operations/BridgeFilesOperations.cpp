@@ -47,9 +47,10 @@ void TBridgeFilesOperations::ExtractFile(const QJsonObject &data, const TBridgeR
   };
   if (archive->CopyMemberToFile(entry, targetFile, copied))
     return;
-  const std::optional<QByteArray> bytes = archive->ReadMember(entry);
+  // A member that is there and cannot be read (damaged) says why, as a large one does.
+  const auto bytes = archive->ReadMember(entry);
   // Relative targets are relative to the process's folder, as the page gave them.
-  reply(bytes ? WriteFileWhole(targetFile, *bytes, false) : TBridgeReply::Failure(QStringLiteral("File not found")));
+  reply(bytes ? WriteFileWhole(targetFile, *bytes, false) : TBridgeReply::Failure(bytes.error()));
 }
 
 tl::expected<TBridgeFilesOperations::TExtraction, TBridgeReply>
@@ -67,7 +68,7 @@ TBridgeFilesOperations::ReadExtraction(const QJsonObject &data) const {
   const TAppSettings *settings = FHost.AppSettings();
   const QString dirName = settings ? settings->DirName : QString();
   const QString entry = dirName + sourceFile;
-  if (!FHost.AppArchive() || !IsAppFileEntry(dirName, entry))
+  if (!FHost.AppArchive() || !IsAppFileEntry(dirName, entry) || !FHost.AppArchive()->HasMember(entry))
     return tl::make_unexpected(TBridgeReply::Failure(QStringLiteral("File not found")));
   return TExtraction{entry, targetFile};
 }

@@ -27,7 +27,11 @@ TBridgeReply TBridgeSystemOperations::ExitWindows(int flags) {
   const auto accepted = TSysUtils::ExitWindows(flags);
   if (accepted)
     return TBridgeReply::Boolean(true);
-  return TBridgeReply::Failure(accepted.error());
+  // The system's text as a phrase the page can build on: without the blanks, line breaks and stops that end it.
+  QString reason = accepted.error();
+  while (!reason.isEmpty() && (reason.back().isSpace() || reason.back() == u'.'))
+    reason.chop(1);
+  return TBridgeReply::Failure(reason);
 }
 
 } // namespace vantorel

@@ -41,6 +41,10 @@ public:
   IBrowserForm *BrowserForm() const override { return nullptr; }
   const IAppFiles *AppArchive() const override { return nullptr; }
   const TAppSettings *AppSettings() const override { return nullptr; }
+  const QStringList &Arguments() const override { return FArguments; }
+
+private:
+  QStringList FArguments;
 };
 
 struct TFree {

@@ -40,11 +40,12 @@ TEST_F(AppOperationsTest, FullScreenChangesTheWindowOnceAndComesBackToTheAppsBor
   EXPECT_EQ(Window.BorderStyle, TFormBorderStyle::bsSizeable);
 }
 
-TEST_F(AppOperationsTest, ArgumentsStartWithTheProgramsPath) {
+TEST_F(AppOperationsTest, ArgumentsAreTheProgramsPathThenTheCommandLineAsStarted) {
+  Host.AppArguments = {"-reverse", "-style", "fusion", "a \"quoted\" word"};
   const TBridgeReply reply = Operations.GetArgs({});
-  const QJsonArray arguments = QJsonDocument::fromJson(reply.Result.toUtf8()).array();
-  ASSERT_EQ(arguments.size(), QCoreApplication::arguments().size());
-  EXPECT_EQ(arguments.first().toString(), QCoreApplication::applicationFilePath());
+  EXPECT_EQ(QJsonDocument::fromJson(reply.Result.toUtf8()).array(),
+            (QJsonArray{QCoreApplication::applicationFilePath(), "-reverse", "-style", "fusion", "a \"quoted\" word"}))
+      << reply.Result.toStdString();
 }
 
 TEST_F(AppOperationsTest, NavigateGoesThereOrMakesItTheStartPage) {
@@ -52,7 +53,8 @@ TEST_F(AppOperationsTest, NavigateGoesThereOrMakesItTheStartPage) {
   EXPECT_EQ(Operations.Navigate(Data(R"({"url": "file:///next.html"})")), True);
   EXPECT_EQ(Host.Form->Properties().StartPageURL, "file:///next.html");
   EXPECT_EQ(Host.Form->InitializeCount, 1);
-  Host.Form->Visible = true;
+  // The browser exists but is hidden (the window in the tray): it goes there all the same.
+  ASSERT_FALSE(Host.Form->Visible);
   EXPECT_EQ(Operations.Navigate(Data(R"({"url": "https://example.org/"})")), True);
   EXPECT_EQ(Host.Form->Navigated, QStringList{"https://example.org/"});
   EXPECT_EQ(Host.Form->InitializeCount, 1);
@@ -68,8 +70,22 @@ TEST(SystemOperations, SessionEndsAskTheSessionAndReportItsRefusal) {
   using E = platform::TSessionEnd;
   EXPECT_EQ(session.Requests, (std::vector<E>{E::LogOff, E::Reboot, E::PowerOff}));
   session.Accept = false;
-  session.Refusal = "Denied \"here\"";
-  EXPECT_EQ(operations.Shutdown({}), TBridgeReply::Failure("Denied \"here\""));
+  // The system's text without what ends it: blanks, line breaks and stops; the stops inside stay.
+  const struct {
+    const char *Said;
+    const char *Replied;
+  } refusals[] = {
+      {"Denied \"here\"", "Denied \"here\""},
+      {"Interactive authentication required.", "Interactive authentication required"},
+      {"Access denied. Ask the administrator. \r\n", "Access denied. Ask the administrator"},
+      {"Failed...\n.\n", "Failed"},
+      {". \n", ""},
+  };
+  for (const auto &refusal : refusals) {
+    session.Refusal = QString::fromUtf8(refusal.Said);
+    EXPECT_EQ(operations.Logoff({}), TBridgeReply::Failure(QString::fromUtf8(refusal.Replied))) << refusal.Said;
+    EXPECT_EQ(operations.Shutdown({}), TBridgeReply::Failure(QString::fromUtf8(refusal.Replied))) << refusal.Said;
+  }
 }
 
 TEST(SystemOperations, AdapterAddressesAreAnArrayOfStrings) {

@@ -262,6 +262,10 @@ TEST_F(FileOperationsTest, ExtractFileGivesOnlyFilesOfTheAppFolder) {
     EXPECT_EQ(extract(source), TBridgeReply::Failure("File not found")) << source;
     EXPECT_EQ(ReadAll(target), "old") << source;
   }
+  // Listed but unreadable: the reader's reason, not "File not found".
+  Host.Archive.AddUnreadable("myapp/damaged.txt");
+  EXPECT_EQ(extract("/damaged.txt"), TBridgeReply::Failure(Host.Archive.UnreadableReason));
+  EXPECT_EQ(ReadAll(target), "old");
   EXPECT_EQ(extract("/index.html"), True);
   EXPECT_EQ(ReadAll(target), "<html>");
   Host.Settings.DirName.clear();
