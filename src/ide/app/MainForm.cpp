@@ -31,7 +31,9 @@
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/StrUtils.h"
+#include "shared/core/WaitCursor.h"
 #include "shared/i18n/I18nModule.h"
+#include "ui/FormFont.h"
 #include "ui/StylesUtils.h"
 
 #include <QAction>
@@ -394,7 +396,8 @@ void TMainForm::setupCommands() {
     ShowPagePanel(TDockPanelId::WebBrowser, TProduct::Website() + theme);
   });
   FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
-  connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
+  connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm,
+          qOverload<const QString &>(&TProgramMessagesDockForm::Info));
   FVersionTimer = new QTimer(this);
   FVersionTimer->setSingleShot(true);
   FVersionTimer->setInterval(3000);
@@ -475,9 +478,8 @@ void TMainForm::SaveCurrent() {
   TAppModule *app = FAppsModule->CurrentApp();
   if (!app) {
     if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions))) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      const TWaitCursor cursor;
       FProgramOptionsForm->SaveOptionsFromMainForm();
-      QGuiApplication::restoreOverrideCursor();
     }
     return;
   }
