@@ -126,6 +126,8 @@ private:
   void AppOptionsActionExecute();
   void CompileAppActionExecute();
   void CloseOthers();
+  void CloseCurrent();
+  TDockPanel *ClosableDocument() const;
   void NewAppActionExecute();
   void OpenSamplesFolder();
   void Connect(TActionId id, void (TMainForm::*slot)());
