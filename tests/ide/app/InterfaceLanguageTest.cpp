@@ -1,6 +1,13 @@
 #include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
+#include "ide/compile/AppCompileProgressForm.h"
+#include "ide/dialogs/NewAppIndexFileForm.h"
+#include "ide/dialogs/WindowTestForm.h"
+#include "ide/options/AddSigningToolForm.h"
+#include "ide/services/AppBatFileForm.h"
+#include "shared/project/AppSettings.h"
 #include "ide/docking/DockPanel.h"
+#include "ide/project/AppModule.h"
 #include "ide/project/AppsModule.h"
 #include "platform/RegistryStore.h"
 #include "runtime/host/FakeBrowserForm.h"
@@ -124,23 +131,36 @@ public:
       if (german.isEmpty())
         continue;
       QString plain = QString(german).remove(QRegularExpression("&(?=[^&])"));
-      for (const QString &shown : {german, plain, plain.endsWith("...") ? plain.chopped(3) : plain}) {
-        QStringList pieces;
-        for (const QString &piece : shown.split(placeholder))
-          pieces << QRegularExpression::escape(piece);
-        FPatterns << QRegularExpression(QLatin1Char('^') + pieces.join(QStringLiteral(".*")) + QLatin1Char('$'),
-                                        QRegularExpression::DotMatchesEverythingOption);
-      }
+      for (const QString &shown : {german, plain, plain.endsWith("...") ? plain.chopped(3) : plain})
+        FPatterns << shown.split(placeholder);
     }
   }
 
   bool Shows(const QString &text) const {
     return std::any_of(FPatterns.cbegin(), FPatterns.cend(),
-                       [&](const QRegularExpression &pattern) { return pattern.match(text).hasMatch(); });
+                       [&](const QStringList &pieces) { return Fits(text, pieces); });
   }
 
 private:
-  QList<QRegularExpression> FPatterns;
+  // The text is the pieces in order with anything between them.
+  static bool Fits(const QString &text, const QStringList &pieces) {
+    if (pieces.size() == 1)
+      return text == pieces.first();
+    if (!text.startsWith(pieces.first()) || !text.endsWith(pieces.last()) ||
+        text.size() < pieces.first().size() + pieces.last().size())
+      return false;
+    qsizetype at = pieces.first().size();
+    const qsizetype end = text.size() - pieces.last().size();
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+      at = text.indexOf(pieces[i], at);
+      if (at < 0 || at + pieces[i].size() > end)
+        return false;
+      at += pieces[i].size();
+    }
+    return true;
+  }
+
+  QList<QStringList> FPatterns; // each German text split at its placeholders
 };
 
 // A label's text as the user reads it: a link or other markup shows its words only.
@@ -244,15 +264,16 @@ TEST_F(InterfaceLanguageTest, EveryTextOfTheSourcesHasAGermanText) {
         << "no German text for: " << text.toStdString();
 }
 
-// The main window in German with a project open, its options and the program options shown: every text it shows is
-// a German text of the catalog, apart from names that stay as they are. A text that never went through the catalog
-// shows up here in English.
+// The main window in German with a project open, its options and the program options shown, and the dialogs of its
+// commands: every text they show is a German text of the catalog, apart from names that stay as they are. A text
+// that never went through the catalog shows up here in English.
 TEST_F(InterfaceLanguageTest, TheGermanWindowShowsOnlyGermanTexts) {
   Config.GUI.Language = German;
   const TI18nModule i18n(Config, Registry);
   ASSERT_EQ(i18n.GetCulture(), German);
   TMainForm form(Config, {}, FakeBrowserForms());
-  form.AppsModule().OpenApp(WriteProject("Sprachtest"));
+  const QString project = WriteProject("Sprachtest");
+  form.AppsModule().OpenApp(project);
   form.Action(TActionId::AppOptions)->trigger();
   form.Action(TActionId::ProgramOptions)->trigger();
 
@@ -261,10 +282,20 @@ TEST_F(InterfaceLanguageTest, TheGermanWindowShowsOnlyGermanTexts) {
   static const QRegularExpression kept(
       QStringLiteral("^(|[^A-Za-zÄÖÜäöüß]*|\\d+ x \\d+|/.*|Keldane Vantorel 2026\\.8|Sprachtest|Ollama AI|Open AI|OK|"
                      "Windows.*|gemma3|gpt-5-nano|http://127\\.0\\.0\\.1:11434/api/|--.*)$"));
+  // The main window, then the dialogs the commands open.
+  TNewAppIndexFileForm newApp(Config);
+  TAddSigningToolForm signingTool(Config, {}, {});
+  TAppBatFileForm batFile(Config, project);
+  TWindowTestForm windowPreview("Sprachtest", TAppSettings());
+  TAppCompileProgressForm progress(nullptr);
   QStringList english;
-  for (const QString &text : ShownTexts(form))
-    if (!kept.match(text).hasMatch() && !german.Shows(text) && !english.contains(text))
-      english << text;
+  for (const QWidget *window :
+       std::initializer_list<const QWidget *>{&form, &newApp, &signingTool, &batFile, &windowPreview, &progress}) {
+    const QStringList texts = ShownTexts(*window) << window->windowTitle();
+    for (const QString &text : texts)
+      if (!kept.match(text).hasMatch() && !german.Shows(text) && !english.contains(text))
+        english << text;
+  }
   EXPECT_TRUE(english.isEmpty()) << "not German:\n\"" << english.join("\"\n\"").toStdString() << '"';
 }
 
