@@ -1,5 +1,7 @@
 #include "ui/StylesUtils.h"
 
+#include "shared/i18n/I18nModule.h"
+
 #include "shared/i18n/MessageDialog.h"
 
 #include <QApplication>
@@ -158,39 +160,41 @@ QString StyleNotFound(const QString &ThemeName) { return QStringLiteral("Style \
 
 bool HasWidgetApplication() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
-// A small window of the style: its caption bar, a button, a check box and an edit box.
-QPixmap RenderSampleWindow(const TStyleColors &Colors, const QSize &Size) {
-  const std::unique_ptr<QStyle> style(QStyleFactory::create(FusionStyleName));
-  const QPalette palette = MakePalette(Colors);
+// A small window of a look: its caption bar, a button, a check box and an edit box, in the user's language.
+QPixmap RenderSampleWindow(const QString &Caption, const QString &StyleName, const QPalette &Palette,
+                           const QSize &Size) {
+  const std::unique_ptr<QStyle> style(QStyleFactory::create(StyleName));
   QWidget window;
   auto *layout = new QVBoxLayout(&window);
   layout->setContentsMargins(1, 1, 1, 1);
-  auto *caption = new QLabel(QString::fromUtf16(Colors.Name));
-  QPalette captionPalette = palette;
-  captionPalette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
-  captionPalette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+  auto *caption = new QLabel(Caption);
+  QPalette captionPalette = Palette;
+  captionPalette.setColor(QPalette::Window, Palette.color(QPalette::Highlight));
+  captionPalette.setColor(QPalette::WindowText, Palette.color(QPalette::HighlightedText));
   caption->setAutoFillBackground(true);
   caption->setMargin(4);
   layout->addWidget(caption);
   auto *body = new QVBoxLayout;
   body->setContentsMargins(8, 8, 8, 8);
-  body->addWidget(new QPushButton(QStringLiteral("Button")));
-  auto *check = new QCheckBox(QStringLiteral("Check box"));
+  body->addWidget(new QPushButton(Tr("Button")));
+  auto *check = new QCheckBox(Tr("Check box"));
   check->setChecked(true);
   body->addWidget(check);
-  body->addWidget(new QLineEdit(QStringLiteral("Edit")));
+  body->addWidget(new QLineEdit(Tr("Edit")));
   body->addStretch();
   layout->addLayout(body, 1);
   window.setAutoFillBackground(true);
-  window.setStyle(style.get());
-  window.setPalette(palette);
-  for (QWidget *child : window.findChildren<QWidget *>())
-    child->setStyle(style.get());
+  if (style) {
+    window.setStyle(style.get());
+    for (QWidget *child : window.findChildren<QWidget *>())
+      child->setStyle(style.get());
+  }
+  window.setPalette(Palette);
   caption->setPalette(captionPalette);
   window.resize(Size);
   layout->activate();
   QPixmap picture(Size);
-  picture.fill(palette.color(QPalette::Shadow));
+  picture.fill(Palette.color(QPalette::Shadow));
   window.render(&picture);
   return picture;
 }
@@ -204,8 +208,19 @@ tl::expected<void, QString> TStylesUtils::DrawThemePreview(const QString &ThemeN
   if (!colors)
     return tl::make_unexpected(StyleNotFound(ThemeName));
   const QSize size = targetImage->contentsRect().size();
-  targetImage->setPixmap(size.isEmpty() ? QPixmap() : RenderSampleWindow(*colors, size));
+  targetImage->setPixmap(size.isEmpty() ? QPixmap()
+                                        : RenderSampleWindow(QString::fromUtf16(colors->Name), FusionStyleName,
+                                                             MakePalette(*colors), size));
   return {};
+}
+
+void TStylesUtils::DrawSystemLookPreview(QLabel *targetImage) {
+  const QVariant savedStyle = qApp->property(SystemStyleProperty);
+  const QString style = savedStyle.isValid() ? savedStyle.toString() : QApplication::style()->name();
+  const QPalette palette =
+      savedStyle.isValid() ? qApp->property(SystemPaletteProperty).value<QPalette>() : QApplication::palette();
+  const QSize size = targetImage->contentsRect().size();
+  targetImage->setPixmap(size.isEmpty() ? QPixmap() : RenderSampleWindow(SystemStyleName, style, palette, size));
 }
 
 QString TStylesUtils::GetActiveTheme() {

@@ -20,6 +20,10 @@ public:
   // style data of ours and gives the error "Not available "Windows" preview."; an unknown name gives its own.
   static tl::expected<void, QString> DrawThemePreview(const QString &ThemeName, QLabel *targetImage);
 
+  // Draws the sample window in the desktop's own look ("Windows"), which has no style data to draw from: the look
+  // the program had before its first switch to a style of ours.
+  static void DrawSystemLookPreview(QLabel *targetImage);
+
   // The name of the active style; "Windows" while the desktop's look is on.
   static QString GetActiveTheme();
 

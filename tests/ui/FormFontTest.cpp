@@ -9,7 +9,7 @@ using namespace vantorel;
 
 namespace {
 
-TEST(FormFontTest, AnInstalledFamilyIsKeptAMissingOneGivesTheDesktopsFontAtTheSameHeight) {
+TEST(FormFontTest, AnInstalledFamilyIsKeptAMissingOneGivesTheDesktopsFontAtTheSameSize) {
   const QStringList installed = QFontDatabase::families();
   ASSERT_FALSE(installed.isEmpty()) << "no fonts installed";
   const QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -27,6 +27,9 @@ TEST(FormFontTest, AnInstalledFamilyIsKeptAMissingOneGivesTheDesktopsFontAtTheSa
     const QFont font = TFormFont::Of(c.Family, 11);
     EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(c.Expected)).family());
     EXPECT_EQ(font.pixelSize(), 11);
+    const QFont points = TFormFont::OfPoints(c.Family, 9);
+    EXPECT_EQ(QFontInfo(points).family(), QFontInfo(QFont(c.Expected)).family());
+    EXPECT_EQ(points.pointSize(), 9);
   }
 }
 

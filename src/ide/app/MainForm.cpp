@@ -31,7 +31,9 @@
 #include "shared/core/Product.h"
 #include "shared/core/ProgramPaths.h"
 #include "shared/core/StrUtils.h"
+#include "shared/core/WaitCursor.h"
 #include "shared/i18n/I18nModule.h"
+#include "ui/FormFont.h"
 #include "ui/StylesUtils.h"
 
 #include <QAction>
@@ -108,6 +110,7 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForm
 // Destroying the window hides its panels: their signals must not reach this window once it is half gone.
 TMainForm::~TMainForm() {
   FDockSite->disconnect(this);
+  FDockSite->DocumentArea()->disconnect(this);
   for (const auto &[id, panel] : FPanels)
     panel->disconnect(this);
   FAppsModule.reset();
@@ -125,6 +128,7 @@ void TMainForm::ApplyVisualStyle() {
 
 void TMainForm::setupUI() {
   setObjectName(QStringLiteral("MainForm"));
+  setFont(TFormFont::OfPoints(QStringLiteral("Tahoma"), 8));
   setGeometry(DesignedBounds);
   FActions = new TMainActions(*this, FImages);
   FDockSite = new TDockSite(*this);
@@ -210,6 +214,7 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
   if (id == TDockPanelId::AICodGen) {
     FAICodGenForm =
         new TProgramAICodGenDockForm(FConfig, *FOllamaAITools, *FOpenAITools, *FHighlightersModule, FImages);
+    connect(FAICodGenForm, &TAIPromptDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
     return FAICodGenForm;
   }
   if (id == TDockPanelId::AIChatConv) {
@@ -219,6 +224,7 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
                                                          return nullptr;
                                                        return FBrowserForms.CreateDesignBrowserForm(parent);
                                                      });
+    connect(FAIChatConvForm, &TAIPromptDockForm::HelpRequested, this, &TMainForm::ShowHelpTopic);
     return FAIChatConvForm;
   }
   if (id != TDockPanelId::Messages)
@@ -293,8 +299,10 @@ void TMainForm::AddActionItems(QWidget *target, std::initializer_list<std::optio
 void TMainForm::setupMenuBar() {
   using enum TActionId;
   constexpr std::nullopt_t line = std::nullopt;
+  menuBar()->setFont(TFormFont::OfPoints(QStringLiteral("Segoe UI"), 9));
   const auto addMenu = [this](const char *caption, std::initializer_list<std::optional<TActionId>> items) {
     QMenu *menu = menuBar()->addMenu(Tr(caption));
+    menu->setFont(menuBar()->font()); // a menu is a window of its own and takes no font from the bar
     AddActionItems(menu, items);
     connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
   };
@@ -307,6 +315,7 @@ void TMainForm::setupMenuBar() {
   addMenu("&Help", {ProgramHelp, HelpInBrowser, line, ProgramHistory, ProgramLicense, line, KeldaneWebsite, line,
                     CheckForUpdates, line, ProgramAbout});
   FRecentFilesMenu = new QMenu(this);
+  FRecentFilesMenu->setFont(menuBar()->font());
   Action(RecentFiles)->setMenu(FRecentFilesMenu);
 }
 
@@ -330,6 +339,21 @@ void TMainForm::setupTabMenu() {
   using enum TActionId;
   constexpr std::nullopt_t line = std::nullopt;
   AddActionItems(documents, {NewApp, line, Open, line, Save, SaveAs, SaveAll, line, Close, CloseOthers, CloseAll});
+  connect(documents, &QTabWidget::currentChanged, this, &TMainForm::UpdateActions);
+}
+
+// Close closes the current project; without one, the document in front when its tab can be closed, as its close
+// button does (the welcome page, the help, ...).
+void TMainForm::CloseCurrent() {
+  if (TAppModule *app = FAppsModule->CurrentApp())
+    app->Close();
+  else if (TDockPanel *document = ClosableDocument())
+    FDockSite->ClosePanel(document);
+}
+
+TDockPanel *TMainForm::ClosableDocument() const {
+  TDockPanel *document = FDockSite->CurrentDocument();
+  return document != nullptr && document->Closable() ? document : nullptr;
 }
 
 void TMainForm::Connect(TActionId id, void (TMainForm::*slot)()) {
@@ -357,10 +381,7 @@ void TMainForm::setupCommands() {
       app->SaveAs();
   });
   onTrigger(SaveAll, [this] { FAppsModule->SaveAll(); });
-  onTrigger(Close, [this] {
-    if (TAppModule *app = FAppsModule->CurrentApp())
-      app->Close();
-  });
+  Connect(Close, &TMainForm::CloseCurrent);
   Connect(CloseOthers, &TMainForm::CloseOthers);
   onTrigger(CloseAll, [this] { FAppsModule->CloseAll(); });
   onTrigger(Exit, [this] { close(); });
@@ -396,7 +417,8 @@ void TMainForm::setupCommands() {
     ShowPagePanel(TDockPanelId::WebBrowser, TProduct::Website() + theme);
   });
   FReleaseUpdates = new TReleaseUpdates(*this, FConfig);
-  connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm, &TProgramMessagesDockForm::Info);
+  connect(FReleaseUpdates, &TReleaseUpdates::Information, FMessagesForm,
+          qOverload<const QString &>(&TProgramMessagesDockForm::Info));
   FVersionTimer = new QTimer(this);
   FVersionTimer->setSingleShot(true);
   FVersionTimer->setInterval(3000);
@@ -414,8 +436,9 @@ void TMainForm::UpdateActions() {
   const qsizetype count = FAppsModule->AppsList().size();
   Action(RecentFiles)->setEnabled(!FConfig.RecentFiles.RecentOpenedFiles.isEmpty());
   Action(Save)->setEnabled(current || FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions)));
-  for (const TActionId id : {SaveAs, SaveAll, Close})
+  for (const TActionId id : {SaveAs, SaveAll})
     Action(id)->setEnabled(current);
+  Action(Close)->setEnabled(current || ClosableDocument() != nullptr);
   Action(CloseOthers)->setEnabled(current && count > 1);
   Action(CloseAll)->setEnabled(count > 0);
   Action(AppOptions)->setEnabled(current && !app->FilePath().isEmpty());
@@ -504,9 +527,8 @@ void TMainForm::SaveCurrent() {
   TAppModule *app = FAppsModule->CurrentApp();
   if (!app) {
     if (FDockSite->IsShowing(Panel(TDockPanelId::ProgramOptions))) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      const TWaitCursor cursor;
       FProgramOptionsForm->SaveOptionsFromMainForm();
-      QGuiApplication::restoreOverrideCursor();
     }
     return;
   }
@@ -763,7 +785,7 @@ void TMainForm::OpenDroppedFiles(const QStringList &filePaths) {
   if (accepted.isEmpty()) {
     if (I18nModule)
       I18nModule->ShowMessage(Tr("You drop here unsupported files!") + QStringLiteral("\n\n") +
-                              QStringLiteral("We can handle \".vkr\" files"));
+                              Tr("We can handle \".vkr\" files"));
     return;
   }
   for (const QString &filePath : accepted)

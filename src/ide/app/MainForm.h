@@ -132,6 +132,8 @@ private:
   // once the user trusts it, asked at the user's own build command by the preview's confirmation.
   bool TrustedToBuild(TAppModule &app);
   void CloseOthers();
+  void CloseCurrent();
+  TDockPanel *ClosableDocument() const;
   void NewAppActionExecute();
   void OpenSamplesFolder();
   void Connect(TActionId id, void (TMainForm::*slot)());

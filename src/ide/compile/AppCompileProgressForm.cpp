@@ -10,12 +10,6 @@
 
 namespace vantorel::ide {
 
-namespace {
-
-const QString Cancelling = QStringLiteral("Cancelling...");
-
-} // namespace
-
 TAppCompileProgressForm::TAppCompileProgressForm(QWidget *parent)
     : TForm<QDialog>(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       FProgressLabel(new QLabel(this)), FProgressBar(new QProgressBar(this)),
@@ -55,9 +49,10 @@ void TAppCompileProgressForm::ShowProgress(const QString &Text) {
 void TAppCompileProgressForm::CancelButtonClick() {
   FCancelButton->setEnabled(false);
   FCancelled = true;
-  setWindowTitle(Cancelling);
-  FCancelButton->setText(Cancelling);
-  FProgressLabel->setText(Cancelling);
+  const QString cancelling = Tr("Cancelling...");
+  setWindowTitle(cancelling);
+  FCancelButton->setText(cancelling);
+  FProgressLabel->setText(cancelling);
 }
 
 } // namespace vantorel::ide

@@ -97,6 +97,18 @@ void TProgramMessagesDockForm::Error(const QString &Msg) {
   root->setExpanded(true);
 }
 
+void TProgramMessagesDockForm::Info(const QString &Msg, const QStringList &Args) {
+  Info(TStrUtils::FormatStr(Msg, Args));
+}
+
+void TProgramMessagesDockForm::Compiler(const QString &Msg, const QStringList &Args) {
+  Compiler(TStrUtils::FormatStr(Msg, Args));
+}
+
+void TProgramMessagesDockForm::Error(const QString &Msg, const QStringList &Args) {
+  Error(TStrUtils::FormatStr(Msg, Args));
+}
+
 void TProgramMessagesDockForm::ShowPendingLines() {
   if (FPendingLines.isEmpty())
     return;

@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +27,10 @@ public:
   void Compiler(const QString &Msg);
   // A timed line under "Compilation", shown with the whole build.
   void Error(const QString &Msg);
+  // The same lines from a format ("%s", "%d") and its values.
+  void Info(const QString &Msg, const QStringList &Args);
+  void Compiler(const QString &Msg, const QStringList &Args);
+  void Error(const QString &Msg, const QStringList &Args);
   // Drops the lines of the previous build.
   void ResetCompilation();
 

@@ -6,6 +6,7 @@
 #include "ui/AppWindow.h"
 #include "ui/FormBorder.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,21 +14,6 @@
 #include <QVBoxLayout>
 
 namespace vantorel::ide {
-
-namespace {
-
-// Fills the catalog's "%d" placeholders in order.
-QString FormatNumbers(QString format, std::initializer_list<int> numbers) {
-  for (const int number : numbers) {
-    const qsizetype at = format.indexOf(QLatin1String("%d"));
-    if (at < 0)
-      break;
-    format.replace(at, 2, QString::number(number));
-  }
-  return format;
-}
-
-} // namespace
 
 TWindowTestForm::TWindowTestForm(const QString &appName, const TAppSettings &window, QWidget *parent)
     : TForm<QDialog>(parent),
@@ -88,9 +74,23 @@ void TWindowTestForm::resizeEvent(QResizeEvent *event) {
   UpdateCurrentSize();
 }
 
+// The window manager frames the window after it first shows: the frame's size is known once the framed window has
+// been placed (a move) or made active, without any resize.
+void TWindowTestForm::moveEvent(QMoveEvent *event) {
+  TForm<QDialog>::moveEvent(event);
+  UpdateCurrentSize();
+}
+
+void TWindowTestForm::changeEvent(QEvent *event) {
+  TForm<QDialog>::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange)
+    UpdateCurrentSize();
+}
+
 void TWindowTestForm::UpdateCurrentSize() {
   const QSize outer = frameGeometry().size();
-  FStatusBar->showMessage(FormatNumbers(Tr("Current size: %d x %d"), {outer.width(), outer.height()}));
+  FStatusBar->showMessage(TStrUtils::FormatStr(Tr("Current size: %d x %d"),
+                                               {QString::number(outer.width()), QString::number(outer.height())}));
 }
 
 std::optional<QRect> TWindowTestForm::Preview(const QString &appName, const TAppSettings &window, QWidget *parent) {

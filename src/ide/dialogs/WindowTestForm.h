@@ -39,6 +39,8 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   void ApplyWindowSettings(const TAppSettings &window);

@@ -598,7 +598,7 @@ void TAppOptionsDockForm::UpdateThemePreview() {
     return;
   const QString theme = selected.first()->text();
   if (theme == WindowsTheme)
-    FThemePreview->setPixmap(QPixmap(TProgramPaths::GetProgramDirPath() + QStringLiteral("Images/WindowsPreview.png")));
+    TStylesUtils::DrawSystemLookPreview(FThemePreview);
   else
     (void)TStylesUtils::DrawThemePreview(theme, FThemePreview);
 }

@@ -1,6 +1,7 @@
 #include "ide/options/OptionsWidgets.h"
 
 #include "shared/i18n/I18nModule.h"
+#include "ui/FormFont.h"
 
 #include <QAbstractItemView>
 #include <QChildEvent>
@@ -101,7 +102,8 @@ TOptionsSavedPanel::TOptionsSavedPanel(QWidget *parent)
   setObjectName(QStringLiteral("OptionsSavedPanel"));
   resize(SavedPanelSize);
   setAlignment(Qt::AlignCenter);
-  setStyleSheet(QStringLiteral("background: palette(highlight); color: white; font-size: 12px;"));
+  setStyleSheet(QStringLiteral("background: palette(highlight); color: white;"));
+  setFont(TFormFont::Of(QStringLiteral("Tahoma"), 12));
   hide();
   FTimer->setSingleShot(true);
   FTimer->setInterval(1000);

@@ -4,6 +4,7 @@
 #include "ide/app/ActionImages.h"
 #include "shared/core/StrUtils.h"
 #include "shared/i18n/I18nModule.h"
+#include "ui/FormFont.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,6 +43,7 @@ TAIPromptDockForm::TAIPromptDockForm(const TAIPromptPaneLook &look, const QStrin
       FRunIcon(images.Image(QStringLiteral("magic"))), FCancelIcon(images.Image(QStringLiteral("cross"))) {
   setObjectName(QString::fromLatin1(look.FormName));
   setWindowFlag(Qt::FramelessWindowHint);
+  setFont(TFormFont::OfPoints(QStringLiteral("Tahoma"), 8));
   resize(546, 636);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -64,13 +66,12 @@ void TAIPromptDockForm::setupTopPanel(TActionImages &images) {
   layout->setContentsMargins(10, 10, 9, 13);
   auto *heading = new QLabel(Tr(FLook.Heading), FTopPanel);
   heading->setObjectName(Named(FLook.Prefix, "Label"));
-  QFont headingFont = heading->font();
-  headingFont.setPixelSize(19);
-  heading->setFont(headingFont);
+  heading->setFont(TFormFont::Of(QStringLiteral("Tahoma"), 19));
   layout->addWidget(heading);
-  auto *hint = new QLabel(Tr(FLook.PromptHint) + QLatin1Char('\n') + Tr(FLook.PromptHint2), FTopPanel);
+  // One paragraph: a line break of its own would stay where it is and leave short lines in a narrow panel.
+  auto *hint = new QLabel(Tr(FLook.PromptHint), FTopPanel);
   hint->setObjectName(Named(FLook.Prefix, "PromptLabel"));
-  hint->setWordWrap(true); // a narrow panel breaks the lines again
+  hint->setWordWrap(true);
   layout->addWidget(hint);
 
   FAction = new QAction(images.Image(QStringLiteral("magic")), Tr(FLook.ActionCaption), this);
@@ -109,6 +110,24 @@ void TAIPromptDockForm::showEvent(QShowEvent *event) {
   if (std::exchange(FFocusedOnce, true))
     return;
   FPromptMemo->setFocus();
+}
+
+// The pane claims F1 before the main window's own F1 (the help index) takes it, and answers it with its own topic.
+bool TAIPromptDockForm::event(QEvent *event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
+  return TForm<QWidget>::event(event);
+}
+
+void TAIPromptDockForm::keyReleaseEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat())
+    emit HelpRequested(QStringLiteral("index.html"), QString::fromLatin1(FLook.HelpAnchor));
+  TForm<QWidget>::keyReleaseEvent(event);
 }
 
 bool TAIPromptDockForm::eventFilter(QObject *watched, QEvent *event) {

@@ -33,10 +33,10 @@ struct TAIPromptPaneLook {
   const char *ButtonName;
   const char *ComboBoxName;
   const char *Heading;
-  const char *PromptHint;  // the first line of the hint under the heading
-  const char *PromptHint2; // its second line
+  const char *PromptHint; // the hint under the heading, one paragraph
   const char *ActionCaption;
   const char *ButtonCaption; // while no answer runs
+  const char *HelpAnchor;    // the pane's topic in the help's index page
 };
 
 // The frame both AI panes share: a heading, the hint, the tool list and the run button with its action, and a prompt
@@ -51,6 +51,10 @@ public:
   TAIPromptDockForm(const TAIPromptPaneLook &look, const QString &configuredTool, const TProgramConfig &config,
                     ai::TOllamaAITools &ollamaAITools, ai::TOpenAITools &openAITools, TActionImages &images,
                     QWidget *parent);
+
+signals:
+  // F1 in the pane: the help page and the anchor of the pane's topic in it.
+  void HelpRequested(const QString &topic, const QString &anchor);
 
 protected:
   // The prompt is the memo's trimmed text, never empty.
@@ -82,6 +86,8 @@ protected:
   QBoxLayout *ToolRow() const { return FToolRow; }
 
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "ide/panes/AppMainDockForm.h"
 
 #include "ide/docking/DockSite.h"
+#include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
 
 namespace vantorel::ide {
 
@@ -24,12 +26,12 @@ void TAppMainDockForm::ApplyDesignLayout() {
 
 void TAppMainDockForm::SetCaptions(const QString &appName) {
   if (appName.isEmpty()) {
-    FIndexPanel->SetCaption(tr("Index"));
-    FOptionsPanel->SetCaption(tr("Options"));
+    FIndexPanel->SetCaption(Tr("Index"));
+    FOptionsPanel->SetCaption(Tr("Options"));
     return;
   }
-  FIndexPanel->SetCaption(QStringLiteral("%1 Index").arg(appName));
-  FOptionsPanel->SetCaption(QStringLiteral("%1 Options").arg(appName));
+  FIndexPanel->SetCaption(TStrUtils::FormatStr(Tr("%s Index"), appName));
+  FOptionsPanel->SetCaption(TStrUtils::FormatStr(Tr("%s Options"), appName));
 }
 
 } // namespace vantorel::ide

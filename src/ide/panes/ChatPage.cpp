@@ -1,6 +1,7 @@
 #include "ide/panes/ChatPage.h"
 
 #include "shared/core/StrUtils.h"
+#include "shared/i18n/I18nModule.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -28,6 +29,16 @@ QString MailLink(const QUrl &address) {
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QString>> TChatPage::Texts() {
+  return {{QStringLiteral("text_title"), Tr("Chat conversation")},
+          {QStringLiteral("text_empty"), Tr("Ask anything you want: the conversation shows here.")},
+          {QStringLiteral("text_prompt"), Tr("Your prompt (Enter sends, Shift+Enter starts a new line)")},
+          {QStringLiteral("text_prompt_label"), Tr("Prompt")},
+          {QStringLiteral("text_send"), Tr("Send")},
+          {QStringLiteral("text_stop"), Tr("Stop")},
+          {QStringLiteral("text_clear"), Tr("Clear")}};
+}
 
 QString TChatPage::DataText(const QJsonValue &data, const QString &name) {
   return data.toObject().value(name).toString();

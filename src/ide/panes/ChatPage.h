@@ -3,6 +3,9 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace vantorel::ide {
 
 // What the chat page and the chat pane say to each other. The pane calls four functions of the page with texts made
@@ -20,6 +23,10 @@ public:
   // Only addresses of the web (http, https) and mail (mailto, with its addresses, subject and body only) may be
   // opened from the page: the address to open, or an empty text for any other.
   static QString OpenableLink(const QString &url);
+
+  // The page's own texts in the user's language, members of its hello reply ("text_send": "Senden", ...): the page
+  // comes in one language and shows these in place of its own.
+  static std::vector<std::pair<QString, QString>> Texts();
 
   // The calls of the page's functions.
   static QString AddUserContent(const QString &prompt);

@@ -28,7 +28,7 @@ std::pair<QString, QString> TPageFacts::ExecCount(const TProgramConfig &config) 
 
 std::pair<QString, QString> TPageFacts::ReleaseDate(const TProgramConfig &config) {
   const QLocale locale(config.GUI.Language);
-  return {QStringLiteral("release_date"), locale.toString(TProduct::ReleaseDate(), QLocale::ShortFormat)};
+  return {QStringLiteral("release_date"), locale.toString(TProduct::ReleaseDate(), QLocale::LongFormat)};
 }
 
 // The page inserts the line as markup: the name is this system's own text and goes in as plain text.

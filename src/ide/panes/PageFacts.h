@@ -23,7 +23,8 @@ public:
   static std::pair<QString, QString> Version();
   static std::pair<QString, QString> DarkTheme(const TProgramConfig &config);
   static std::pair<QString, QString> ExecCount(const TProgramConfig &config);
-  // The release date in the short date format of the user's language, not of the system's locale.
+  // The release date in the long date format of the user's language, not of the system's locale: a short date
+  // such as 7/8/26 reads differently in each country.
   static std::pair<QString, QString> ReleaseDate(const TProgramConfig &config);
   // "windows": the line about this system that the about page inserts as markup.
   static std::pair<QString, QString> OperatingSystem(const QString &systemName);

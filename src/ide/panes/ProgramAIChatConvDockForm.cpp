@@ -28,10 +28,11 @@ const TAIPromptPaneLook ChatConversationLook{"ProgramAIChatConvDockForm",
                                              "ChatConversationButton",
                                              "AIToolChatConversationComboBox",
                                              "Chat conversation",
-                                             "Ask anything you want below and press the",
+                                             "Ask anything you want below and press the "
                                              "Chat button or the CTRL + RETURN keys.",
                                              "Chat conversation",
-                                             "Chat"};
+                                             "Chat",
+                                             "#ai-chat"};
 
 QString ChatPagePath() { return TProgramPaths::GetAIToolsChatIndexHtml(); }
 
@@ -102,11 +103,13 @@ void TProgramAIChatConvDockForm::ChatBrowserWebMessageReceived(const QString &me
   if (message.Kind != TPageMessage::TKind::Request || message.Data.isUndefined())
     return;
   switch (message.Id) {
-  case TPageMessage::HelloId:
-    FChatConversationBrowserForm->PostReply(
-        message.Uuid, true,
-        TPageFacts::Result({TPageFacts::Version(), TPageFacts::DarkTheme(Config()), TPageFacts::ExecCount(Config())}));
+  case TPageMessage::HelloId: {
+    TPageFacts::TMembers facts{TPageFacts::Version(), TPageFacts::DarkTheme(Config()), TPageFacts::ExecCount(Config())};
+    const auto texts = TChatPage::Texts();
+    facts.insert(facts.end(), texts.begin(), texts.end());
+    FChatConversationBrowserForm->PostReply(message.Uuid, true, TPageFacts::Result(facts));
     return;
+  }
   case TChatPage::Prompt: {
     const QString prompt = TChatPage::DataText(message.Data, QStringLiteral("prompt"));
     if (prompt.isEmpty())

@@ -53,10 +53,11 @@ const TAIPromptPaneLook CodeGenerationLook{"ProgramAICodGenDockForm",
                                            "GenerateCodeButton",
                                            "AIToolCodeGenerationComboBox",
                                            "Code generation",
-                                           "Ask for some piece of code below and press the",
+                                           "Ask for some piece of code below and press the "
                                            "Generate button or the CTRL + RETURN keys.",
                                            "Generate code",
-                                           "Generate"};
+                                           "Generate",
+                                           "#ai-code-generation"};
 } // namespace
 
 TProgramAICodGenDockForm::TProgramAICodGenDockForm(const TProgramConfig &config, ai::TOllamaAITools &ollamaAITools,

@@ -6,6 +6,7 @@
 #include "ide/project/AppsModule.h"
 #include "shared/config/RecentFilesConfig.h"
 #include "shared/core/StrUtils.h"
+#include "shared/core/WaitCursor.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/project/ProjectFile.h"
 
@@ -66,17 +67,36 @@ void TAppModule::SetAppName(const QString &value) {
   FDockPanel->SetCaption(value);
 }
 
+void TAppModule::SetWidth(int value) {
+  if (value != FProject.Width)
+    FProject.Width = value;
+}
+
+void TAppModule::SetHeight(int value) {
+  if (value != FProject.Height)
+    FProject.Height = value;
+}
+
 tl::expected<void, QString> TAppModule::SaveToFile(const QString &filePath) {
+  const TWaitCursor cursor;
   if (OnStorePendingOptions)
     if (auto stored = OnStorePendingOptions(); !stored)
       return stored;
-  TAppProject saved = FProject;
-  saved.FilePath = filePath;
-  saved.IcoPath = RebasedIcoPath(filePath);
-  auto written = TProjectFile::SaveToFile(saved, filePath);
+  auto written = TProjectFile::SaveToFile(SavedProject(filePath), filePath);
   if (written)
     FIsModified = false;
   return written;
+}
+
+tl::expected<QString, QString> TAppModule::GetXml() const {
+  return TProjectFile::GetXml(SavedProject(FProject.FilePath));
+}
+
+TAppProject TAppModule::SavedProject(const QString &filePath) const {
+  TAppProject saved = FProject;
+  saved.FilePath = filePath;
+  saved.IcoPath = RebasedIcoPath(filePath);
+  return saved;
 }
 
 QString TAppModule::RebasedIcoPath(const QString &newFilePath) const {

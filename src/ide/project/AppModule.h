@@ -43,6 +43,9 @@ public:
   const QString &FilePath() const { return FProject.FilePath; }
   // The preview serves the new page's folder from its next request on; it goes on showing what it shows.
   void SetIndexHtmlFilePath(const QString &filePath);
+  // The window size the project gives its app; a new value is stored only when it differs.
+  void SetWidth(int value);
+  void SetHeight(int value);
   bool IsModified() const { return FIsModified; }
   void SetModified(bool modified) { FIsModified = modified; }
 
@@ -54,8 +57,11 @@ public:
   TAppMainDockForm *DockForm() const { return FDockForm; }
   TAppIndexDockForm *AppIndexDockForm() const { return FAppIndexDockForm; }
 
-  // Writes the project file for the project as it would be at filePath; FilePath itself does not change.
+  // Writes the project file for the project as it would be at filePath, with the hourglass meanwhile; FilePath
+  // itself does not change.
   tl::expected<void, QString> SaveToFile(const QString &filePath);
+  // The text SaveToFile writes to FilePath.
+  tl::expected<QString, QString> GetXml() const;
   // Saves to FilePath, or asks for one first. A failed write is reported and leaves the path and the recent files
   // as they were.
   TSaveResult Save();
@@ -66,7 +72,13 @@ public:
   // plain file name, the target exists or the move fails.
   tl::expected<void, QString> RenameApp(const QString &newName);
 
+  // A language of the project, kept in memory only: no part of the program sets or reads it yet.
+  QString Language;
+  QString LanguageName;
+
 private:
+  // The project as its file at filePath holds it.
+  TAppProject SavedProject(const QString &filePath) const;
   TSaveResult SaveUnderNewPath(const QString &filePath, bool replaceRecent);
   // IcoPath as it reads from a project file at newFilePath.
   QString RebasedIcoPath(const QString &newFilePath) const;

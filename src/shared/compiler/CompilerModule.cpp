@@ -12,15 +12,14 @@
 #include "shared/project/ProjectFileReader.h"
 #include "shared/core/StrUtils.h"
 #include "shared/core/SysUtils.h"
+#include "shared/core/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QCursor>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -44,25 +43,6 @@ tl::unexpected<TStop> Stop(TStop::TKind kind, const QString &faultText = QString
   return tl::make_unexpected(TStop{kind, faultText});
 }
 
-// The hourglass while a build runs, in programs that have a screen cursor. The cursor belongs to the application's
-// thread: a build on another thread has it set and restored there, in that order.
-class TWaitCursor {
-public:
-  TWaitCursor() {
-    OnApplicationThread([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); });
-  }
-  ~TWaitCursor() {
-    OnApplicationThread([] { QGuiApplication::restoreOverrideCursor(); });
-  }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-  static void OnApplicationThread(const std::function<void()> &change) {
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-      QMetaObject::invokeMethod(application, change);
-  }
-};
 
 // How often, at most, a build lets its thread's events through while it writes the archives: once per member made
 // a build of thousands of small files several times slower.

@@ -147,6 +147,20 @@ QString TStrUtils::FormatStr(const QString &Format, const QString &Value) {
   return at < 0 ? Format : Format.left(at) + Value + Format.mid(at + 2);
 }
 
+QString TStrUtils::FormatStr(const QString &Format, const QStringList &Values) {
+  static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+  QString result;
+  qsizetype from = 0;
+  for (const QString &value : Values) {
+    const QRegularExpressionMatch match = placeholder.match(Format, from);
+    if (!match.hasMatch())
+      break;
+    result += Format.mid(from, match.capturedStart() - from) + value;
+    from = match.capturedEnd();
+  }
+  return result + Format.mid(from);
+}
+
 bool TStrUtils::HasControlChars(const QString &Value) {
   return std::any_of(Value.begin(), Value.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
 }

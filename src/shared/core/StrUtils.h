@@ -46,6 +46,9 @@ public:
   static QString RepeatString(const QString &Value, int Count);
   // Fills the first "%s" of a format (the catalog's format style) with Value, which is never read as a format.
   static QString FormatStr(const QString &Format, const QString &Value);
+  // Fills the "%s" and "%d" placeholders of a format with the values in order; no value is read as a format, and
+  // placeholders beyond the values stay as they are.
+  static QString FormatStr(const QString &Format, const QStringList &Values);
   // A duration as "hh:nn:ss.zzz"; the hours go past 23.
   static QString FormatElapsed(qint64 Milliseconds);
   static QString AddTrailingUrlSlash(const QString &URL);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <utility>
 
@@ -40,6 +41,22 @@ const char *ButtonText(TMsgDlgBtn button) {
   return "OK";
 }
 
+// Answers the toolkit's own texts from the catalog by their English text; the toolkit keeps its English where the
+// catalog has none.
+class TCatalogTranslator : public QTranslator {
+public:
+  explicit TCatalogTranslator(const TI18nModule &module) : FModule(module) {}
+  QString translate(const char *, const char *sourceText, const char *, int) const override {
+    const QString english = QString::fromUtf8(sourceText);
+    const QString text = FModule.Translate(english);
+    return text == english ? QString() : text;
+  }
+  bool isEmpty() const override { return false; }
+
+private:
+  const TI18nModule &FModule;
+};
+
 } // namespace
 
 TI18nModule::TI18nModule(TProgramConfig &config)
@@ -53,9 +70,15 @@ TI18nModule::TI18nModule(TProgramConfig &config, const platform::TRegistryStore 
   }
   LoadCatalog(TProgramPaths::GetProgramI18nFile(), config.GUI.Language);
   FPreviousGlobal = std::exchange(I18nModule, this);
+  if (QCoreApplication::instance() != nullptr && !FTranslations.isEmpty()) {
+    FToolkitTranslator = std::make_unique<TCatalogTranslator>(*this);
+    QCoreApplication::installTranslator(FToolkitTranslator.get());
+  }
 }
 
 TI18nModule::~TI18nModule() {
+  if (FToolkitTranslator && QCoreApplication::instance() != nullptr)
+    QCoreApplication::removeTranslator(FToolkitTranslator.get());
   if (I18nModule == this)
     I18nModule = FPreviousGlobal;
 }

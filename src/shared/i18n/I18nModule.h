@@ -10,6 +10,7 @@
 
 class QInputDialog;
 class QMessageBox;
+class QTranslator;
 
 namespace vantorel {
 
@@ -25,7 +26,8 @@ class TRegistryStore;
 class TI18nModule {
 public:
   // On the first run (ExecCount 0) the installer's language, when the registry holds one, becomes the
-  // configured language; then the catalog is loaded for that culture.
+  // configured language; then the catalog is loaded for that culture. While the module lives, the toolkit's own
+  // texts (a tab's close button, an edit's context menu) are looked up in the catalog too.
   explicit TI18nModule(TProgramConfig &config);
   TI18nModule(TProgramConfig &config, const platform::TRegistryStore &registry);
   ~TI18nModule();
@@ -71,6 +73,7 @@ private:
   QString FCulture;
   TFlagImageList FFlagImageList;
   QHash<QString, QString> FTranslations;
+  std::unique_ptr<QTranslator> FToolkitTranslator;
   TI18nModule *FPreviousGlobal = nullptr;
 };
 

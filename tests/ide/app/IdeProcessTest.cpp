@@ -682,6 +682,42 @@ TEST_F(IdePanelsTest, OpeningPanelsKeepsTheWindowSize) {
   }
 }
 
+// Started in German, the IDE speaks German where the user looks: the floating messages panel's window bears its
+// German caption, and the chat page, once F3 has shown it, names itself, its buttons and its empty conversation in
+// German (the page comes in English and takes its texts from the IDE).
+TEST_F(IdePanelsTest, StartedInGermanItsPanelsAndTheChatPageSpeakGerman) {
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.GUI.Language = "de-DE";
+    config.Behaviour.ShowWelcomePage = false;
+    config.Behaviour.CheckForNewReleasesAtStart = false;
+    ASSERT_TRUE(config.SaveConfig());
+    TProgramLayout layout;
+    layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false},
+                     {.Id = ide::TDockPanelId::Messages,
+                      .Visible = true,
+                      .Area = Qt::BottomDockWidgetArea,
+                      .Floating = true,
+                      .FloatingBounds = QRect(40, 60, 500, 200)}};
+    ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+  }
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  EXPECT_FALSE(XdoTool({"search", "--onlyvisible", "--name", "^Meldungen$"}).isEmpty())
+      << "no window of the messages panel titled in German";
+
+  test::TDevTools devTools(port);
+  ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat-Unterhaltung", devTools)) << "F3 showed no German chat page";
+  const auto page =
+      devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat-Unterhaltung"; }, 10000);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(devTools.Evaluate(*page, "['send', 'clear', 'empty'].map(id => document.getElementById(id).textContent)"
+                                     ".concat(document.getElementById('prompt').placeholder).join('|')"),
+            QJsonValue(QString::fromUtf8("Senden|Leeren|Fragen Sie, was Sie möchten: Die Unterhaltung erscheint hier.|"
+                                         "Ihre Anfrage (Eingabe sendet, Umschalt+Eingabe beginnt eine neue Zeile)")));
+}
+
 // With the keys in the chat panel (F3 puts them into its prompt), F9 still builds the project that is current.
 TEST_F(IdePanelsTest, F9BuildsTheCurrentProjectWithTheFocusInAnAIPanel) {
   const QString app = WriteAppFolder("Tooled", "<html><head><title>Tooled index</title></head><body>t</body></html>");

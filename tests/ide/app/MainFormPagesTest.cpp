@@ -12,10 +12,13 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -114,9 +117,9 @@ TEST_F(MainFormPagesTest, AppOptionsHelpReachesTheHelpPanel) {
   EXPECT_EQ(Shown(form, TDockPanelId::Help), TProgramHelpDockForm::TopicAddress("en-US", "edge-installer.html", ""));
 }
 
-// F1 pressed and released in either options pane, the window active, shows the help at the pane's page and only
-// there: the window's own F1 (the help index) does not fire on the way.
-TEST_F(MainFormPagesTest, F1InAnOptionsPaneOpensOnlyThePanesTopic) {
+// F1 pressed and released in either options pane or either AI pane, the window active, shows the help at the
+// pane's topic and only there: the window's own F1 (the help index) does not fire on the way.
+TEST_F(MainFormPagesTest, F1InAPaneOpensOnlyThePanesTopic) {
   test::WriteAll(Dir.filePath("index.html"), "<html></html>");
   TAppProject project;
   project.IndexHtmlFilePath = Dir.filePath("index.html");
@@ -129,32 +132,48 @@ TEST_F(MainFormPagesTest, F1InAnOptionsPaneOpensOnlyThePanesTopic) {
   const QString index = TProgramHelpDockForm::TopicAddress("en-US", "", "");
   int indexShown = 0;
   QObject::connect(form.Action(TActionId::ProgramHelp), &QAction::triggered, [&] { ++indexShown; });
-  const auto openOptions = [&](TActionId action) -> QTreeWidget * {
-    form.Action(action)->trigger();
+  // The widget that has the keys once the command has shown the pane.
+  const auto optionsTree = [&](TActionId action) -> QWidget * {
     if (action == TActionId::ProgramOptions)
       return form.findChild<TProgramOptionsDockForm *>()->TreeView();
     return form.findChild<TAppOptionsDockForm *>()->TreeView();
   };
+  const auto promptMemo = [&](const char *name) -> QWidget * {
+    auto *memo = form.findChild<QPlainTextEdit *>(name);
+    memo->setFocus();
+    return memo;
+  };
   const struct {
     const char *Name;
     TActionId Open;
+    std::function<QWidget *()> Keys;
     QString Topic;
   } rows[] = {
-      {"app options", TActionId::AppOptions,
+      {"app options", TActionId::AppOptions, [&] { return optionsTree(TActionId::AppOptions); },
        TProgramHelpDockForm::TopicAddress("en-US", "app-options.html", "#interface-options")},
-      {"program options", TActionId::ProgramOptions,
+      {"program options", TActionId::ProgramOptions, [&] { return optionsTree(TActionId::ProgramOptions); },
        TProgramHelpDockForm::TopicAddress("en-US", "program-options.html", "#interface-options")},
+      {"code generation", TActionId::AIToolsCodGen, [&] { return promptMemo("CodeGenerationPromptMemo"); },
+       TProgramHelpDockForm::TopicAddress("en-US", "index.html", "#ai-code-generation")},
+      {"chat conversation", TActionId::AIToolsChatConv, [&] { return promptMemo("ChatConversationPromptMemo"); },
+       TProgramHelpDockForm::TopicAddress("en-US", "index.html", "#ai-chat")},
   };
+  const QByteArray help = test::ReadAll(test::DistDir() + "Help/en-US/index.html");
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Name);
-    QTreeWidget *tree = openOptions(row.Open);
-    ASSERT_TRUE(tree->hasFocus());
-    QTest::keyClick(tree, Qt::Key_F1);
+    form.Action(row.Open)->trigger();
+    QWidget *keys = row.Keys();
+    ASSERT_TRUE(test::WaitUntil([&] { return keys->hasFocus(); }, 5000));
+    QTest::keyClick(keys, Qt::Key_F1);
     EXPECT_EQ(indexShown, 0);
     EXPECT_EQ(Shown(form, TDockPanelId::Help), row.Topic);
+    const QString anchor = row.Topic.section('#', 1);
+    if (row.Topic.contains("/index.html#")) {
+      EXPECT_TRUE(help.contains("id=\"" + anchor.toUtf8() + "\"")) << "the help page has the anchor";
+    }
   }
-  TFakeBrowserForm &help = FormOf(form, TDockPanelId::Help);
-  EXPECT_FALSE(help.Navigated.contains(index) || help.Properties().StartPageURL == index)
+  TFakeBrowserForm &helpForm = FormOf(form, TDockPanelId::Help);
+  EXPECT_FALSE(helpForm.Navigated.contains(index) || helpForm.Properties().StartPageURL == index)
       << "the help index was shown on the way";
 }
 

@@ -11,6 +11,7 @@
 #include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
 #include "../compile/FakeClock.h"
+#include "ui/FormFont.h"
 #include "ide/compile/ProgramMessagesDockForm.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QTabBar>
@@ -67,7 +69,8 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   };
   const std::initializer_list<TActionId> watched{Save, SaveAs, Close, CloseOthers, CloseAll, CompileApp, AppOptions};
 
-  EXPECT_EQ(enabled(watched), (QList<bool>{false, false, false, false, false, false, false}));
+  // Close closes the welcome page in front.
+  EXPECT_EQ(enabled(watched), (QList<bool>{false, false, true, false, false, false, false}));
   form.AppsModule().OpenApp(WriteProject("One.vkr"));
   EXPECT_EQ(enabled(watched), (QList<bool>{true, true, true, false, true, true, true}));
   form.AppsModule().OpenApp(WriteProject("Two.vkr"));
@@ -76,7 +79,7 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
   // The program options pane takes the commands from the projects; Save then saves the options.
   form.Action(ProgramOptions)->trigger();
   EXPECT_EQ(form.AppsModule().CurrentApp(), nullptr);
-  EXPECT_EQ(enabled(watched), (QList<bool>{true, false, false, false, true, false, false}));
+  EXPECT_EQ(enabled(watched), (QList<bool>{true, false, true, false, true, false, false}));
   // Entering a tool panel keeps the current project, and Compile with it.
   for (const TDockPanelId id : {TDockPanelId::Messages, TDockPanelId::AICodGen, TDockPanelId::AIChatConv}) {
     SCOPED_TRACE(form.Panel(id)->Caption().toStdString());
@@ -84,6 +87,53 @@ TEST_F(MainFormTest, CommandsFollowTheCurrentProject) {
     emit form.Panel(id)->Entered();
     EXPECT_NE(form.AppsModule().CurrentApp(), nullptr);
     EXPECT_TRUE(form.Action(CompileApp)->isEnabled());
+  }
+}
+
+// Without a current project, Close closes the document in front as its tab's close button does, and is enabled
+// exactly while there is such a document; with a project it closes the project.
+TEST_F(MainFormTest, CloseClosesTheProjectElseTheDocumentInFront) {
+  TMainForm form(Config, {});
+  QAction *close = form.Action(TActionId::Close);
+  TDockPanel *welcome = form.Panel(TDockPanelId::Welcome);
+  ASSERT_EQ(form.DockSite().CurrentDocument(), welcome);
+  EXPECT_TRUE(close->isEnabled()) << "the welcome page's tab can be closed";
+  close->trigger();
+  EXPECT_FALSE(form.DockSite().IsOpen(welcome));
+  EXPECT_FALSE(close->isEnabled()) << "no document left to close";
+
+  form.AppsModule().OpenApp(WriteProject("One.vkr"));
+  form.Action(TActionId::WelcomeDockView)->trigger();
+  form.AppsModule().SetCurrentApp(form.AppsModule().AppsList().first());
+  close->trigger();
+  EXPECT_TRUE(form.AppsModule().AppsList().isEmpty()) << "the current project closes first";
+  EXPECT_TRUE(form.DockSite().IsOpen(welcome));
+  EXPECT_TRUE(close->isEnabled());
+}
+
+// Where a form or a control names its font, it has that family where it is installed, else the desktop's font, at
+// the size named.
+TEST_F(MainFormTest, FormsAndControlsHaveTheFontsTheyName) {
+  TMainForm form(Config, {});
+  const auto named = [&](const char *name) { return form.findChild<QWidget *>(name); };
+  const struct {
+    const char *Name;
+    QWidget *Widget;
+    QFont Font;
+  } rows[] = {
+      {"main window", &form, TFormFont::OfPoints("Tahoma", 8)},
+      {"menu bar", form.menuBar(), TFormFont::OfPoints("Segoe UI", 9)},
+      {"File menu", form.menuBar()->actions().first()->menu(), TFormFont::OfPoints("Segoe UI", 9)},
+      {"code generation pane", named("ProgramAICodGenDockForm"), TFormFont::OfPoints("Tahoma", 8)},
+      {"its heading", named("CodeGenerationLabel"), TFormFont::Of("Tahoma", 19)},
+      {"chat pane", named("ProgramAIChatConvDockForm"), TFormFont::OfPoints("Tahoma", 8)},
+      {"its heading", named("ChatConversationLabel"), TFormFont::Of("Tahoma", 19)},
+      {"Options saved", named("OptionsSavedPanel"), TFormFont::Of("Tahoma", 12)},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    ASSERT_NE(row.Widget, nullptr);
+    EXPECT_EQ(row.Widget->font(), row.Font);
   }
 }
 

@@ -1,8 +1,10 @@
 #include "ide/dialogs/WindowTestForm.h"
 #include "shared/project/AppSettings.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -86,6 +88,26 @@ TEST(WindowTestFormTest, TheStatusBarFollowsEveryResizeAndTheCaptionNamesTheApp)
   EXPECT_EQ(form.StatusBar()->currentMessage(),
             QString("Current size: %1 x %2").arg(outer.width()).arg(outer.height()));
   EXPECT_EQ(form.windowTitle(), "Demo - Window preview");
+}
+
+// Under a window manager the status bar gives the outer size from the first showing on: the frame comes after the
+// window shows, without any resize.
+TEST(WindowTestFormTest, UnderAWindowManagerTheFirstSizeShownIsTheOuterSize) {
+  const vantorel::test::TXServer server(QStringLiteral("800x600x24"),
+                                        vantorel::test::TXServer::TWindowManager::Openbox);
+  if (server.Display().isEmpty())
+    GTEST_SKIP() << "no Xvfb or window manager to run the preview under";
+  QProcess probe;
+  probe.setProcessEnvironment(server.Environment());
+  probe.start(QStringLiteral(VANTOREL_WINDOW_PREVIEW_PROBE), {});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_EQ(probe.exitCode(), 0) << "the window was never framed; " << probe.readAllStandardError().toStdString();
+  const QStringList seen = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split('|');
+  ASSERT_EQ(seen.size(), 3) << seen.join('|').toStdString();
+  const QString outer = seen[1], inner = seen[2];
+  ASSERT_NE(outer, inner) << "the window manager drew no frame";
+  EXPECT_EQ(seen[0].toStdString(), ("Current size: " + QString(outer).replace('x', " x ")).toStdString())
+      << "inner size " << inner.toStdString();
 }
 
 } // namespace

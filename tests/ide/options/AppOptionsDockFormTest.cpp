@@ -403,13 +403,13 @@ TEST_F(AppOptionsDockFormTest, InstallerControlsFollowTheBoxAndDriveTheSample) {
   EXPECT_EQ(indicator->IndicatorType(), TActivityIndicatorType::aitRotatingSector);
 }
 
-TEST_F(AppOptionsDockFormTest, EveryThemeHasAPreviewTheDesktopsOwnLookItsPicture) {
+TEST_F(AppOptionsDockFormTest, EveryThemeHasAPreviewTheDesktopsOwnLookToo) {
   TAppModule &app = Open(TAppProject());
   TAppOptionsDockForm &form = Show(app);
   auto *themes = Control<QListWidget>(form, "AppThemesListBox");
   auto *preview = Control<QLabel>(form, "ThemePreview");
   EXPECT_EQ(themes->currentItem()->text(), "Windows");
-  EXPECT_FALSE(preview->pixmap().isNull()) << "the installation's picture of the desktop's look";
+  EXPECT_FALSE(preview->pixmap().isNull()) << "a picture of the desktop's look";
   const QImage windows = preview->pixmap().toImage();
   themes->setCurrentItem(themes->findItems("Carbon", Qt::MatchExactly).first());
   EXPECT_FALSE(preview->pixmap().isNull());

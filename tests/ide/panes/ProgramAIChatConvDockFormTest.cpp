@@ -170,8 +170,13 @@ TEST_F(ChatPaneMessagesTest, TheChatPageIsAnsweredHeardAndCleared) {
   const QJsonObject reply = QJsonDocument::fromJson(Form->Replies[0].toUtf8()).object();
   EXPECT_EQ(reply.value("uuid").toString(), QStringLiteral("a\"b"));
   EXPECT_TRUE(reply.value("success").toBool());
-  EXPECT_TRUE(Form->Replies[0].contains(R"("result": {"version": "2026.8", "dark_theme": "1", "exec_count": "7"})"))
+  EXPECT_TRUE(Form->Replies[0].contains(R"("result": {"version": "2026.8", "dark_theme": "1", "exec_count": "7", )"))
       << Form->Replies[0].toStdString();
+  // The page's own texts come with the facts, each a text of the catalog.
+  const QJsonObject facts = reply.value("result").toObject();
+  EXPECT_EQ(facts.value("text_send").toString(), "Send");
+  EXPECT_EQ(facts.value("text_clear").toString(), "Clear");
+  EXPECT_EQ(facts.size(), 3 + qsizetype(TChatPage::Texts().size()));
 
   Post(10005, QJsonObject{});
   Form->Post(R"({"id": 10001, "uuid": "no-data"})");

@@ -129,11 +129,12 @@ TEST_F(ProgramPagePanesTest, WelcomeAndAboutReplies) {
   EXPECT_EQ(QJsonDocument::fromJson(Answer(Hello("10001")).value(0).toUtf8()).object().value("result").toObject(),
             (QJsonObject{{"version", "2026.8"}, {"dark_theme", "0"}, {"exec_count", "1"}}));
 
-  // The release date follows the configured language, not the system's locale.
+  // The release date is the configured language's long date, not the system's locale's (nor a short date, which
+  // reads differently from country to country).
   const struct {
     QString Language;
-    QString Date;
-  } languages[] = {{"en-US", "7/8/26"}, {"de-DE", "08.07.26"}};
+    QString Date; // the date without its weekday
+  } languages[] = {{"en-US", "July 8, 2026"}, {"de-DE", "8. Juli 2026"}};
   for (const auto &language : languages) {
     SCOPED_TRACE(language.Language.toStdString());
     Config.GUI.Language = language.Language;
@@ -143,8 +144,10 @@ TEST_F(ProgramPagePanesTest, WelcomeAndAboutReplies) {
     const QRegularExpression order("\"version\".*\"release_date\".*\"dark_theme\".*\"windows\"");
     EXPECT_TRUE(order.match(reply).hasMatch()) << "the members in their order: " << reply.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(reply.toUtf8()).object().value("result").toObject();
+    EXPECT_TRUE(result.value("release_date").toString().endsWith(language.Date))
+        << result.value("release_date").toString().toStdString();
     EXPECT_EQ(result, (QJsonObject{{"version", "2026.8"},
-                                   {"release_date", language.Date},
+                                   {"release_date", result.value("release_date")},
                                    {"dark_theme", "1"},
                                    {"windows", "<strong>Operating system:</strong> " +
                                                    TPageFacts::SystemName().toHtmlEscaped()}}));

@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace vantorel;
@@ -136,6 +138,29 @@ TEST_F(AppsModuleTest, FailedSaveKeepsPathAndRecentFiles) {
     EXPECT_EQ(Dialogs.Errors.size(), 1);
   }
   EXPECT_TRUE(app->IsModified());
+}
+
+// The hourglass shows while the file is made and written, and only then; GetXml gives the text written, byte-order
+// mark aside.
+TEST_F(AppsModuleTest, SavingShowsTheHourglassAndGetXmlGivesTheTextWritten) {
+  const QString hello = WriteProject("Hello");
+  TAppModule *app = Apps.OpenApp(hello);
+  ASSERT_NE(app, nullptr);
+  app->Project().IcoPath = "icons/app.ico";
+  std::optional<Qt::CursorShape> whileSaving;
+  app->OnStorePendingOptions = [&]() -> tl::expected<void, QString> {
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    whileSaving = cursor ? cursor->shape() : Qt::ArrowCursor;
+    return {};
+  };
+  ASSERT_TRUE(app->SaveToFile(hello));
+  EXPECT_EQ(whileSaving, Qt::WaitCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass stays after the save";
+
+  const auto xml = app->GetXml();
+  ASSERT_TRUE(xml.has_value());
+  EXPECT_EQ(ReadAll(hello), "\xEF\xBB\xBF" + xml->toUtf8());
+  EXPECT_TRUE(xml->contains("icons/app.ico"));
 }
 
 // The index page and the icon, both relative to the project file's folder, still name their files from the new one.

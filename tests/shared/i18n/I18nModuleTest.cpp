@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -134,6 +135,24 @@ TEST_F(I18nModuleTest, FlagImageListHasAFlagForEveryLanguageOfTheCatalog) {
   ASSERT_TRUE(catalog.open(QIODevice::ReadOnly));
   for (const QJsonValue culture : QJsonDocument::fromJson(catalog.readAll()).object().value("Cultures").toArray())
     EXPECT_FALSE(module.FlagImageList().FlagFilePath(culture.toString()).isEmpty()) << culture.toString().toStdString();
+}
+
+// The toolkit's own texts (an edit's context menu, the file dialogs) come from the catalog while the module lives;
+// one the catalog lacks, and every one in English, stays the toolkit's.
+TEST_F(I18nModuleTest, TheToolkitsOwnTextsComeFromTheCatalog) {
+  const auto toolkit = [](const char *text) { return QCoreApplication::translate("QLineEdit", text); };
+  {
+    TProgramConfig config(ConfigPath());
+    config.GUI.Language = QStringLiteral("de-DE");
+    const TI18nModule module(config, Registry);
+    EXPECT_EQ(toolkit("&Copy"), QStringLiteral("&Kopieren"));
+    EXPECT_EQ(toolkit("No such text"), QStringLiteral("No such text"));
+  }
+  EXPECT_EQ(toolkit("&Copy"), QStringLiteral("&Copy")) << "the catalog answers after its module has gone";
+  TProgramConfig config(ConfigPath());
+  config.GUI.Language = QStringLiteral("en-US");
+  const TI18nModule english(config, Registry);
+  EXPECT_EQ(toolkit("&Copy"), QStringLiteral("&Copy"));
 }
 
 TEST_F(I18nModuleTest, MessageBoxesCarryTranslatedCaptionsAndStayOnTop) {
