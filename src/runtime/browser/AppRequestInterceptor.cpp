@@ -38,6 +38,10 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     info.block(true);
     return;
   }
+  // The app's page starts its workers in a frame of its own there; nothing outside the app may.
+  if (appScheme && url.host() == FSchemeKey && TAppSchemeHandler::IsWorkerHost(url) &&
+      info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame && !IsFromOutside(info.initiator()))
+    return;
   QUrl fileUrl;
   if (url.scheme() == QLatin1String("file"))
     fileUrl = url;

@@ -2,6 +2,7 @@
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/browser/WebEngineEnvironment.h"
 
+#include <QBuffer>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 
@@ -60,10 +61,21 @@ QString TAppSchemeHandler::FileAddress(const QUrl &schemeUrl) {
   return address;
 }
 
+bool TAppSchemeHandler::IsWorkerHost(const QUrl &schemeUrl) {
+  return schemeUrl.path() == QLatin1String("/") && !schemeUrl.hasQuery();
+}
+
 void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   const TServed served = FResolvers.value(job->requestUrl().host());
   if (!served.Resolver) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  if (!served.Outside && IsWorkerHost(job->requestUrl())) {
+    auto *page = new QBuffer(job);
+    page->setData(QByteArrayLiteral("<!doctype html><title></title>"));
+    page->open(QIODevice::ReadOnly);
+    job->reply(QByteArrayLiteral("text/html; charset=utf-8"), page);
     return;
   }
   const QString address = FileAddress(job->requestUrl());

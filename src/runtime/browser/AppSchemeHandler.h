@@ -27,6 +27,10 @@ public:
   static QString OutsideKey(const QString &key);
   static QUrl SchemeUrl(const QString &key, const QUrl &fileUrl);
   static QString FileAddress(const QUrl &schemeUrl);
+  // The root of a key, which no file has: a blank document of the app's origin, from which a "file:" page starts
+  // its workers (the engine starts a worker only from its document's own origin, and serves the app's files to
+  // workers under the app scheme).
+  static bool IsWorkerHost(const QUrl &schemeUrl);
 
   void requestStarted(QWebEngineUrlRequestJob *job) override;
 
