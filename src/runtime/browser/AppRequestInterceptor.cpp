@@ -13,6 +13,12 @@ bool LoadsADocument(const QWebEngineUrlRequestInfo &info) {
   return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
          type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame || type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
+
+bool LoadsAWorker(const QWebEngineUrlRequestInfo &info) {
+  const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+  return type == QWebEngineUrlRequestInfo::ResourceTypeWorker ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeSharedWorker;
+}
 } // namespace
 
 TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, const TAppFileResolver *resolver,
@@ -61,6 +67,11 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
                                             : IsFromOutside(info.initiator());
   const QUrl target =
       TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey, fileUrl);
+  TAppSchemeHandler *handler = TWebEngineEnvironment::SchemeHandler();
+  if (!outside && IsFromOutside(info.initiator()))
+    handler->ExpectDocumentFromOutside(target);
+  if (LoadsAWorker(info) && !TWebEngineEnvironment::FetchTakesAppScheme())
+    handler->ExpectWorkerScript(target);
   // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.
   if (target.adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
     info.redirect(target);

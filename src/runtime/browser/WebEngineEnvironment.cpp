@@ -28,18 +28,18 @@ TEnvironmentState &State() {
   return state;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+constexpr QWebEngineUrlScheme::Flags FetchFlag = QWebEngineUrlScheme::FetchApiAllowed;
+#else
+constexpr QWebEngineUrlScheme::Flags FetchFlag = {};
+#endif
+
 void RegisterAppScheme() {
   QWebEngineUrlScheme scheme(TWebEngineEnvironment::AppScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   // Local like "file:" so that the app's "file:" documents may load it and remote ones may not.
-  QWebEngineUrlScheme::Flags flags =
-      QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-  // fetch() of the app's files in workers, which no page script reaches; before 6.6 the engine's fetch() takes no
-  // scheme of ours, and the page script sends a document's fetch() through "file:" instead.
-  flags |= QWebEngineUrlScheme::FetchApiAllowed;
-#endif
-  scheme.setFlags(flags);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::LocalAccessAllowed | FetchFlag);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -63,6 +63,8 @@ void QuietEngineContextLog() {
 }
 
 } // namespace
+
+bool TWebEngineEnvironment::FetchTakesAppScheme() { return FetchFlag.toInt() != 0; }
 
 bool TWebEngineEnvironment::Prepare(const TWebEngineOptions &options, QString &errorText) {
   TEnvironmentState &state = State();

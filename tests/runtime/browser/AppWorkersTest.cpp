@@ -21,10 +21,6 @@ using namespace vantorel;
 
 namespace {
 
-// Before 6.6 the engine's fetch() takes no scheme of an application's, and no page script runs in a worker: a
-// worker's fetch() of an app file fails there (its XMLHttpRequest works).
-constexpr bool FetchReachesAppFilesInWorkers = QT_VERSION >= QT_VERSION_CHECK(6, 6, 0);
-
 // Runs every row and reports {row: what the worker said}. A worker reports its address as scheme and path: the
 // app scheme's host differs from form to form.
 const char *Rows = R"JS(<script>
@@ -36,7 +32,7 @@ function answer(worker, message, transfer) {
   return settle(new Promise(function (resolve, reject) {
     var port = worker.port || worker;
     port.onmessage = function (e) { resolve(e.data); };
-    worker.onerror = function (e) { reject(e.message || 'error event'); };
+    worker.onerror = function (e) { reject(e.message ? e.message + ' at line ' + e.lineno : 'error event'); };
     port.postMessage(message === undefined ? 'go' : message, transfer || []);
   }));
 }
@@ -58,6 +54,7 @@ const rows = {
     return {said: said, left: buffer.byteLength};
   },
   thrown: function () { return answer(new Worker('lib/throws.js')); },
+  strict: function () { return answer(new Worker('lib/strict.js')); },
   missing: function () { return answer(new Worker('lib/none.js')); },
   isWorker: function () { return new Worker('lib/echo.js') instanceof Worker; }
 };
@@ -89,7 +86,7 @@ import dep from './dep.mjs';
 onmessage = async function () {
   const at = function (url) { url = new URL(url); return url.protocol + url.pathname; };
   postMessage({location: at(self.location), meta: at(import.meta.url), dep: dep,
-               dynamic: (await import('./dynamic.mjs')).default});
+               dynamic: (await import('./dynamic.mjs')).default, fetch: await (await fetch('data.txt')).text()});
 };
 )JS";
 
@@ -137,11 +134,21 @@ std::map<QString, QByteArray> AppFiles() {
                         "onconnect = function (e) {\n"
                         "  const port = e.ports[0];\n"
                         "  ++connections;\n"
-                        "  port.onmessage = function () { port.postMessage(location.pathname + ' ' + connections); };\n"
+                        "  port.onmessage = function () {\n"
+                        "    const x = new XMLHttpRequest();\n"
+                        "    x.open('GET', 'data.txt', false);\n"
+                        "    x.send();\n"
+                        "    port.postMessage([location.pathname, connections, x.responseText].join(' '));\n"
+                        "  };\n"
                         "};"},
       {"lib/large.js", "/* " + QByteArray(2200 * 1024, 'x') + " */ onmessage = function () { postMessage('large'); };"},
       {"lib/echo.js", "onmessage = function (e) { postMessage(e.data.byteLength); };"},
-      {"lib/throws.js", "throw new Error('broken worker');"},
+      {"lib/throws.js", "// A script that fails\n\nthrow new Error('broken worker');"},
+      {"lib/strict.js", "/* Strict, as its first statement says */\n'use strict';\n"
+                        "onmessage = async function () {\n"
+                        "  postMessage({strict: (function () { return this === undefined; })(),\n"
+                        "               fetch: await (await fetch('/lib/data.txt')).text()});\n"
+                        "};"},
   };
 }
 
@@ -152,17 +159,17 @@ std::string Compact(const QJsonValue &value) {
 // What each row must say, as JSON.
 const std::map<QString, QByteArray> &Expected() {
   static const std::map<QString, QByteArray> expected = {
-      {"classic", QByteArray(R"({"location": "vkrapp:/lib/classic.js", "vkr": "undefined", "bridge": "undefined",)"
-                             R"( "imported": ["relative", "root", "file"], "xhr": "data", "fetch": )") +
-                      (FetchReachesAppFilesInWorkers ? R"("data"})" : R"("failed"})")},
+      {"classic", R"({"location": "vkrapp:/lib/classic.js", "vkr": "undefined", "bridge": "undefined",)"
+                  R"( "imported": ["relative", "root", "file"], "fetch": "data", "xhr": "data"})"},
       {"module", R"({"location": "vkrapp:/lib/module.mjs", "meta": "vkrapp:/lib/module.mjs", "dep": "static",)"
-                 R"( "dynamic": "dynamic"})"},
+                 R"( "dynamic": "dynamic", "fetch": "data"})"},
       {"bundled", R"("/sub/worker.mjs static")"},
       {"nested", R"("/lib/inner.js")"},
-      {"shared", R"("/lib/shared.js 2")"},
+      {"shared", R"("/lib/shared.js 2 data")"},
       {"large", R"("large")"},
       {"transfer", R"({"said": 64, "left": 0})"},
-      {"thrown", R"("failed: Uncaught Error: broken worker")"},
+      {"thrown", R"("failed: Uncaught Error: broken worker at line 3")"},
+      {"strict", R"({"strict": true, "fetch": "data"})"},
       {"missing", R"("failed: error event")"},
       {"isWorker", "true"},
   };
@@ -287,6 +294,11 @@ function settle(promise) {
     worker.onmessage = function (e) { resolve(e.data); };
     worker.postMessage(app);
   }));
+  const shared = new SharedWorker('outside-worker.js');
+  r.sharedWorker = await settle(new Promise(function (resolve) {
+    shared.port.onmessage = function (e) { resolve(e.data); };
+    shared.port.postMessage(app);
+  }));
   try { new Worker(app + '/lib/classic.js'); r.appWorker = 'started'; } catch (e) { r.appWorker = e.name; }
   // The app's worker host, asked as the app's page asks it.
   const frame = document.createElement('iframe');
@@ -304,20 +316,27 @@ function settle(promise) {
 })();
 </script></body></html>)HTML");
   test::WriteAll(Project.filePath("outside-worker.js"), QByteArray(SyncRead) + R"JS(
-onmessage = function (e) {
-  const app = e.data, r = {};
+function look(app) {
+  const r = {};
   r.file = read('file:///lib/data.txt');
   r.app = read(app + '/lib/data.txt');
   try { importScripts(app + '/lib/dep.js'); r.imported = String(self.dep); } catch (error) { r.imported = 'refused'; }
-  postMessage(r);
+  return r;
+}
+onmessage = function (e) { postMessage(look(e.data)); };
+onconnect = function (e) {
+  const port = e.ports[0];
+  port.onmessage = function (m) { port.postMessage(look(m.data)); };
 };
 )JS");
   Open("file://" + Project.filePath("outside.html"));
   const QJsonObject report = TitleReport();
   const QJsonObject workerSaw{{"file", "refused"}, {"app", "refused"}, {"imported", "refused"}};
-  EXPECT_EQ(Compact(report),
-            Compact(QJsonObject{
-                {"own", "vkrapp:"}, {"worker", workerSaw}, {"appWorker", "SecurityError"}, {"host", "no answer"}}));
+  EXPECT_EQ(Compact(report), Compact(QJsonObject{{"own", "vkrapp:"},
+                                                 {"worker", workerSaw},
+                                                 {"sharedWorker", workerSaw},
+                                                 {"appWorker", "SecurityError"},
+                                                 {"host", "no answer"}}));
 }
 
 // An untrusted preview serves nothing from outside the project's folder, to its workers no more than to its pages.
@@ -332,28 +351,45 @@ TEST_F(AppWorkersTest, APreviewsWorkersReadOutsideTheProjectOnlyOnceItIsTrusted)
     Results = {};
     CreatePreview(trusted);
     test::WriteAll(Project.filePath("escape.html"), QStringLiteral(R"HTML(<!doctype html><html><body><script>
-const worker = new Worker('lib/escape.js');
-worker.onmessage = function (e) { window.chrome.webview.postMessage({results: e.data}); };
-worker.postMessage(%1);
+function ask(worker) {
+  return new Promise(function (resolve) {
+    const port = worker.port || worker;
+    port.onmessage = function (e) { resolve(e.data); };
+    worker.onerror = function () { resolve('failed'); };
+    port.postMessage(%1);
+  });
+}
+(async function () {
+  const dedicated = await ask(new Worker('lib/escape.js')), shared = await ask(new SharedWorker('lib/escape.js'));
+  window.chrome.webview.postMessage({results: {dedicated: dedicated, shared: shared}});
+})();
 </script></body></html>)HTML")
                                                         .arg(TStrUtils::StringToJsonString(secret))
                                                         .toUtf8());
     test::WriteAll(Project.filePath("lib/escape.js"), QByteArray(SyncRead) + R"JS(
-onmessage = function (e) {
-  const r = {inside: read('data.txt'), outside: read(e.data)};
+function look(address) {
+  const r = {inside: read('data.txt'), outside: read(address)};
   try {
-    importScripts(e.data.replace(/txt$/, 'js'));
+    importScripts(address.replace(/txt$/, 'js'));
     r.imported = String(self.secret);
   } catch (error) {
     r.imported = 'refused';
   }
-  postMessage(r);
+  return r;
+}
+onmessage = function (e) { postMessage(look(e.data)); };
+onconnect = function (e) {
+  const port = e.ports[0];
+  port.onmessage = function (m) { port.postMessage(look(m.data)); };
 };
 )JS");
     Open("file:///escape.html");
     ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
     const QString outside = trusted ? "200:secret" : "refused", imported = trusted ? "secret" : "refused";
-    EXPECT_EQ(Compact(Results),
-              Compact(QJsonObject{{"inside", "200:data"}, {"outside", outside}, {"imported", imported}}));
+    const QJsonObject saw{{"inside", "200:data"}, {"outside", outside}, {"imported", imported}};
+    // A shared worker's requests pass no page's interceptor, which alone takes a "file:" address: it reads the
+    // app's files by their addresses in the app scheme only, whatever the trust.
+    const QJsonObject sharedSaw{{"inside", "200:data"}, {"outside", "refused"}, {"imported", "refused"}};
+    EXPECT_EQ(Compact(Results), Compact(QJsonObject{{"dedicated", saw}, {"shared", sharedSaw}}));
   }
 }
