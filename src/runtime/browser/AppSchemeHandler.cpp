@@ -73,6 +73,14 @@ void Expect(QStringList &expected, const QUrl &schemeUrl) {
 bool Take(QStringList &expected, const QUrl &schemeUrl) {
   return expected.removeOne(schemeUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded));
 }
+
+// The job owns the body.
+void ReplyWhole(QWebEngineUrlRequestJob *job, const QString &mimeType, const QByteArray &bytes) {
+  auto *body = new QBuffer(job);
+  body->setData(bytes);
+  body->open(QIODevice::ReadOnly);
+  job->reply((mimeType + QStringLiteral("; charset=utf-8")).toUtf8(), body);
+}
 } // namespace
 
 void TAppSchemeHandler::ExpectDocumentFromOutside(const QUrl &schemeUrl) { Expect(FDocumentsFromOutside, schemeUrl); }
@@ -124,10 +132,7 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   }
   const bool diskOnly = served.Outside || access == TAccess::DiskOnly;
   if (!diskOnly && IsWorkerHost(job->requestUrl())) {
-    auto *page = new QBuffer(job);
-    page->setData(QByteArrayLiteral("<!doctype html><title></title>"));
-    page->open(QIODevice::ReadOnly);
-    job->reply(QByteArrayLiteral("text/html; charset=utf-8"), page);
+    ReplyWhole(job, QStringLiteral("text/html"), QByteArrayLiteral("<!doctype html><title></title>"));
     return;
   }
   const QString address = FileAddress(job->requestUrl());
@@ -136,10 +141,7 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     std::optional<TAppFileResponse> script =
         diskOnly ? served.Resolver->OpenOnDisk(address) : served.Resolver->Resolve(address);
     if (script) {
-      auto *body = new QBuffer(job);
-      body->setData(WithFetchThroughFile(script->TakeBody()->readAll()));
-      body->open(QIODevice::ReadOnly);
-      job->reply((script->MimeType + QStringLiteral("; charset=utf-8")).toUtf8(), body);
+      ReplyWhole(job, script->MimeType, WithFetchThroughFile(script->TakeBody()->readAll()));
       return;
     }
   }
