@@ -58,10 +58,16 @@ const rows = {
   missing: function () { return answer(new Worker('lib/none.js')); },
   isWorker: function () { return new Worker('lib/echo.js') instanceof Worker; }
 };
+let appScriptInTheWorkerHost = false;
+window.addEventListener('message', function (e) {
+  if (e.data === 'app script in the worker host')
+    appScriptInTheWorkerHost = true;
+});
 (async function () {
   const results = {};
   for (const name of Object.keys(rows))
     results[name] = await settle(Promise.resolve().then(rows[name]));
+  results.appScriptInTheWorkerHost = appScriptInTheWorkerHost;
   window.chrome.webview.postMessage({results: results});
 })();
 </script>)JS";
@@ -172,6 +178,7 @@ const std::map<QString, QByteArray> &Expected() {
       {"strict", R"({"strict": true, "fetch": "data"})"},
       {"missing", R"("failed: error event")"},
       {"isWorker", "true"},
+      {"appScriptInTheWorkerHost", "false"},
   };
   return expected;
 }
@@ -198,6 +205,9 @@ protected:
       Archive.Add("myapp/" + name, bytes);
     Form = test::CreateAppForm(Host.get(), &Archive);
     ASSERT_NE(Form, nullptr);
+    // The app's own script runs in each of its pages and frames, but not in the frame that starts their workers.
+    Form->Properties().WebviewJavascript = "if (window !== window.top && location.pathname === '/') "
+                                           "top.postMessage('app script in the worker host', '*');";
     Listen();
   }
 
