@@ -13,6 +13,12 @@ bool LoadsADocument(const QWebEngineUrlRequestInfo &info) {
   return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
          type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame || type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
+
+bool LoadsAWorker(const QWebEngineUrlRequestInfo &info) {
+  const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+  return type == QWebEngineUrlRequestInfo::ResourceTypeWorker ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeSharedWorker;
+}
 } // namespace
 
 TAppRequestInterceptor::TAppRequestInterceptor(const QString &schemeKey, const TAppFileResolver *resolver,
@@ -38,6 +44,10 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     info.block(true);
     return;
   }
+  // The app's page starts its workers in a frame of its own there; nothing outside the app may.
+  if (appScheme && url.host() == FSchemeKey && TAppSchemeHandler::IsWorkerHost(url) &&
+      info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame && !IsFromOutside(info.initiator()))
+    return;
   QUrl fileUrl;
   if (url.scheme() == QLatin1String("file"))
     fileUrl = url;
@@ -57,6 +67,11 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
                                             : IsFromOutside(info.initiator());
   const QUrl target =
       TAppSchemeHandler::SchemeUrl(outside ? TAppSchemeHandler::OutsideKey(FSchemeKey) : FSchemeKey, fileUrl);
+  TAppSchemeHandler *handler = TWebEngineEnvironment::SchemeHandler();
+  if (!outside && IsFromOutside(info.initiator()))
+    handler->ExpectDocumentFromOutside(target);
+  if (LoadsAWorker(info) && !TWebEngineEnvironment::FetchTakesAppScheme())
+    handler->ExpectWorkerScript(target);
   // The engine keeps an address's fragment across a redirect: comparing with it would redirect forever.
   if (target.adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
     info.redirect(target);

@@ -141,7 +141,12 @@ void TBrowserForm::InstallDocumentScript() {
   // Only the app's own documents send web requests the host relays.
   scripts.insert(TDocumentScripts::AtDocumentCreation(
       QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
-  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
+  // Not in the frame that starts a "file:" page's workers: the app's own script would run a second time there.
+  const QString header = SchemeOrigin().isEmpty() ? QString()
+                                                  : QStringLiteral("// ==UserScript==\n// @exclude %1/\n"
+                                                                   "// ==/UserScript==\n")
+                                                        .arg(SchemeOrigin());
+  scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), header + BuildDocumentScript()));
 }
 
 void TBrowserForm::ApplySettings() {

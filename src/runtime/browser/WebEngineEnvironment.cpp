@@ -28,12 +28,18 @@ TEnvironmentState &State() {
   return state;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+constexpr QWebEngineUrlScheme::Flags FetchFlag = QWebEngineUrlScheme::FetchApiAllowed;
+#else
+constexpr QWebEngineUrlScheme::Flags FetchFlag = {};
+#endif
+
 void RegisterAppScheme() {
   QWebEngineUrlScheme scheme(TWebEngineEnvironment::AppScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   // Local like "file:" so that the app's "file:" documents may load it and remote ones may not.
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                  QWebEngineUrlScheme::LocalAccessAllowed);
+                  QWebEngineUrlScheme::LocalAccessAllowed | FetchFlag);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -57,6 +63,8 @@ void QuietEngineContextLog() {
 }
 
 } // namespace
+
+bool TWebEngineEnvironment::FetchTakesAppScheme() { return FetchFlag.toInt() != 0; }
 
 bool TWebEngineEnvironment::Prepare(const TWebEngineOptions &options, QString &errorText) {
   TEnvironmentState &state = State();

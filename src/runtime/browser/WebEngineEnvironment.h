@@ -20,6 +20,10 @@ public:
   // The scheme that serves the app's files to documents that cannot be given them as "file:".
   static constexpr const char *AppScheme = "vkrapp";
 
+  // Whether the engine's fetch() takes the app scheme (Qt 6.6 and later). Documents send it through "file:" either
+  // way (their page script does); workers, which run no page script, need it.
+  static bool FetchTakesAppScheme();
+
   static bool Prepare(const TWebEngineOptions &options, QString &errorText);
   // Why the engine cannot run; empty when it can.
   static const QString &InitializationError();

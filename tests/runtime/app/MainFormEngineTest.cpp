@@ -124,6 +124,23 @@ TEST_F(MainFormEngineTest, PageNavigatesWhileTheWindowIsHidden) {
   EXPECT_TRUE(WaitForCaption(QStringLiteral("Next"))) << form.windowTitle().toStdString();
 }
 
+// A library's module worker, made the way bundlers make it, imports its sibling from the app's archive.
+TEST_F(MainFormEngineTest, PageStartsAModuleWorkerThatImportsItsSibling) {
+  TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title>
+<script type="module" src="lib/start.mjs"></script>)",
+                         {},
+                         {{QStringLiteral("testapp/lib/start.mjs"), R"(
+const worker = new Worker(new URL('./w.mjs', import.meta.url), {type: 'module'});
+worker.onmessage = function (e) { document.title = e.data; };
+worker.onerror = function (e) { document.title = 'failed ' + e.message; };
+worker.postMessage('go');
+)"},
+                          {QStringLiteral("testapp/lib/w.mjs"),
+                           "import dep from './dep.mjs';\nonmessage = function () { postMessage('worker ' + dep); };"},
+                          {QStringLiteral("testapp/lib/dep.mjs"), "export default 'dep';"}});
+  EXPECT_TRUE(WaitForCaption(QStringLiteral("worker dep"))) << form.windowTitle().toStdString();
+}
+
 TEST_F(MainFormEngineTest, PageWhoseHandlerNeverClosesKeepsTheWindow) {
   TMainForm &form = Open(R"(<!DOCTYPE html><title>Index</title>
 <script>vkr.events.onCloseQuery = function () { document.title = "asked"; };</script>)");

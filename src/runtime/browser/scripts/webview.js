@@ -31,6 +31,16 @@ function isTheAppsOwnDocument() {
     return window.origin === appOrigin || (location.protocol === 'file:' && location.host === '');
   return window.origin === appOrigin && ancestorsAreTheApps();
 }
+// The hidden frame that starts the workers of the app's "file:" page, for that page alone. It gets no bridge.
+if (frameOrigin !== null && window.top !== window && window.parent === window.top &&
+    location.href === frameOrigin + '/') {
+  try {
+    delete window.qt;
+  } catch (e) {
+  }
+  hostWorkers();
+  return;
+}
 if (!isTheAppsOwnDocument()) {
   try {
     delete window.qt;
@@ -40,6 +50,52 @@ if (!isTheAppsOwnDocument()) {
 }
 var listeners = [];
 var send;
+
+function hostWorkers() {
+  window.addEventListener('message', function (event) {
+    var order = event.data && event.data.vkrStartWorker;
+    if (event.source !== window.parent || event.origin !== 'file://' || !order || event.ports.length !== 1)
+      return;
+    var port = event.ports[0];
+    // A script that fails to load raises a plain event, one that throws an error event with its details.
+    var tell = function (error) {
+      port.postMessage(error instanceof Event && !(error instanceof ErrorEvent) ? {kind: 'failed'}
+                       : {kind: 'error', message: String(error.message), filename: error.filename,
+                          lineno: error.lineno, colno: error.colno});
+    };
+    var worker;
+    try {
+      worker = order.shared ? new SharedWorker(order.address, order.options) : new Worker(order.address, order.options);
+    } catch (e) {
+      tell(e);
+      return;
+    }
+    worker.onerror = function (e) {
+      e.preventDefault(); // the page reports it, as it would its own worker's
+      tell(e);
+    };
+    if (order.shared) {
+      port.onmessage = function (e) {
+        var pagePort = e.ports[0];
+        if (e.data.kind !== 'port' || !pagePort)
+          return;
+        pagePort.onmessage = function (m) { worker.port.postMessage(m.data, m.ports); };
+        worker.port.onmessage = function (m) { pagePort.postMessage(m.data, m.ports); };
+      };
+      return;
+    }
+    worker.onmessage = function (e) { port.postMessage({kind: 'message', data: e.data}, e.ports); };
+    worker.onmessageerror = function () { port.postMessage({kind: 'messageerror'}); };
+    port.onmessage = function (e) {
+      if (e.data.kind === 'terminate') {
+        worker.terminate();
+        port.close();
+      } else {
+        worker.postMessage(e.data.data, e.data.transfer);
+      }
+    };
+  });
+}
 
 var webview = {
   postMessage: function (message) {
@@ -377,22 +433,128 @@ var RelayedXMLHttpRequest = class XMLHttpRequest extends NativeXMLHttpRequest {
 };
 window.XMLHttpRequest = RelayedXMLHttpRequest;
 
-// "file:" documents: a worker must come from the document's own origin, which "file:" never is; the
-// script is run from a copy of its text instead.
-if (location.protocol === 'file:' && typeof window.Worker === 'function') {
-  var NativeWorker = window.Worker;
-  var FileWorker = function Worker(scriptURL, options) {
-    var url = new URL(scriptURL, document.baseURI);
-    if (url.protocol !== 'file:')
-      return new NativeWorker(scriptURL, options);
-    var request = new XMLHttpRequest();
-    request.open('GET', url.href, false);
-    request.send();
-    if (request.status !== 200)
-      return new NativeWorker(scriptURL, options);
-    var blob = new Blob([request.responseText], {type: 'text/javascript'});
-    return new NativeWorker(URL.createObjectURL(blob), options);
+// A "file:" page: the engine starts a worker only from the worker's own origin, and the app's files reach workers
+// through the app scheme, another origin than "file:". A hidden frame of the app scheme starts the page's workers
+// there, from the files' own addresses, and passes their messages and errors on; other workers are the engine's own.
+if (location.protocol === 'file:' && frameOrigin !== null && window.top === window)
+  startWorkersInTheAppScheme();
+
+function startWorkersInTheAppScheme() {
+  var NativeWorker = window.Worker, NativeSharedWorker = window.SharedWorker;
+  var host = null;
+  // The frame lives in a closed shadow tree beside the body, out of the page's way; it loads once, when the first
+  // worker starts, and every worker of the page lives as long as it.
+  var hostWindow = function () {
+    if (host === null) {
+      host = new Promise(function (resolve) {
+        var holder = document.createElement('vkr-workers');
+        var frame = document.createElement('iframe');
+        frame.style.display = 'none';
+        frame.addEventListener('load', function () { resolve(frame.contentWindow); }, {once: true});
+        frame.src = frameOrigin + '/';
+        holder.attachShadow({mode: 'closed'}).appendChild(frame);
+        document.documentElement.appendChild(holder);
+      });
+    }
+    return host;
   };
-  FileWorker.prototype = NativeWorker.prototype;
-  window.Worker = FileWorker;
+  // The address of an app file in the app scheme, where the page's modules have theirs too (a worker made from
+  // import.meta.url); null for any other.
+  var appAddress = function (scriptURL) {
+    var url;
+    try {
+      url = new URL(scriptURL, document.baseURI);
+    } catch (e) {
+      return null; // the engine's constructor says what is wrong with it
+    }
+    if (url.origin === frameOrigin)
+      return url.href;
+    return url.protocol === 'file:' && url.host === '' ? frameOrigin + url.pathname + url.search + url.hash : null;
+  };
+  // Asks the frame to start the worker; what it says comes over the returned port.
+  var start = function (address, options, shared) {
+    var channel = new MessageChannel();
+    var order = {address: address, options: options, shared: shared};
+    hostWindow().then(function (frame) {
+      frame.postMessage({vkrStartWorker: order}, frameOrigin, [channel.port2]);
+    });
+    return channel.port1;
+  };
+  var raiseError = function (target, what) {
+    target.dispatchEvent(what.kind === 'failed' ? new Event('error', {cancelable: true})
+                         : new ErrorEvent('error', {message: what.message, filename: what.filename || '',
+                                                    lineno: what.lineno || 0, colno: what.colno || 0,
+                                                    cancelable: true}));
+  };
+  // The on<event> attributes the engine's own workers have.
+  var withHandlers = function (target, types) {
+    types.forEach(function (type) {
+      target['on' + type] = null;
+      target.addEventListener(type, function (event) {
+        var handler = target['on' + type];
+        if (typeof handler === 'function')
+          handler.call(target, event);
+      });
+    });
+  };
+  var transferList = function (options) {
+    return Array.isArray(options) ? options : options && Array.isArray(options.transfer) ? options.transfer : [];
+  };
+
+  class Worker extends EventTarget {
+    constructor(scriptURL, options) {
+      var address = appAddress(scriptURL);
+      if (address === null)
+        return new NativeWorker(scriptURL, options);
+      super();
+      var port = start(address, options, false), worker = this;
+      withHandlers(this, ['message', 'messageerror', 'error']);
+      port.onmessage = function (event) {
+        var said = event.data;
+        if (said.kind === 'message')
+          worker.dispatchEvent(new MessageEvent('message', {data: said.data, ports: event.ports}));
+        else if (said.kind === 'messageerror')
+          worker.dispatchEvent(new MessageEvent('messageerror'));
+        else
+          raiseError(worker, said);
+      };
+      this.vkrPort = port;
+    }
+    postMessage(message, options) {
+      var transfer = transferList(options);
+      this.vkrPort.postMessage({kind: 'message', data: message, transfer: transfer}, transfer);
+    }
+    terminate() {
+      this.vkrPort.postMessage({kind: 'terminate'});
+      this.vkrPort.close();
+    }
+    static [Symbol.hasInstance](object) {
+      return object instanceof NativeWorker || Function.prototype[Symbol.hasInstance].call(this, object);
+    }
+  }
+
+  // The page's port is one end of a channel whose other end the frame joins to the shared worker's own port.
+  class SharedWorker extends EventTarget {
+    constructor(scriptURL, options) {
+      var address = appAddress(scriptURL);
+      if (address === null || typeof NativeSharedWorker !== 'function')
+        return new NativeSharedWorker(scriptURL, options);
+      super();
+      var channel = new MessageChannel(), control = start(address, options, true), worker = this;
+      withHandlers(this, ['error']);
+      control.postMessage({kind: 'port'}, [channel.port2]);
+      control.onmessage = function (event) {
+        raiseError(worker, event.data);
+      };
+      this.port = channel.port1;
+    }
+    static [Symbol.hasInstance](object) {
+      return (typeof NativeSharedWorker === 'function' && object instanceof NativeSharedWorker) ||
+             Function.prototype[Symbol.hasInstance].call(this, object);
+    }
+  }
+
+  window.Worker = Worker;
+  if (typeof NativeSharedWorker === 'function')
+    window.SharedWorker = SharedWorker;
 }
