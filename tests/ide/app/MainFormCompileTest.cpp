@@ -105,8 +105,11 @@ TEST_F(MainFormCompileTest, TheBuildSignsWithTheSigningToolsOfTheSettings) {
   ASSERT_NE(form.AppsModule().OpenApp(path), nullptr);
   Config.SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
   form.Action(TActionId::CompileApp)->trigger();
-  EXPECT_EQ(test::ReadAll(signer + ".args"), (App + "My App_Win64.exe\n" + App + "My App_Win32.exe\n").toUtf8())
-      << MessageLines(form).join('\n').toStdString();
+  // Each app is signed under its own name beside its final one, before it is put in place.
+  const QStringList signed_ = QString::fromUtf8(test::ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(signed_.size(), 2) << MessageLines(form).join('\n').toStdString();
+  EXPECT_TRUE(signed_[0].startsWith(App + ".My App_Win64.exe.")) << signed_[0].toStdString();
+  EXPECT_TRUE(signed_[1].startsWith(App + ".My App_Win32.exe.")) << signed_[1].toStdString();
 }
 
 TEST_F(MainFormCompileTest, NeverSavedProjectIsSavedBeforeItsBuild) {
