@@ -113,6 +113,7 @@ private:
   QString RestartQuestion() const;
   bool ConfirmRestart(const QString &question);
   bool FormCloseQuery();
+  bool ConfirmCancelBuildAndClose();
   void FormClose();
   void RestoreWindowPosition();
   void SaveWindowPosition();
@@ -137,6 +138,7 @@ private:
   QDateTime FStartTime;
   int FFirstMouseXMovement = -1; // the first X of the mouse over the docking area; -1 none yet
   bool FShown = false;
+  bool FCloseAfterBuild = false; // the user chose to cancel the running build and close
   TActionImages FImages;
   TMainActions *FActions = nullptr;
   TDockSite *FDockSite = nullptr;
