@@ -260,6 +260,42 @@ TEST_F(IdeProcessTest, ExitDuringABuildAsksAndYesCancelsItThenEnds) {
       << "no partial file";
 }
 
+// File > Save as, the name typed being that of a folder in the IDE's working folder (not in the dialog's): the
+// project is saved with its extension, where the dialog shows.
+TEST_F(IdeProcessTest, SaveAsUnderTheNameOfAWorkingFolderKeepsTheExtension) {
+  const QString app = WriteAppFolder("Saved", "<html>saved</html>");
+  ASSERT_TRUE(QDir().mkpath(Projects.filePath("MyFirstApp")));
+  Ide.setWorkingDirectory(Projects.path());
+  ASSERT_TRUE(StartIde({app + "Saved.vkr"})) << "no main window appeared";
+
+  const QString saved = app + "MyFirstApp.vkr";
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"windowfocus", "--sync", MainWindow()});
+        XdoTool({"key", "Escape"}); // a menu left open by the round before
+        XdoTool({"key", "--clearmodifiers", "alt+f"});
+        XdoTool({"key", "a"});
+        const QString dialog = XdoTool({"search", "--onlyvisible", "--name", "^Save app$"}, 2000);
+        if (dialog.isEmpty())
+          return false; // the project is not open yet
+        XdoTool({"windowfocus", "--sync", dialog.section('\n', 0, 0)});
+        XdoTool({"key", "ctrl+a"});
+        XdoTool({"type", "MyFirstApp"});
+        XdoTool({"key", "Return"});
+        return test::WaitUntil([&] { return QFileInfo::exists(saved); }, 5000);
+      },
+      60000))
+      << "the project never reached " << saved.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(app + "MyFirstApp")) << "saved without its extension";
+  EXPECT_TRUE(test::ReadAll(saved).contains("<IndexHtml>index.html</IndexHtml>"));
+
+  XdoTool({"windowfocus", "--sync", MainWindow()});
+  XdoTool({"key", "--clearmodifiers", "alt+f"});
+  XdoTool({"key", "x"});
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
+  EXPECT_EQ(Ide.exitCode(), 0);
+}
+
 // App > App options by its mnemonics, the app name typed into its page, Ctrl+S: the project file on disk holds it.
 TEST_F(IdeProcessTest, AppOptionsEditedByKeysAreSavedIntoTheProjectFile) {
   const QString app = WriteAppFolder("Named", "<html>named</html>");
