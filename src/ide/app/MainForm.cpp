@@ -619,7 +619,8 @@ void TMainForm::UpdateProgramOptionsAfterSave() {
     request->SetApiKey(FConfig.OpenAIToolConfig.ApiKey);
   ReloadWelcomePage();
   const QString question = RestartQuestion();
-  if (!question.isEmpty() && ConfirmRestart(question) && close())
+  // A running build refuses the restart, as a running answer does: its own question is for the user's close.
+  if (!question.isEmpty() && ConfirmRestart(question) && !IsCompiling() && close())
     TExitStart::Request(QCoreApplication::applicationFilePath());
 }
 
