@@ -242,7 +242,8 @@ TEST_F(CliProcessTest, TheConfiguredSigningToolAndLanguageReachTheBuild) {
   EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString() << run.Lines.join('\n').toStdString();
   // It signs the finished app under its own name beside the final one, before it is put in place.
   const QString signedPath = QString::fromUtf8(ReadAll(signer + ".args")).trimmed();
-  EXPECT_TRUE(signedPath.startsWith(App + ".App_Win64.exe.") && signedPath.endsWith(".part")) << signedPath.toStdString();
+  EXPECT_TRUE(signedPath.startsWith(App + ".App_Win64.exe.") && signedPath.endsWith(".part"))
+      << signedPath.toStdString();
   EXPECT_TRUE(TimedTexts(run.Lines).contains("App-Dateien werden kompiliert")) << run.Lines.join('\n').toStdString();
 }
 

@@ -386,9 +386,8 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
 
 void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
   // Paths go to the icon tool as arguments of their own: no command line to be split again.
-  const auto run =
-      TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(), {target.Output->PartialPath(), FIcoPath},
-                                         TSysUtils::TProgramOutput::Kept);
+  const auto run = TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(),
+                                         {target.Output->PartialPath(), FIcoPath}, TSysUtils::TProgramOutput::Kept);
   if (run && run->ExitCode == 0)
     return;
   Status(Tr(target.Text("Error adding the icon for the Windows 64 bits app",
@@ -430,8 +429,8 @@ TStep TCompilerModule::TBuild::AddFixedMembers() {
 TStep TCompilerModule::TBuild::CollectAppFiles() {
   // Every file of every attribute, through all subfolder levels, but for what the filter leaves out.
   const QString appDirName = QDir(FAppDir).dirName();
-  const TAppFileFilter filter({FOwner.FAppFilePath, FSettings.ID, FSettings.Name, FAppDir,
-                               {X86().OutputPath, X64().OutputPath}});
+  const TAppFileFilter filter(
+      {FOwner.FAppFilePath, FSettings.ID, FSettings.Name, FAppDir, {X86().OutputPath, X64().OutputPath}});
   FAppFiles.clear();
   FLeftOut.clear();
   // Folders are listed too: one the build cannot enter would otherwise be passed over without a word.

@@ -61,9 +61,9 @@ tl::expected<void, QString> TOutputFile::CreateFrom(const QString &SourcePath) {
   if (copied && !target.flush())
     copied = tl::make_unexpected(target.errorString());
   target.close();
-  if (copied && !QFile::setPermissions(FPartialPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                         QFile::ExeOther))
+  if (copied &&
+      !QFile::setPermissions(FPartialPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
     copied = tl::make_unexpected(target.errorString());
   return copied;
 }

@@ -60,7 +60,8 @@ TEST_F(SaveFileDialogTest, AProjectSavedUnderTheNameOfAWorkingFolderGetsItsExten
     edit->setText("MyFirstApp");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  EXPECT_EQ(dialogs.AskSavePath(Target.path(), "New App 1").toStdString(), Target.filePath("MyFirstApp.vkr").toStdString());
+  EXPECT_EQ(dialogs.AskSavePath(Target.path(), "New App 1").toStdString(),
+            Target.filePath("MyFirstApp.vkr").toStdString());
 }
 
 } // namespace

@@ -440,8 +440,7 @@ TEST_F(CompilerModuleTest, ABuildThatEndsEarlyLeavesTheEarlierAppsAsTheyWere) {
     EXPECT_TRUE(Statuses.filter("Output at").isEmpty());
     EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), earlier64);
     EXPECT_EQ(ReadAll(App + "My App_Win32.exe"), earlier32);
-    EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
-        << "no partial file";
+    EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before) << "no partial file";
     EXPECT_FALSE(QFileInfo::exists(UserTempDir())) << TempEntries().join(' ').toStdString();
   }
 }
@@ -460,11 +459,12 @@ TEST_F(CompilerModuleTest, AnOutputThatCannotBeWrittenSaysWhy) {
          if (::geteuid() != 0)
            ::chmod(QFile::encodeName(App).constData(), 0555);
        },
-       ::geteuid() == 0 ? QString() // a folder's mode keeps no one but root out
-                        : "The runtime for Windows 64 bits cannot be copied to \"" + App +
-                              "My App_Win64.exe\". Permission denied."},
+       ::geteuid() == 0
+           ? QString() // a folder's mode keeps no one but root out
+           : "The runtime for Windows 64 bits cannot be copied to \"" + App + "My App_Win64.exe\". Permission denied."},
       {"the runtime is missing", [&] { QFile::remove(Program + "Binaries/Win32/VantorelRuntime.dll"); },
-       "The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\". No such file or directory."},
+       "The runtime for Windows 32 bits cannot be copied to \"" + App +
+           "My App_Win32.exe\". No such file or directory."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Case);
@@ -546,7 +546,8 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   const QStringList signed_ = QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(signed_.size(), 12);
   const QString x64 = signed_[1], x86 = signed_[7];
-  EXPECT_EQ(signed_, QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
+  EXPECT_EQ(signed_,
+            QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
   EXPECT_TRUE(x64.startsWith(App + "." + name + "_Win64.exe.") && x64.endsWith(".part")) << x64.toStdString();
   EXPECT_TRUE(x86.startsWith(App + "." + name + "_Win32.exe.") && x86.endsWith(".part")) << x86.toStdString();
   EXPECT_FALSE(QFileInfo::exists(x64) || QFileInfo::exists(x86));
