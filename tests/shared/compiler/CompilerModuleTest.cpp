@@ -483,6 +483,26 @@ TEST_F(CompilerModuleTest, AnOutputThatCannotBeWrittenSaysWhy) {
   }
 }
 
+// A failed append is told by the fixed line the user knows, with the reason on the line after it; the earlier app
+// stays.
+TEST_F(CompilerModuleTest, AFailedAppendSaysWhyAndKeepsTheEarlierApp) {
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>");
+  Compiler.OnCompilerStatus = [this](TCompilerModule &, const QString &msg, bool &) {
+    Statuses.append(msg);
+    if (msg == "Compiling the app for Windows 64 bits") // the archive goes missing
+      for (const QString &build : QDir(UserTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(UserTempDir() + build).removeRecursively();
+  };
+  Compiler.CompileFromFile(ProjectPath);
+  EXPECT_FALSE(Compiler.Success());
+  EXPECT_FALSE(Compiler.Cancelled());
+  const qsizetype sorry = Statuses.indexOf("Sorry, an error occur and the 64 bits compilation fails, please, try again");
+  ASSERT_NE(sorry, -1) << Statuses.join('\n').toStdString();
+  EXPECT_TRUE(Statuses.value(sorry + 1).startsWith("Cannot open \"")) << Statuses.value(sorry + 1).toStdString();
+  EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
+  EXPECT_EQ(QDir(App).entryList({".*.part"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(CompilerModuleTest, TargetsAndInstaller) {
   WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32><OutputWin64>0</OutputWin64>"
                "<EdgeInstaller>1</EdgeInstaller><AllowZoom>True</AllowZoom>"
