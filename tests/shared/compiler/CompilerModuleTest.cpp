@@ -496,7 +496,8 @@ TEST_F(CompilerModuleTest, AFailedAppendSaysWhyAndKeepsTheEarlierApp) {
   Compiler.CompileFromFile(ProjectPath);
   EXPECT_FALSE(Compiler.Success());
   EXPECT_FALSE(Compiler.Cancelled());
-  const qsizetype sorry = Statuses.indexOf("Sorry, an error occur and the 64 bits compilation fails, please, try again");
+  const qsizetype sorry =
+      Statuses.indexOf("Sorry, an error occur and the 64 bits compilation fails, please, try again");
   ASSERT_NE(sorry, -1) << Statuses.join('\n').toStdString();
   EXPECT_TRUE(Statuses.value(sorry + 1).startsWith("Cannot open \"")) << Statuses.value(sorry + 1).toStdString();
   EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
