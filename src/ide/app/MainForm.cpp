@@ -669,10 +669,13 @@ void TMainForm::closeEvent(QCloseEvent *event) {
   // A running build still writes to the messages pane and the projects: the window closes once it has ended.
   if (IsCompiling()) {
     event->ignore();
-    if (!FCloseAfterBuild && ConfirmCancelBuildAndClose()) {
-      FCloseAfterBuild = true;
+    // Asked once: a second close while the question shows, or after Yes, changes nothing.
+    if (FCloseAfterBuild || std::exchange(FAskingToCancelBuild, true))
+      return;
+    FCloseAfterBuild = ConfirmCancelBuildAndClose();
+    FAskingToCancelBuild = false;
+    if (FCloseAfterBuild)
       FCompileRunner->Cancel();
-    }
     return;
   }
   if (!FormCloseQuery()) {

@@ -138,7 +138,8 @@ private:
   QDateTime FStartTime;
   int FFirstMouseXMovement = -1; // the first X of the mouse over the docking area; -1 none yet
   bool FShown = false;
-  bool FCloseAfterBuild = false; // the user chose to cancel the running build and close
+  bool FCloseAfterBuild = false;     // the user chose to cancel the running build and close
+  bool FAskingToCancelBuild = false; // that question shows
   TActionImages FImages;
   TMainActions *FActions = nullptr;
   TDockSite *FDockSite = nullptr;
