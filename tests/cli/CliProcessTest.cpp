@@ -181,14 +181,17 @@ TEST_F(CliProcessTest, AnUnreachableDisplayIsLikeNoDisplay) {
   EXPECT_TRUE(broken.Errors.contains("Fatal error: Keldane Vantorel detect a problem")) << broken.Errors.toStdString();
 }
 
-// A signal that would end the program (Ctrl+C, kill, a closed terminal or pipe) ends the build as a failed one: no
-// output left behind, half-written or not, no temporary folder, a non-zero exit code.
+// A signal that would end the program (Ctrl+C, kill, a closed terminal or pipe) ends the build as a failed one: the
+// apps of an earlier build as they were, no half-written file, no temporary folder, a non-zero exit code.
 TEST_F(CliProcessTest, ASignalDuringTheBuildEndsItAsAFailedBuild) {
   // Big enough that the build is far from its end when the signal comes after its first file.
   const QByteArray bytes(32 * 1024, 'b');
   for (int i = 0; i < 600; ++i)
     WriteAll(App + QString("part%1/file%2.bin").arg(i / 100).arg(i), bytes);
   const QString userTemp = FHome.path() + "/Documents/Keldane/Vantorel/Temp";
+  WriteAll(App + "App_Win64.exe", "the x64 app of an earlier build");
+  WriteAll(App + "App_Win32.exe", "the x86 app of an earlier build");
+  const QStringList appFolder = QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   const struct {
     int Signal;
     QString Name;
@@ -211,8 +214,9 @@ TEST_F(CliProcessTest, ASignalDuringTheBuildEndsItAsAFailedBuild) {
     const QStringList texts = TimedTexts(QString::fromUtf8(output).split('\n'));
     EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({"Interrupted by " + name + ".", "Failed."}));
     EXPECT_TRUE(texts.filter("Output at:").isEmpty()) << "stopped before its first output was whole";
-    EXPECT_FALSE(QFileInfo::exists(App + "App_Win64.exe"));
-    EXPECT_FALSE(QFileInfo::exists(App + "App_Win32.exe"));
+    EXPECT_EQ(ReadAll(App + "App_Win64.exe"), "the x64 app of an earlier build");
+    EXPECT_EQ(ReadAll(App + "App_Win32.exe"), "the x86 app of an earlier build");
+    EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), appFolder);
     EXPECT_TRUE(QDir(userTemp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         << QDir(userTemp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
   }
@@ -236,7 +240,10 @@ TEST_F(CliProcessTest, TheConfiguredSigningToolAndLanguageReachTheBuild) {
                             "<OutputWin32>0</OutputWin32><SigningToolName>Signer</SigningToolName></App></Vantorel>");
   const TRun run = Run({App + "App.vkr"});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString() << run.Lines.join('\n').toStdString();
-  EXPECT_EQ(ReadAll(signer + ".args"), (App + "App_Win64.exe\n").toUtf8());
+  // It signs the finished app under its own name beside the final one, before it is put in place.
+  const QString signedPath = QString::fromUtf8(ReadAll(signer + ".args")).trimmed();
+  EXPECT_TRUE(signedPath.startsWith(App + ".App_Win64.exe.") && signedPath.endsWith(".part"))
+      << signedPath.toStdString();
   EXPECT_TRUE(TimedTexts(run.Lines).contains("App-Dateien werden kompiliert")) << run.Lines.join('\n').toStdString();
 }
 

@@ -492,6 +492,9 @@ bool TMainForm::CompileCurrentApp() {
     return false;
   const bool success = FCompileRunner->CompileCurrentApp(app->FilePath(), app->AppName());
   UpdateActions();
+  // The build has cleaned up: the close the user asked for during it goes on now, from the main loop.
+  if (std::exchange(FCloseAfterBuild, false))
+    QTimer::singleShot(0, this, &QWidget::close);
   return success;
 }
 
@@ -667,7 +670,8 @@ void TMainForm::UpdateProgramOptionsAfterSave() {
     request->SetApiKey(FConfig.OpenAIToolConfig.ApiKey);
   ReloadWelcomePage();
   const QString question = RestartQuestion();
-  if (!question.isEmpty() && ConfirmRestart(question) && close())
+  // A running build refuses the restart, as a running answer does: its own question is for the user's close.
+  if (!question.isEmpty() && ConfirmRestart(question) && !IsCompiling() && close())
     TExitStart::Request(QCoreApplication::applicationFilePath());
 }
 
@@ -713,6 +717,18 @@ void TMainForm::ShowRandomGreeting() {
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {
+  // A running build still writes to the messages pane and the projects: the window closes once it has ended.
+  if (IsCompiling()) {
+    event->ignore();
+    // Asked once: a second close while the question shows, or after Yes, changes nothing.
+    if (FCloseAfterBuild || std::exchange(FAskingToCancelBuild, true))
+      return;
+    FCloseAfterBuild = ConfirmCancelBuildAndClose();
+    FAskingToCancelBuild = false;
+    if (FCloseAfterBuild)
+      FCompileRunner->Cancel();
+    return;
+  }
   if (!FormCloseQuery()) {
     event->ignore();
     return;
@@ -721,10 +737,22 @@ void TMainForm::closeEvent(QCloseEvent *event) {
   event->accept();
 }
 
-// A running build still writes to the messages pane and the projects, and a running answer to its pane, so the
-// window stays until they end.
+// A running answer still writes to its pane, so the window stays until it ends.
 bool TMainForm::FormCloseQuery() {
-  return !IsCompiling() && !FOllamaAITools->IsRunning() && !FOpenAITools->IsRunning() && FAppsModule->CloseAll();
+  return !FOllamaAITools->IsRunning() && !FOpenAITools->IsRunning() && FAppsModule->CloseAll();
+}
+
+// Shown as the restart question is, wherever the platform counts as no display. No, the default and the answer of
+// closing the box, keeps the build and the window; the other button is Yes.
+bool TMainForm::ConfirmCancelBuildAndClose() {
+  if (!I18nModule)
+    return false;
+  const std::unique_ptr<QMessageBox> box =
+      I18nModule->CreateMessageBox(Tr("A build is running. Do you want to cancel it and close the program?"),
+                                   TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::No);
+  TMessageDialog::Exec(*box);
+  const QAbstractButton *clicked = box->clickedButton();
+  return clicked != nullptr && clicked != box->defaultButton();
 }
 
 void TMainForm::FormClose() {

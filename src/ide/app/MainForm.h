@@ -116,6 +116,7 @@ private:
   QString RestartQuestion() const;
   bool ConfirmRestart(const QString &question);
   bool FormCloseQuery();
+  bool ConfirmCancelBuildAndClose();
   void FormClose();
   void RestoreWindowPosition();
   void SaveWindowPosition();
@@ -146,6 +147,8 @@ private:
   QDateTime FStartTime;
   int FFirstMouseXMovement = -1; // the first X of the mouse over the docking area; -1 none yet
   bool FShown = false;
+  bool FCloseAfterBuild = false;     // the user chose to cancel the running build and close
+  bool FAskingToCancelBuild = false; // that question shows
   TActionImages FImages;
   TMainActions *FActions = nullptr;
   TDockSite *FDockSite = nullptr;

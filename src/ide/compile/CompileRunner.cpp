@@ -34,6 +34,7 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   if (FIsCompiling)
     return false;
   FIsCompiling = true;
+  FCancelRequested = false;
   emit MessagesWanted();
   FMessages.ResetCompilation();
   QCoreApplication::processEvents();
@@ -53,7 +54,9 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   FProgressForm->setWindowTitle(Format("Compile %s", AppName));
   // The form notes the click first; the build learns it at its next status.
   connect(FProgressForm->CancelButton(), &QPushButton::clicked, this, [this] { FCancelRequested = true; });
-  FCancelRequested = false;
+  // A cancel asked for before the window existed.
+  if (FCancelRequested)
+    Cancel();
   FStart = TClock::Current().Now();
   FCompilerTimer.start();
   FMessages.Compiler(Format("Compile starts at %s", TClock::TimeText(FStart)));
@@ -95,6 +98,12 @@ bool TCompileRunner::CompileCurrentApp(QString FilePath, QString AppName) {
   if (!fault.isNull())
     ShowFault(fault);
   return success;
+}
+
+void TCompileRunner::Cancel() {
+  FCancelRequested = true;
+  if (FProgressForm && !FProgressForm->Cancelled())
+    FProgressForm->CancelButton()->click();
 }
 
 void TCompileRunner::CompilerError(TCompilerModule & /*Sender*/, const QString &ErrorMsg) {

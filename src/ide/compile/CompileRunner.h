@@ -35,6 +35,8 @@ public:
   // texts are kept: the project they come from may close while the build runs.
   bool CompileCurrentApp(QString FilePath, QString AppName);
   bool IsCompiling() const { return FIsCompiling; }
+  // Cancels the running build as its Cancel button does; CompileCurrentApp returns once it has cleaned up.
+  void Cancel();
 
   // How long a build runs before its progress window shows.
   static constexpr qint64 ProgressDelayMs = 100;

@@ -1,5 +1,7 @@
 #include "ide/project/AppFileDialogs.h"
 
+#include "ide/dialogs/SaveFileDialog.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -19,10 +21,8 @@ void PrepareAppDialog(QFileDialog &dialog, const QString &label) {
 } // namespace
 
 QString TAppFileDialogs::AskSavePath(const QString &folder, const QString &fileName) {
-  QFileDialog dialog(FOwner);
+  TSaveFileDialog dialog(FOwner, QString(), QStringLiteral("vkr"));
   PrepareAppDialog(dialog, TI18nModule::Tr(QStringLiteral("Save app")));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
   dialog.selectFile(fileName);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();

@@ -17,13 +17,6 @@ namespace vantorel::ide {
 
 namespace {
 
-// A shell word that stands for the text as it is: inside single quotes nothing is special but the quote itself.
-QString ShellQuoted(const QString &text) {
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 // A translated comment stays one line whatever the catalog holds, so no part of it can become a command.
 QString Comment(const QString &english, const QString &value = QString()) {
   QString text = TI18nModule::Tr(english);
@@ -41,10 +34,10 @@ QByteArray TBatFileModule::ScriptText(const QString &projectFilePath, const QStr
                     Comment(QStringLiteral("More information at %s"), TProduct::Website()),
                     QString(),
                     Comment(QStringLiteral("Set our app file in APP variable")),
-                    QStringLiteral("APP=") + ShellQuoted(projectFilePath),
+                    QStringLiteral("APP=") + TStrUtils::ShellQuote(projectFilePath),
                     QString(),
                     Comment(QStringLiteral("Set Keldane Vantorel CLI path")),
-                    QStringLiteral("COMPILER=") + ShellQuoted(compilerPath),
+                    QStringLiteral("COMPILER=") + TStrUtils::ShellQuote(compilerPath),
                     QString(),
                     Comment(QStringLiteral("Call the compiler with the app file")),
                     QStringLiteral("\"$COMPILER\" \"$APP\"") + (FDebug ? QStringLiteral(" /debug") : QString()),

@@ -2,11 +2,14 @@
 
 #include "ide/services/ProgramServerUtils.h"
 #include "shared/config/ProgramConfig.h"
+#include "shared/core/StrUtils.h"
 #include "shared/core/SysUtils.h"
 #include "shared/i18n/I18nModule.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -123,13 +126,19 @@ void TNewVersionInfoForm::HistoryFinished() {
   FOkButton->setEnabled(true);
 }
 
+// The desktop folder as the user's XDG settings name it, where it exists; the working folder would be anywhere.
+QString TNewVersionInfoForm::ReleaseFolder() {
+  const QString desktop = TSysUtils::GetUserDesktopDirPath();
+  return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 QString TNewVersionInfoForm::AskReleasePathWithDialog() {
   QFileDialog dialog(this, TI18nModule::Tr(QStringLiteral("Save the new release")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setLabelText(QFileDialog::Accept, TI18nModule::Tr(QStringLiteral("Save the new release")));
   dialog.setNameFilter(TI18nModule::Tr(QStringLiteral("Executable files")) + QStringLiteral(" (*.exe)"));
   dialog.setDefaultSuffix(QStringLiteral("exe"));
-  dialog.setDirectory(TSysUtils::GetUserDesktopDirPath());
+  dialog.setDirectory(ReleaseFolder());
   dialog.selectFile(TProgramServerUtils::ReleaseFileName());
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -142,6 +151,10 @@ void TNewVersionInfoForm::OkButtonClick() {
     return;
   FReleaseFile = std::make_unique<QSaveFile>(path);
   if (!FReleaseFile->open(QIODevice::WriteOnly)) {
+    if (I18nModule)
+      I18nModule->ShowError(
+          TStrUtils::FormatStr(TI18nModule::Tr(QStringLiteral("The release cannot be saved as \"%s\".")), path) +
+          QStringLiteral("\n\n") + FReleaseFile->errorString());
     FReleaseFile.reset();
     return;
   }

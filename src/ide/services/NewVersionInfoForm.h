@@ -34,6 +34,8 @@ public:
 
   // Where the user wants the release; empty when cancelled. Replaceable so that tests choose without a dialog.
   std::function<QString()> AskReleasePath;
+  // Where the dialog for the release's file starts.
+  static QString ReleaseFolder();
   // The history is a text to read: a server that sends without end is cut short. Either transfer ends after 30
   // seconds without a byte. Replaceable so that tests need not wait.
   TTransferLimits HistoryLimits{1 << 20, 30000, 60000};

@@ -5,7 +5,9 @@
 #include "shared/project/AppID.h"
 #include "shared/project/AppSettings.h"
 #include "shared/archive/ArchivePassword.h"
+#include "shared/compiler/AppFileFilter.h"
 #include "shared/compiler/ExcludeMasks.h"
+#include "shared/compiler/OutputFile.h"
 #include "shared/exe/ExeUtils.h"
 #include "shared/config/SigningTool.h"
 #include "shared/core/ProgramPaths.h"
@@ -55,14 +57,16 @@ struct TTarget {
   QString OutputPath;
   QString ArchivePath;
   std::unique_ptr<TAppArchiveWriter> Writer;
+  // Made under a name of its own and put in place at the build's end.
+  std::unique_ptr<TOutputFile> Output;
 
   // The English text for this target: the 64-bit or the 32-bit one.
   const char *Text(const char *text64, const char *text32) const { return Win64 ? text64 : text32; }
 };
 
-bool RemoveFileOrLink(const QString &path) {
-  const QFileInfo info(path);
-  return !(info.exists() || info.isSymLink()) || QFile::remove(path);
+// A text followed by the system's reason for it.
+QString WithReason(const QString &text, const QString &reason) {
+  return reason.isEmpty() ? text : text + u' ' + reason + (reason.endsWith(u'.') ? QString() : QStringLiteral("."));
 }
 
 } // namespace
@@ -102,11 +106,12 @@ private:
   TStep WriteArchives();
   TStep WriteArchive(TTarget &target, const QStringList &appFiles);
   TStep Append(TTarget &target);
+  TStep PutInPlace(TTarget &target);
+  QString CannotCopy(const TTarget &target, const QString &reason) const;
   void Sign(const TTarget &target);
   void ChangeIcon(const TTarget &target);
   void UpdateVersionInfo(const TTarget &target);
   TStep CollectAppFiles();
-  bool IsOwnFile(const QString &relative) const;
   QStringList SigningCommand(const QString &outputPath) const;
   void Announce(const QString &memberName);
   void CleanUp(const TStop *stop);
@@ -135,8 +140,8 @@ private:
   QString FWebviewJavascript;
   std::unique_ptr<TExcludeMasks> FMasks;
   QStringList FAppFiles; // relative to FAppDir
+  QStringList FLeftOut;  // the status lines of the files left out besides the masks
   std::unique_ptr<QTemporaryDir> FBuildDir;
-  QStringList FWrittenOutputs;
   QSet<QString> FAnnounced; // case-folded member names
   QElapsedTimer FEventsTimer;
 };
@@ -173,7 +178,13 @@ TStep TCompilerModule::TBuild::Road() {
   for (TTarget *target : {&X64(), &X86()})
     if (target->On)
       Sign(*target);
-  return Check();
+  if (auto step = Check(); !step)
+    return step;
+  for (TTarget *target : {&X64(), &X86()})
+    if (target->On)
+      if (auto step = PutInPlace(*target); !step)
+        return step;
+  return {};
 }
 
 TStep TCompilerModule::TBuild::Check() {
@@ -317,15 +328,9 @@ TStep TCompilerModule::TBuild::PrepareExecutable(TTarget &target) {
     return step;
   const QString stub =
       target.Win64 ? TProgramPaths::GetVantorelRuntimeDllWin64Path() : TProgramPaths::GetVantorelRuntimeDllWin32Path();
-  FWrittenOutputs.append(target.OutputPath);
-  // An output left over from an earlier build must not survive a failed copy: it may carry an archive.
-  if (!RemoveFileOrLink(target.OutputPath) || !QFile::copy(stub, target.OutputPath) ||
-      !QFile::setPermissions(target.OutputPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                    QFile::ExeOther))
-    return Error(TStrUtils::FormatStr(Tr(target.Text("The runtime for Windows 64 bits cannot be copied to \"%s\".",
-                                                     "The runtime for Windows 32 bits cannot be copied to \"%s\".")),
-                                      target.OutputPath));
+  target.Output = std::make_unique<TOutputFile>(target.OutputPath);
+  if (auto made = target.Output->CreateFrom(stub); !made)
+    return Error(CannotCopy(target, made.error()));
   if (auto step = Check(); !step)
     return step;
   Status(Tr(
@@ -350,7 +355,7 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
   const auto text = [&](const char *name, const QString &fallback = QString()) {
     return FReader.Text(name).value_or(fallback);
   };
-  TExeUtils().UpdateExeInfo(target.OutputPath,
+  TExeUtils().UpdateExeInfo(target.Output->PartialPath(),
                             {text("CompanyName"), text("FileDescription"), text("FileVersion", versionDefault),
                              text("InternalName"), text("LegalCopyright"), text("LegalTrademarks"),
                              text("OriginalFileName", FSettings.Name + QStringLiteral(".exe")), text("ProgramID"),
@@ -359,8 +364,8 @@ void TCompilerModule::TBuild::UpdateVersionInfo(const TTarget &target) {
 
 void TCompilerModule::TBuild::ChangeIcon(const TTarget &target) {
   // Paths go to the icon tool as arguments of their own: no command line to be split again.
-  const auto run = TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(), {target.OutputPath, FIcoPath},
-                                         TSysUtils::TProgramOutput::Kept);
+  const auto run = TSysUtils::RunAndWait(TProgramPaths::GetVantorelIconChangerExePath(),
+                                         {target.Output->PartialPath(), FIcoPath}, TSysUtils::TProgramOutput::Kept);
   if (run && run->ExitCode == 0)
     return;
   Status(Tr(target.Text("Error adding the icon for the Windows 64 bits app",
@@ -400,10 +405,12 @@ TStep TCompilerModule::TBuild::AddFixedMembers() {
 
 // Before anything is written: a build whose archive would hold no index page fails with the reason.
 TStep TCompilerModule::TBuild::CollectAppFiles() {
-  // Every file of every attribute, through all subfolder levels; links to folders are not followed, so
-  // nothing outside the app folder comes in through them and a link loop cannot hang the build.
+  // Every file of every attribute, through all subfolder levels, but for what the filter leaves out.
   const QString appDirName = QDir(FAppDir).dirName();
+  const TAppFileFilter filter(
+      {FOwner.FAppFilePath, FSettings.ID, FSettings.Name, FAppDir, {X86().OutputPath, X64().OutputPath}});
   FAppFiles.clear();
+  FLeftOut.clear();
   // Folders are listed too: one the build cannot enter would otherwise be passed over without a word.
   QDirIterator it(FAppDir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
@@ -414,9 +421,20 @@ TStep TCompilerModule::TBuild::CollectAppFiles() {
     // A link to a folder is passed over, and so is a folder the masks leave out.
     if (info.isDir() && !info.isSymLink() && !excluded && !(info.isReadable() && info.isExecutable()))
       return Error(QStringLiteral("The folder \"%1\" of the app cannot be read.").arg(relative));
-    if (info.isFile() && !excluded && !IsOwnFile(relative))
+    // A link that leads nowhere is no file.
+    if (!(info.isFile() || (info.isDir() && info.isSymLink())) || excluded)
+      continue;
+    if (const auto reason = filter.LeftOut(info)) {
+      if (relative == FSettings.IndexHtml && *reason == TAppFileFilter::TReason::OutsideLink)
+        return Error(QStringLiteral("The index page \"%1\" is a link to a file outside the app folder.")
+                         .arg(FSettings.IndexHtml));
+      FLeftOut.append(TStrUtils::FormatStr(Tr(TAppFileFilter::StatusFormat(*reason)),
+                                           TAppArchiveNames::AppFile(FSettings.DirName, relative)));
+    } else if (info.isFile()) {
       FAppFiles.append(relative);
+    }
   }
+  FLeftOut.sort();
   FAppFiles.sort();
   if (!FAppFiles.contains(FSettings.IndexHtml))
     return Error(QStringLiteral("The index page \"%1\" is left out of the app: check the exclusion masks.")
@@ -424,18 +442,12 @@ TStep TCompilerModule::TBuild::CollectAppFiles() {
   return {};
 }
 
-// The two outputs by their paths (an earlier build's, which this one replaces), and the project file that is named
-// after the app, in any folder.
-bool TCompilerModule::TBuild::IsOwnFile(const QString &relative) const {
-  const QString path = FAppDir + relative;
-  return path == FTargets[0].OutputPath || path == FTargets[1].OutputPath ||
-         QFileInfo(relative).fileName().compare(FSettings.Name + QStringLiteral(".vkr"), Qt::CaseInsensitive) == 0;
-}
-
 TStep TCompilerModule::TBuild::WriteArchives() {
   if (auto step = Check(); !step)
     return step;
   Status(Tr("Compiling app files"));
+  for (const QString &line : std::as_const(FLeftOut))
+    Status(line);
   if (auto step = Check(); !step)
     return step;
   for (TTarget *target : {&X86(), &X64()})
@@ -468,13 +480,28 @@ TStep TCompilerModule::TBuild::Append(TTarget &target) {
   Status(Tr(target.Text("Compiling the app for Windows 64 bits", "Compiling the app for Windows 32 bits")));
   if (auto step = Check(); !step)
     return step;
-  if (auto appended = TExeUtils().AppendZipToExe(target.ArchivePath, target.OutputPath); !appended) {
+  if (auto appended = TExeUtils().AppendZipToExe(target.ArchivePath, target.Output->PartialPath()); !appended) {
     Status(target.Win64 ? QStringLiteral("Sorry, an error occur and the 64 bits compilation fails, please, try again")
                         : QStringLiteral("Sorry, an error occur and the 32 bits compilation fails, please, try again"));
+    Status(appended.error());
     return Stop(TStop::Failed);
   }
-  Status(TStrUtils::FormatStr(Tr("Output at: %s"), target.OutputPath));
   return Check();
+}
+
+// Last of all, once every output is whole and signed: each replaces the earlier one in one step.
+TStep TCompilerModule::TBuild::PutInPlace(TTarget &target) {
+  if (auto committed = target.Output->Commit(); !committed)
+    return Error(CannotCopy(target, committed.error()));
+  Status(TStrUtils::FormatStr(Tr("Output at: %s"), target.OutputPath));
+  return {};
+}
+
+QString TCompilerModule::TBuild::CannotCopy(const TTarget &target, const QString &reason) const {
+  return WithReason(TStrUtils::FormatStr(Tr(target.Text("The runtime for Windows 64 bits cannot be copied to \"%s\".",
+                                                        "The runtime for Windows 32 bits cannot be copied to \"%s\".")),
+                                         target.OutputPath),
+                    reason);
 }
 
 QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) const {
@@ -494,7 +521,8 @@ QStringList TCompilerModule::TBuild::SigningCommand(const QString &outputPath) c
 }
 
 void TCompilerModule::TBuild::Sign(const TTarget &target) {
-  const QStringList command = SigningCommand(target.OutputPath);
+  // The finished app under its own name, so that the file put in place is the signed one.
+  const QStringList command = SigningCommand(target.Output->PartialPath());
   if (command.isEmpty())
     return;
   Status(Tr(
@@ -526,8 +554,11 @@ void TCompilerModule::TBuild::Announce(const QString &memberName) {
 }
 
 void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
-  for (TTarget &target : FTargets)
+  // An output not put in place goes, and the earlier one stays as it was.
+  for (TTarget &target : FTargets) {
     target.Writer.reset();
+    target.Output.reset();
+  }
   if (FBuildDir) {
     const QString userTempDir = QFileInfo(FBuildDir->path()).absolutePath();
     FBuildDir->remove();
@@ -536,13 +567,8 @@ void TCompilerModule::TBuild::CleanUp(const TStop *stop) {
     QDir().rmdir(userTempDir);
   }
   FBuildDir.reset();
-  if (stop == nullptr)
-    return;
-  if (stop->Kind == TStop::Cancelled)
+  if (stop != nullptr && stop->Kind == TStop::Cancelled)
     FOwner.FCancelled = true;
-  // Only what this build wrote: an earlier build's outputs that were not replaced yet stay.
-  for (const QString &output : FWrittenOutputs)
-    RemoveFileOrLink(output);
 }
 
 TCompilerModule::TCompilerModule(TCompilerContext Context) : FContext(std::move(Context)) {}

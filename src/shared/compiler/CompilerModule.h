@@ -28,7 +28,9 @@ struct TCompilerContext {
 // Turns one app project file into compiled apps: "<Name>_Win64.exe" and, unless turned off,
 // "<Name>_Win32.exe" next to the app's index page, each a copy of its runtime stub with the app's version
 // strings and icon, followed by the password-protected app archive. One object serves one build, on the thread
-// that calls CompileFromFile; its events are raised there.
+// that calls CompileFromFile; its events are raised there. Each output is made beside its final name and put in
+// place only once every output of the build is whole: a build that ends in any other way than success leaves the
+// earlier outputs as they were.
 //
 // How a build tells its end, one way for each job:
 // - Success(): whether the apps were built. It is the only answer to that; nothing else is to be read for it.

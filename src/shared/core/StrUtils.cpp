@@ -226,6 +226,12 @@ QString TStrUtils::QuoteArguments(const QString &Value) {
       .replace(QLatin1String("|"), QLatin1String("\\x7c"));
 }
 
+QString TStrUtils::ShellQuote(const QString &Value) {
+  QString quoted = Value;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString TStrUtils::UnquoteArguments(const QString &Value) {
   return UnquoteJavascript(Value)
       .replace(QLatin1String("\\x3a"), QLatin1String(":"))

@@ -63,6 +63,8 @@ public:
   static QString QuoteJavascript(const QString &Value);
   static QString UnquoteJavascript(const QString &Value);
   static QString QuoteArguments(const QString &Value);
+  // A POSIX shell word that stands for Value as it is: inside single quotes nothing is special but the quote.
+  static QString ShellQuote(const QString &Value);
   static QString UnquoteArguments(const QString &Value);
 
   // Reads "<width>x<height>" from the first such match in Value. Width and Height are -1 and the

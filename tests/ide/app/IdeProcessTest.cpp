@@ -22,7 +22,6 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QPoint>
-#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSet>
@@ -36,6 +35,9 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vantorel;
@@ -175,46 +177,130 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
   EXPECT_FALSE(layout->Panels.isEmpty());
 }
 
-// F9 builds the opened project; the window will not close while the build runs. The app is big enough for the
-// build to outlast the keys sent to the window meanwhile.
-TEST_F(IdeProcessTest, F9BuildsTheOpenedProjectAndExitWaitsForTheBuild) {
-  const QString app = WriteAppFolder("Big", "<html>big</html>");
-  QByteArray block(8192, Qt::Uninitialized);
-  for (int i = 0; i < 2000; ++i) {
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-    test::WriteAll(app + QString("files/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), block);
+// F9 builds the opened project. File > Exit while it runs asks whether to cancel the build and close: No keeps both,
+// the build ends with its apps and the IDE stays; Yes to the next build's question cancels it, which leaves those
+// apps as they were, and the IDE ends once the build has cleaned up. The configured signing tool holds each build
+// at its last step, at a gate the test opens once the question is answered.
+TEST_F(IdeProcessTest, ExitDuringABuildAsksAndYesCancelsItThenEnds) {
+  const QString gate = Projects.filePath("gate");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString signer = Projects.filePath("signer");
+  test::WriteAll(signer, "#!/bin/sh\nexec timeout 60 sh -c 'read line < \"$0\"' '" + gate.toUtf8() + "'\n");
+  QFile::setPermissions(signer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  {
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+    ASSERT_TRUE(config.SaveConfig());
   }
+  const QString app = Projects.filePath("Big") + "/";
+  test::WriteAll(app + "index.html", "<html>big</html>");
+  TAppProject project;
+  project.AppName = "Big";
+  project.IndexHtmlFilePath = app + "index.html";
+  project.SigningToolName = "Signer";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, app + "Big.vkr"));
   TrustFolder(app);
   ASSERT_TRUE(StartIde({app + "Big.vkr"})) << "no main window appeared";
 
-  // The project opens once the window is up; until then F9 has nothing to build.
+  // Lets a signing run waiting at the gate through, if one waits.
+  const auto openGate = [&] {
+    const int fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      EXPECT_EQ(::write(fd, "go\n", 3), 3);
+      ::close(fd);
+    }
+  };
   const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
+  const QStringList question = {"search", "--onlyvisible", "--name", "^Confirmation$"};
+  // F9 until a build shows its progress (the project opens once the window is up), then File > Exit.
+  const auto buildThenExit = [&] {
+    if (!test::WaitUntil(
+            [&] {
+              XdoTool({"windowfocus", "--sync", MainWindow()});
+              XdoTool({"key", "F9"});
+              return !XdoTool(progressWindow, 1000).isEmpty();
+            },
+            30000))
+      return QString();
+    XdoTool({"windowfocus", "--sync", MainWindow()});
+    XdoTool({"key", "--clearmodifiers", "alt+f"});
+    XdoTool({"key", "x"});
+    return XdoTool(question, 30000).section('\n', 0, 0);
+  };
+
+  const QString firstQuestion = buildThenExit();
+  ASSERT_FALSE(firstQuestion.isEmpty()) << "Exit during the build asked nothing";
+  // No, the default button: Return.
+  XdoTool({"windowfocus", "--sync", firstQuestion});
+  XdoTool({"key", "Return"});
+  ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(question, 200).isEmpty(); }, 30000));
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        openGate();
+        return XdoTool(progressWindow, 200).isEmpty();
+      },
+      60000))
+      << "the build never ended";
+  EXPECT_EQ(Ide.state(), QProcess::Running) << "No closed the IDE";
+  const QByteArray x64 = test::ReadAll(app + "Big_Win64.exe"), x86 = test::ReadAll(app + "Big_Win32.exe");
+  ASSERT_FALSE(x64.isEmpty() || x86.isEmpty()) << "the build went on to its end";
+  const QStringList appFolder = QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+  const QString secondQuestion = buildThenExit();
+  ASSERT_FALSE(secondQuestion.isEmpty()) << "Exit during the second build asked nothing";
+  // Yes: the button before the default one.
+  XdoTool({"windowfocus", "--sync", secondQuestion});
+  XdoTool({"key", "shift+Tab", "space"});
+  ASSERT_TRUE(test::WaitUntil([&] { return XdoTool(question, 200).isEmpty(); }, 30000));
+  EXPECT_EQ(Ide.state(), QProcess::Running) << "the IDE waits for the build";
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        openGate();
+        return Ide.waitForFinished(100);
+      },
+      60000))
+      << "the IDE did not end after the cancelled build";
+  EXPECT_EQ(Ide.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Ide.exitCode(), 0);
+  EXPECT_EQ(test::ReadAll(app + "Big_Win64.exe"), x64) << "the cancelled build replaced the app";
+  EXPECT_EQ(test::ReadAll(app + "Big_Win32.exe"), x86);
+  EXPECT_EQ(QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), appFolder)
+      << "no partial file";
+}
+
+// File > Save as, the name typed being that of a folder in the IDE's working folder (not in the dialog's): the
+// project is saved with its extension, where the dialog shows.
+TEST_F(IdeProcessTest, SaveAsUnderTheNameOfAWorkingFolderKeepsTheExtension) {
+  const QString app = WriteAppFolder("Saved", "<html>saved</html>");
+  ASSERT_TRUE(QDir().mkpath(Projects.filePath("MyFirstApp")));
+  Ide.setWorkingDirectory(Projects.path());
+  ASSERT_TRUE(StartIde({app + "Saved.vkr"})) << "no main window appeared";
+
+  const QString saved = app + "MyFirstApp.vkr";
   ASSERT_TRUE(test::WaitUntil(
       [&] {
         XdoTool({"windowfocus", "--sync", MainWindow()});
-        XdoTool({"key", "F9"});
-        return !XdoTool(progressWindow, 1000).isEmpty();
+        XdoTool({"key", "Escape"}); // a menu left open by the round before
+        XdoTool({"key", "--clearmodifiers", "alt+f"});
+        XdoTool({"key", "a"});
+        const QString dialog = XdoTool({"search", "--onlyvisible", "--name", "^Save app$"}, 2000);
+        if (dialog.isEmpty())
+          return false; // the project is not open yet
+        XdoTool({"windowfocus", "--sync", dialog.section('\n', 0, 0)});
+        XdoTool({"key", "ctrl+a"});
+        XdoTool({"type", "MyFirstApp"});
+        XdoTool({"key", "Return"});
+        return test::WaitUntil([&] { return QFileInfo::exists(saved); }, 5000);
       },
-      30000))
-      << "F9 started no build that showed its progress";
+      60000))
+      << "the project never reached " << saved.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(app + "MyFirstApp")) << "saved without its extension";
+  EXPECT_TRUE(test::ReadAll(saved).contains("<IndexHtml>index.html</IndexHtml>"));
 
   XdoTool({"windowfocus", "--sync", MainWindow()});
   XdoTool({"key", "--clearmodifiers", "alt+f"});
   XdoTool({"key", "x"});
-  EXPECT_FALSE(XdoTool(progressWindow, 1000).isEmpty()) << "the build ended before the window was asked to close";
-  EXPECT_TRUE(test::WaitUntil([&] { return XdoTool(progressWindow, 200).isEmpty(); }, 120000))
-      << "the build never ended";
-  EXPECT_FALSE(XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}, 1000).isEmpty())
-      << "the window closed while the build ran";
-
-  const qint64 archiveBytes = 2000LL * 8192;
-  for (const char *output : {"Big_Win64.exe", "Big_Win32.exe"})
-    EXPECT_GT(QFileInfo(app + output).size(), archiveBytes) << output;
-
-  XdoTool({"windowfocus", "--sync", MainWindow()});
-  XdoTool({"key", "--clearmodifiers", "alt+f"});
-  XdoTool({"key", "x"});
-  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE after the build";
+  ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   EXPECT_EQ(Ide.exitCode(), 0);
 }
 

@@ -10,20 +10,29 @@
 #include "ide/project/AppsModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
+#include "shared/i18n/I18nModule.h"
+#include "shared/project/ProjectFile.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPushButton>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantorel;
 using namespace vantorel::ide;
@@ -115,8 +124,84 @@ TEST_F(MainFormCompileTest, TheBuildSignsWithTheSigningToolsOfTheSettings) {
   ASSERT_NE(form.AppsModule().OpenApp(path), nullptr);
   Config.SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
   form.Action(TActionId::CompileApp)->trigger();
-  EXPECT_EQ(test::ReadAll(signer + ".args"), (App + "My App_Win64.exe\n" + App + "My App_Win32.exe\n").toUtf8())
-      << MessageLines(form).join('\n').toStdString();
+  // Each app is signed under its own name beside its final one, before it is put in place.
+  const QStringList signed_ = QString::fromUtf8(test::ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(signed_.size(), 2) << MessageLines(form).join('\n').toStdString();
+  EXPECT_TRUE(signed_[0].startsWith(App + ".My App_Win64.exe.")) << signed_[0].toStdString();
+  EXPECT_TRUE(signed_[1].startsWith(App + ".My App_Win32.exe.")) << signed_[1].toStdString();
+}
+
+// Closing the window while a build runs asks whether to cancel the build and close. No keeps both: the build ends
+// and the window stays. Yes cancels the build, which leaves the apps of the earlier build as they were, and the
+// window closes once the build has cleaned up. The build is held at its last step, signing, at a gate the test
+// opens once the question is answered.
+TEST_F(MainFormCompileTest, ClosingDuringABuildAsksWhetherToCancelItAndClose) {
+  const TI18nModule i18n(Config);
+  QFile::remove(LayoutFilePath());
+  const QString gate = Dir.filePath("gate");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString signer = Dir.filePath("signer");
+  test::WriteAll(signer, "#!/bin/sh\nexec timeout 20 sh -c 'read line < \"$0\"' '" + gate.toUtf8() + "'\n");
+  QFile::setPermissions(signer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Config.SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+  TAppProject project;
+  project.AppName = "My App";
+  project.IndexHtmlFilePath = App + "index.html";
+  project.SigningToolName = "Signer";
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, App + "My App.vkr"));
+  TMainForm form(Config, {});
+  form.show();
+  ASSERT_NE(form.AppsModule().OpenApp(App + "My App.vkr"), nullptr);
+
+  // A build whose first signing run, once it waits at the gate, sees the window asked to close with the answer
+  // given; every signing run is then let through.
+  const auto buildAndClose = [&](const QString &answer) {
+    QString asked;
+    bool askedOnce = false, questionOpen = false;
+    std::optional<bool> closed;
+    QTimer gatekeeper;
+    QObject::connect(&gatekeeper, &QTimer::timeout, [&] {
+      if (questionOpen)
+        return;
+      const int fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0)
+        return; // no signing run waits
+      if (!std::exchange(askedOnce, true)) {
+        test::AnswerNextDialog([&](QDialog &dialog) {
+          auto &box = static_cast<QMessageBox &>(dialog);
+          asked = box.text();
+          for (QAbstractButton *button : box.buttons())
+            if (button->text() == answer)
+              button->click();
+        });
+        questionOpen = true;
+        closed = form.close();
+        questionOpen = false;
+      }
+      EXPECT_EQ(::write(fd, "go\n", 3), 3);
+      ::close(fd);
+    });
+    gatekeeper.start(10);
+    form.Action(TActionId::CompileApp)->trigger();
+    gatekeeper.stop();
+    EXPECT_EQ(asked, "A build is running. Do you want to cancel it and close the program?");
+    EXPECT_EQ(closed, std::optional<bool>(false)) << "the window stays while the build runs";
+  };
+
+  buildAndClose("No");
+  EXPECT_EQ(MessageLines(form).last(2).first(), "Build success.");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(QFile::exists(LayoutFilePath())) << "the window went through its closing";
+  const QByteArray x64 = test::ReadAll(App + "My App_Win64.exe"), x86 = test::ReadAll(App + "My App_Win32.exe");
+  const QStringList appFolder = QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+  buildAndClose("Yes");
+  EXPECT_EQ(MessageLines(form).last(2).first(), "Build cancelled.");
+  EXPECT_TRUE(test::WaitUntil([&] { return !form.isVisible(); }, 10000)) << "the window did not close";
+  EXPECT_TRUE(QFile::exists(LayoutFilePath()));
+  EXPECT_EQ(test::ReadAll(App + "My App_Win64.exe"), x64);
+  EXPECT_EQ(test::ReadAll(App + "My App_Win32.exe"), x86);
+  EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), appFolder);
 }
 
 TEST_F(MainFormCompileTest, NeverSavedProjectIsSavedBeforeItsBuild) {

@@ -8,6 +8,7 @@
 #include "shared/i18n/I18nModule.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -70,10 +71,6 @@ protected:
         for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
           lines.append(tree.topLevelItem(i)->child(j)->text(0).section(" :: ", 1));
     return lines;
-  }
-
-  bool OutputExists() const {
-    return QFileInfo::exists(App + "My App_Win64.exe") || QFileInfo::exists(App + "My App_Win32.exe");
   }
 
   QTemporaryDir FRoot;
@@ -141,8 +138,8 @@ TEST_F(CompileRunnerTest, AnIconToolThatCannotStartIsSaidInTheMessages) {
 }
 
 // The window works while a step of the build runs long: its progress window comes up, takes the Cancel, and the
-// build stops when the step is over.
-TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutput) {
+// build stops when the step is over, leaving the apps of the earlier build as they were.
+TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndKeepsTheEarlierApps) {
   // The icon tool holds the build until the test opens the gate (or for 20 s at most).
   const QString gate = FRoot.path() + "/gate";
   ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
@@ -151,6 +148,9 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
   QFile::setPermissions(iconTool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   WriteAll(App + "app.ico", "icon");
   WriteProject("<IndexHtml>index.html</IndexHtml><IcoPath>app.ico</IcoPath>");
+  WriteAll(App + "My App_Win64.exe", "earlier x64 app");
+  WriteAll(App + "My App_Win32.exe", "earlier x86 app");
+  const QStringList appFolder = QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   QStringList linesAtCancel;
   bool outputAtCancel = false, heldAtCancel = false;
   std::optional<bool> cancellingShown;
@@ -169,7 +169,7 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
       vantorel::test::WaitUntil(
           [&] { return (fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 5000);
       heldAtCancel = fd >= 0;
-      outputAtCancel = QFileInfo::exists(App + "My App_Win64.exe");
+      outputAtCancel = QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != appFolder;
       if (fd >= 0) {
         EXPECT_EQ(::write(fd, "go\n", 3), 3);
         ::close(fd);
@@ -184,7 +184,10 @@ TEST_F(CompileRunnerTest, CancelInTheProgressWindowStopsTheBuildAndLeavesNoOutpu
   EXPECT_TRUE(*cancellingShown);
   EXPECT_TRUE(heldAtCancel) << "the window came up only once the long step was over";
   EXPECT_TRUE(outputAtCancel) << "the build had begun writing";
-  EXPECT_FALSE(OutputExists());
+  EXPECT_EQ(vantorel::test::ReadAll(App + "My App_Win64.exe"), "earlier x64 app");
+  EXPECT_EQ(vantorel::test::ReadAll(App + "My App_Win32.exe"), "earlier x86 app");
+  EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), appFolder)
+      << "no partial file";
   const QStringList lines = CompilationLines();
   ASSERT_EQ(lines.size(), linesAtCancel.size() + 2) << "no status after the cancel is shown:\n"
                                                     << lines.join('\n').toStdString();

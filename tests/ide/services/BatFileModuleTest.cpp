@@ -116,6 +116,21 @@ TEST_F(BatFileModuleTest, WrittenScriptCompilesAndEndsWithTheCompilersStatus) {
   }
 }
 
+// A script saved in the app folder names the developer's paths: the build it runs leaves it out of the app, by what
+// it says, whatever its name and however its project's path had to be quoted.
+TEST_F(BatFileModuleTest, AScriptInTheAppFolderStaysOutOfTheApp) {
+  const QString app = Root + "it's \"$(x)\" a b/";
+  WriteAll(app + "index.html", "<html></html>");
+  WriteAll(app + "App.vkr",
+           "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml></App></Vantorel>");
+  const QString script = app + "build it.sh";
+  ASSERT_TRUE(TBatFileModule(false, false).WriteBatFile(script, app + "App.vkr"));
+  QString output;
+  EXPECT_EQ(RunScript(script, &output), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("build it.sh\": it is the compile script of this project.")) << output.toStdString();
+  EXPECT_FALSE(output.contains("Adding \"it's \"$(x)\" a b/build it.sh\"")) << output.toStdString();
+}
+
 TEST_F(BatFileModuleTest, AFolderThatCannotBeWrittenIsAReasonAndNoFile) {
   const auto written = TBatFileModule(false, false).WriteBatFile(Root + "missing/compile.sh", Root + "App.vkr");
   ASSERT_FALSE(written);

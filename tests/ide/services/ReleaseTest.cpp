@@ -284,6 +284,42 @@ TEST_F(ReleaseServerTest, DownloadWritesTheFileOnlyFromASuccessfulAnswer) {
   EXPECT_EQ(form.HistoryLimits.StallMs, 30000);
 }
 
+// A file that cannot be written says why at once and nothing is asked of the server.
+TEST_F(ReleaseServerTest, AFileThatCannotBeOpenedForWritingSaysWhy) {
+  const TI18nModule i18n(*Config);
+  Server.Answer(HistoryPath, {"text/plain", "history"});
+  Server.Answer(DownloadPath, {"application/octet-stream", "release"});
+  const QString path = Root + "missing folder/Vantorel64.exe";
+  const auto form = ShownForm(path);
+  testing::internal::CaptureStderr();
+  form->OkButton()->click();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(("The release cannot be saved as \"" + path + "\".").toStdString()), std::string::npos) << said;
+  EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+  EXPECT_FALSE(form->IsDownloading());
+  EXPECT_TRUE(form->OkButton()->isEnabled());
+  EXPECT_TRUE(form->isVisible());
+  QCoreApplication::processEvents();
+  for (const auto &request : Server.Requests())
+    EXPECT_FALSE(request.Path.startsWith(DownloadPath)) << request.Path.constData();
+}
+
+// The dialog for the release's file starts in the desktop folder that the user's XDG settings name, where it
+// exists, else in the home folder: never in the program's working folder.
+TEST(NewVersionInfoFormTest, TheReleaseDialogStartsInTheDesktopFolderOrHome) {
+  const QString home = QDir::homePath();
+  const QString settings = home + "/.config/user-dirs.dirs";
+  WriteAll(settings, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  QDir().mkpath(home + "/Schreibtisch");
+  EXPECT_EQ(TNewVersionInfoForm::ReleaseFolder(), home + "/Schreibtisch/");
+  QDir(home + "/Schreibtisch").removeRecursively();
+  EXPECT_EQ(TNewVersionInfoForm::ReleaseFolder(), home);
+  QFile::remove(settings);
+  QDir().mkpath(home + "/Desktop");
+  EXPECT_EQ(TNewVersionInfoForm::ReleaseFolder(), home + "/Desktop/");
+  QDir(home + "/Desktop").removeRecursively();
+}
+
 TEST_F(ReleaseServerTest, CancelStopsTheDownloadAndKeepsTheFileThatWasThere) {
   const TI18nModule i18n(*Config);
   Server.Answer(HistoryPath, {"text/plain", "history"});

@@ -93,6 +93,14 @@ protected:
                               index + settings + "</App></Vantorel>\r\n");
   }
 
+  // The installed runtimes in place of the stand-ins: programs an app archive can be found in.
+  bool UseRealStubs() const {
+    for (const char *stub : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll"})
+      if (!QFile::remove(Program + stub) || !QFile::copy(DistDir() + stub, Program + stub))
+        return false;
+    return true;
+  }
+
   // The user's temporary folder, looked at without creating it.
   static QString UserTempDir() { return TProgramPaths::GetUserDocumentsFolder() + "Temp/"; }
   QStringList TempEntries() const {
@@ -162,8 +170,12 @@ TEST_F(CompilerModuleTest, BuildsBothAppsWithTheirArchives) {
                                "Adding author information for Windows 64 bits", "Preparing the app for Windows 32 bits",
                                "Adding author information for Windows 32 bits", "Compiling the Edge WebView2 loader",
                                "Skipping the optional Edge WebView2 installer", "Compiling app files",
-                               "Compiling the app for Windows 64 bits", "Output at: " + App + "My App_Win64.exe",
-                               "Compiling the app for Windows 32 bits", "Output at: " + App + "My App_Win32.exe"}));
+                               "Leaving out \"myapp/My App.vkr\": it is a project file of this app.",
+                               "Leaving out \"myapp/My App_Win64.exe\": it is a compiled app of this project.",
+                               "Leaving out \"myapp/linked\": it is a link to a folder.",
+                               "Compiling the app for Windows 64 bits", "Compiling the app for Windows 32 bits",
+                               "Output at: " + App + "My App_Win64.exe", "Output at: " + App + "My App_Win32.exe"}))
+      << "each output is put in place once all are whole";
   const QStringList announced = Statuses.filter("Adding \"");
   EXPECT_EQ(announced, QStringList({"Adding \"myapp/.hidden\"", "Adding \"myapp/css/Site.css\"",
                                     "Adding \"myapp/index.html\"", "Adding \"myapp/sub/deep/data.json\""}))
@@ -268,7 +280,7 @@ TEST_F(CompilerModuleTest, TheBuildsOwnOutputsStayOutByTheirPathsWhateverTheName
          {std::pair{App + name + "_Win64.exe", Stub64}, {App + name + "_Win32.exe", Stub32}}) {
       QStringList members = ArchiveOf(output, stub)->MemberNames().filter("myapp/");
       members.sort();
-      EXPECT_EQ(members.join(' '), "myapp/.hidden myapp/My App.vkr myapp/a myapp/css/Site.css myapp/index.html "
+      EXPECT_EQ(members.join(' '), "myapp/.hidden myapp/a myapp/css/Site.css myapp/index.html "
                                    "myapp/notes.md myapp/sub/deep/data.json myapp/x")
           << output.toStdString();
     }
@@ -276,6 +288,67 @@ TEST_F(CompilerModuleTest, TheBuildsOwnOutputsStayOutByTheirPathsWhateverTheName
     QFile::remove(App + name + "_Win32.exe");
     QFile::remove(App + "sub/" + name + ".VKR");
   }
+}
+
+// What would leak from the developer's machine (project files with the app's password, the compile script with
+// its paths, any file a link leads to) or make each app carry the one before stays out whatever its name, and the
+// build's lines say so.
+TEST_F(CompilerModuleTest, FilesTheUserNeverMeantToShipStayOutAndAreNamed) {
+  ASSERT_TRUE(UseRealStubs());
+  // The app as built under an earlier name, and the app of another project in the same folder.
+  WriteProject("<Name>Old Name</Name><OutputWin32>0</OutputWin32>");
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  WriteAll(App + "other.vkr", "<App><ID>{99999999-2222-3333-4444-555555555555}</ID><IndexHtml>index.html</IndexHtml>"
+                              "<Name>Other</Name><OutputWin32>0</OutputWin32></App>");
+  Compiler.CompileFromFile(App + "other.vkr");
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+  // The project renamed: its file under a new name, the old one kept as a copy.
+  QFile::rename(ProjectPath, App + "backup.vkr");
+  ProjectPath = App + "Gallery.vkr";
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>");
+  WriteAll(App + "build-gallery.sh", "#!/bin/sh\n# made by the IDE\nAPP='" + ProjectPath.toUtf8() +
+                                         "'\nCOMPILER='/opt/cli'\n\"$COMPILER\" \"$APP\"\n");
+  WriteAll(App + "tools.sh", "#!/bin/sh\nAPP='/elsewhere/Gallery.vkr'\n");
+  QFile::link(Root + "outside/secret.txt", App + "shadow");
+  QFile::link("/etc/shadow", App + "etc-shadow");
+  QFile::link("../../../outside/secret.txt", App + "sub/up");
+  QFile::link("index.html", App + "alias.html");
+  QFile::link("missing.html", App + "dangling.html");
+  Statuses.clear();
+  Compiler.CompileFromFile(ProjectPath);
+  ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
+
+  const auto imageEnd = TExeImage::ImageEndOffset(App + "My App_Win64.exe");
+  ASSERT_TRUE(imageEnd);
+  TAppArchiveReader archive;
+  ASSERT_TRUE(archive.Open(ReadAll(App + "My App_Win64.exe").mid(qsizetype(*imageEnd)), TArchivePassword::Get()));
+  QStringList members = archive.MemberNames().filter("myapp/");
+  members.sort();
+  EXPECT_EQ(members.join(' '), "myapp/.hidden myapp/Other_Win64.exe myapp/alias.html myapp/css/Site.css "
+                               "myapp/index.html myapp/notes.md myapp/other.vkr myapp/sub/deep/data.json "
+                               "myapp/tools.sh");
+  const QString tail = "\": it is ";
+  EXPECT_EQ(Statuses.filter("Leaving out").join('\n').toStdString(),
+            QStringList({"Leaving out \"myapp/Gallery.vkr" + tail + "a project file of this app.",
+                         "Leaving out \"myapp/My App_Win64.exe" + tail + "a compiled app of this project.",
+                         "Leaving out \"myapp/Old Name_Win64.exe" + tail + "a compiled app of this project.",
+                         "Leaving out \"myapp/backup.vkr" + tail + "a project file of this app.",
+                         "Leaving out \"myapp/build-gallery.sh" + tail + "the compile script of this project.",
+                         "Leaving out \"myapp/etc-shadow" + tail + "a link to a file outside the app folder.",
+                         "Leaving out \"myapp/linked" + tail + "a link to a folder.",
+                         "Leaving out \"myapp/shadow" + tail + "a link to a file outside the app folder.",
+                         "Leaving out \"myapp/sub/up" + tail + "a link to a file outside the app folder."})
+                .join('\n')
+                .toStdString());
+
+  // An index page that leads outside is no app at all.
+  QFile::remove(App + "index.html");
+  QFile::link(Root + "outside/secret.txt", App + "index.html");
+  Errors.clear();
+  Compiler.CompileFromFile(ProjectPath);
+  EXPECT_FALSE(Compiler.Success());
+  EXPECT_EQ(Errors, QStringList{"The index page \"index.html\" is a link to a file outside the app folder."});
 }
 
 TEST_F(CompilerModuleTest, ABuildThatWouldPackNoIndexPageFailsBeforeWriting) {
@@ -319,35 +392,118 @@ TEST_F(CompilerModuleTest, UnreadableProjectIsAFault) {
   EXPECT_FALSE(Compiler.Success());
 }
 
-TEST_F(CompilerModuleTest, CancelLeavesNoOutputAndNoTemporaryFiles) {
-  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>");
-  WriteAll(App + "My App_Win32.exe", "x86 app of an earlier build");
-  for (const QString &cancelAt : {QString("Compiling app files"), QString("Adding \"myapp/css/Site.css\""),
-                                  QString("Output at: " + App + "My App_Win64.exe")}) {
-    SCOPED_TRACE(cancelAt.toStdString());
-    TCompilerModule compiler;
-    compiler.OnCompilerStatus = Compiler.OnCompilerStatus;
-    CancelAt = cancelAt;
-    compiler.CompileFromFile(ProjectPath);
-    EXPECT_FALSE(compiler.Success());
-    EXPECT_TRUE(compiler.Cancelled());
-    EXPECT_TRUE(Statuses.contains(cancelAt));
-    EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe"));
-    EXPECT_EQ(ReadAll(App + "My App_Win32.exe"), "x86 app of an earlier build") << "not written by this build";
+// A build that ends early, however it ends, leaves the earlier apps byte for byte and no file of its own: each
+// output is made beside its final name and put in place only at the end.
+TEST_F(CompilerModuleTest, ABuildThatEndsEarlyLeavesTheEarlierAppsAsTheyWere) {
+  const QString signer = Root + "signer";
+  WriteScript(signer, "exit 0\n");
+  Config->SigningTools.SigningTools = {"Signer\u00B6\"" + signer + "\" %EXE%"};
+  WriteProject("<Name>My App</Name><SigningToolName>Signer</SigningToolName>");
+  const QByteArray earlier64 = Stub64 + "archive of an earlier build", earlier32 = Stub32 + "an earlier one";
+  const struct {
+    const char *Case;
+    QString CancelAt;
+    std::function<void()> Break; // makes the build fail; put right by Mend
+    std::function<void()> Mend;
+    bool Fault;
+  } cases[] = {
+      {"cancel before any file is added", "Compiling app files", {}, {}, false},
+      {"cancel among the app files", "Adding \"myapp/css/Site.css\"", {}, {}, false},
+      {"cancel after both appends", "Compiling the app for Windows 32 bits", {}, {}, false},
+      {"cancel while signing, the last step", "Signing the app executable for Windows 32 bits", {}, {}, false},
+      {"the x86 runtime is missing once the x64 app is made", "",
+       [&] { QFile::rename(Program + "Binaries/Win32/VantorelRuntime.dll", Root + "runtime32"); },
+       [&] { QFile::rename(Root + "runtime32", Program + "Binaries/Win32/VantorelRuntime.dll"); }, false},
+      {"a missing installation file is a fault", "",
+       [&] { QFile::rename(Program + "Binaries/Win32/WebView2Loader.dll", Root + "loader32"); },
+       [&] { QFile::rename(Root + "loader32", Program + "Binaries/Win32/WebView2Loader.dll"); }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    WriteAll(App + "My App_Win64.exe", earlier64);
+    WriteAll(App + "My App_Win32.exe", earlier32);
+    const QStringList before = QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    Statuses.clear();
+    CancelAt = c.CancelAt;
+    if (c.Break)
+      c.Break();
+    const auto compiler = NewCompiler();
+    if (c.Fault)
+      EXPECT_THROW(compiler->CompileFromFile(ProjectPath), TCompilerFault);
+    else
+      compiler->CompileFromFile(ProjectPath);
+    if (c.Mend)
+      c.Mend();
+    EXPECT_FALSE(compiler->Success());
+    EXPECT_EQ(compiler->Cancelled(), !c.CancelAt.isEmpty());
+    if (!c.CancelAt.isEmpty()) {
+      EXPECT_TRUE(Statuses.contains(c.CancelAt)) << Statuses.join('\n').toStdString();
+    }
+    EXPECT_TRUE(Statuses.filter("Output at").isEmpty());
+    EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), earlier64);
+    EXPECT_EQ(ReadAll(App + "My App_Win32.exe"), earlier32);
+    EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before) << "no partial file";
     EXPECT_FALSE(QFileInfo::exists(UserTempDir())) << TempEntries().join(' ').toStdString();
   }
 }
 
-TEST_F(CompilerModuleTest, FailedStubCopyFailsTheBuild) {
-  QFile::remove(Program + "Binaries/Win32/VantorelRuntime.dll");
-  WriteAll(App + "My App_Win32.exe", QByteArray(Stub32) + "an archive of an earlier build");
+// An output that cannot be written says why, in the system's words, after the line the user knows.
+TEST_F(CompilerModuleTest, AnOutputThatCannotBeWrittenSaysWhy) {
+  const struct {
+    const char *Case;
+    std::function<void()> Prepare;
+    QString Error;
+  } cases[] = {
+      {"a folder holds the output's name", [&] { WriteAll(App + "My App_Win64.exe/kept", "a file of the user"); },
+       "The runtime for Windows 64 bits cannot be copied to \"" + App + "My App_Win64.exe\". Is a directory."},
+      {"the app folder is read-only",
+       [&] {
+         if (::geteuid() != 0)
+           ::chmod(QFile::encodeName(App).constData(), 0555);
+       },
+       ::geteuid() == 0
+           ? QString() // a folder's mode keeps no one but root out
+           : "The runtime for Windows 64 bits cannot be copied to \"" + App + "My App_Win64.exe\". Permission denied."},
+      {"the runtime is missing", [&] { QFile::remove(Program + "Binaries/Win32/VantorelRuntime.dll"); },
+       "The runtime for Windows 32 bits cannot be copied to \"" + App +
+           "My App_Win32.exe\". No such file or directory."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    QFile::remove(App + "My App_Win64.exe");
+    c.Prepare();
+    Errors.clear();
+    const auto compiler = NewCompiler();
+    compiler->CompileFromFile(ProjectPath);
+    ::chmod(QFile::encodeName(App).constData(), 0755);
+    if (c.Error.isEmpty())
+      continue;
+    EXPECT_FALSE(compiler->Success());
+    EXPECT_EQ(Errors.join('\n'), c.Error);
+    EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
+    EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
+  }
+}
+
+// A failed append is told by the fixed line the user knows, with the reason on the line after it; the earlier app
+// stays.
+TEST_F(CompilerModuleTest, AFailedAppendSaysWhyAndKeepsTheEarlierApp) {
+  WriteProject("<Name>My App</Name><OutputWin32>0</OutputWin32>");
+  Compiler.OnCompilerStatus = [this](TCompilerModule &, const QString &msg, bool &) {
+    Statuses.append(msg);
+    if (msg == "Compiling the app for Windows 64 bits") // the archive goes missing
+      for (const QString &build : QDir(UserTempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(UserTempDir() + build).removeRecursively();
+  };
   Compiler.CompileFromFile(ProjectPath);
   EXPECT_FALSE(Compiler.Success());
-  EXPECT_EQ(Errors,
-            QStringList{"The runtime for Windows 32 bits cannot be copied to \"" + App + "My App_Win32.exe\"."});
-  EXPECT_FALSE(QFileInfo::exists(App + "My App_Win32.exe"));
-  EXPECT_FALSE(QFileInfo::exists(App + "My App_Win64.exe")) << "the half-made x64 app goes too";
-  EXPECT_FALSE(QFileInfo::exists(UserTempDir()));
+  EXPECT_FALSE(Compiler.Cancelled());
+  const qsizetype sorry =
+      Statuses.indexOf("Sorry, an error occur and the 64 bits compilation fails, please, try again");
+  ASSERT_NE(sorry, -1) << Statuses.join('\n').toStdString();
+  EXPECT_TRUE(Statuses.value(sorry + 1).startsWith("Cannot open \"")) << Statuses.value(sorry + 1).toStdString();
+  EXPECT_EQ(ReadAll(App + "My App_Win64.exe"), "previous output");
+  EXPECT_EQ(QDir(App).entryList({".*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(CompilerModuleTest, TargetsAndInstaller) {
@@ -399,7 +555,7 @@ TEST_F(CompilerModuleTest, ProjectDebugSettingWinsOverTheDefault) {
 TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   const QString name = "It's \"my\" app; $(x) `y`";
   const QString signer = Root + "sign tool.sh";
-  WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\n");
+  WriteScript(signer, "printf '%s\\n' \"$@\" >> \"$0.args\"\nprintf SIGNED >> \"$2\"\n");
   Config->SigningTools.SigningTools = {"Broken", "signer\u00B6/bin/false",
                                        "Signer\u00B6\"" + signer + "\" --file \"%exe%\" --also %EXE% --tag x"};
   WriteAll(App + "app.ico", "icon");
@@ -409,11 +565,19 @@ TEST_F(CompilerModuleTest, IconToolAndSigningToolGetTheirArgumentsWhole) {
   const auto compiler = NewCompiler();
   compiler->CompileFromFile(ProjectPath);
   ASSERT_TRUE(compiler->Success()) << Errors.join('\n').toStdString();
-  const QString x64 = App + name + "_Win64.exe", x86 = App + name + "_Win32.exe";
-  EXPECT_EQ(QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts),
+  // The tools work on each app under a name of its own beside its final one, before it is put in place.
+  const QStringList signed_ = QString::fromUtf8(ReadAll(signer + ".args")).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(signed_.size(), 12);
+  const QString x64 = signed_[1], x86 = signed_[7];
+  EXPECT_EQ(signed_,
             QStringList({"--file", x64, "--also", x64, "--tag", "x", "--file", x86, "--also", x86, "--tag", "x"}));
+  EXPECT_TRUE(x64.startsWith(App + "." + name + "_Win64.exe.") && x64.endsWith(".part")) << x64.toStdString();
+  EXPECT_TRUE(x86.startsWith(App + "." + name + "_Win32.exe.") && x86.endsWith(".part")) << x86.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(x64) || QFileInfo::exists(x86));
   EXPECT_EQ(QString::fromUtf8(ReadAll(Program + "Binaries/Win32/VantorelIcon.args")).split('\n', Qt::SkipEmptyParts),
             QStringList({x64, App + "app.ico", x86, App + "app.ico"}));
+  EXPECT_TRUE(ReadAll(App + name + "_Win64.exe").endsWith("SIGNED")) << "the signed app is the one put in place";
+  EXPECT_TRUE(ReadAll(App + name + "_Win32.exe").endsWith("SIGNED"));
   EXPECT_TRUE(Statuses.contains("Error adding the icon for the Windows 64 bits app"));
   EXPECT_TRUE(Statuses.contains("Signing the app executable for Windows 64 bits"));
   EXPECT_EQ(Statuses.filter("The signing tool").size(), 2);
@@ -506,10 +670,7 @@ TEST_F(CompilerModuleTest, SigningToolNameCountsLetterCaseAndMissingIconIsSkippe
 }
 
 TEST_F(CompilerModuleTest, RealStubsGetVersionStringsAndTheArchiveAtTheImageEnd) {
-  for (const char *stub : {"Binaries/Win64/VantorelRuntime.dll", "Binaries/Win32/VantorelRuntime.dll"}) {
-    QFile::remove(Program + stub);
-    ASSERT_TRUE(QFile::copy(DistDir() + stub, Program + stub));
-  }
+  ASSERT_TRUE(UseRealStubs());
   WriteProject("<Name>My App</Name><CompanyName>Keldane &amp; Co</CompanyName>");
   Compiler.CompileFromFile(ProjectPath);
   ASSERT_TRUE(Compiler.Success()) << Errors.join('\n').toStdString();
