@@ -55,11 +55,14 @@ void TBrowserForm::BrowserAfterCreated() {
   if (FProperties.HandleRequests) {
     FSchemeKey = TWebEngineEnvironment::SchemeHandler()->Register(&FResolver);
     FInterceptor = new TAppRequestInterceptor(FSchemeKey, &FResolver, this);
+    FInterceptor->OnFrameRequest = [this](const QUrl &url) {
+      if (!IsAppDocument(url))
+        ForeignFrameRequested();
+    };
     FBrowser->setUrlRequestInterceptor(FInterceptor);
     FBrowser->Resolver = &FResolver;
     FBrowser->SchemeKey = FSchemeKey;
   }
-  InstallDocumentScript();
   if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
     FBrowserWindow->setFocus();
   ApplySettings();
@@ -67,13 +70,19 @@ void TBrowserForm::BrowserAfterCreated() {
   FTransport = new TWebMessageTransport(this);
   if (ServesPageObject())
     FRequestRelay = new TPageRequestRelay(this);
+  InstallDocumentScript();
   FTransport->OnMessage = [this](const QString &messageJson) {
     // The page script gives the transport to the app's own documents only; a document that got hold of it
     // anyway is turned away here by its address.
     if (!PageIsTrustedByTheHost())
       return;
     if (FRequestRelay && TPageRequestRelay::IsRequest(messageJson)) {
-      FRequestRelay->Perform(messageJson, [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); });
+      const auto answer = [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); };
+      // A restricted page's document script makes its own requests; one that asks the host anyway is refused.
+      if (RelaysWebRequests())
+        FRequestRelay->Perform(messageJson, answer);
+      else
+        TPageRequestRelay::Refuse(messageJson, answer);
       return;
     }
     if (FOnWebMessageReceived)
@@ -132,12 +141,32 @@ QString TBrowserForm::BuildDocumentScript() const {
   return script;
 }
 
+bool TBrowserForm::RelaysWebRequests() const { return FRequestRelay && !FProperties.Restricted; }
+
+// Again whenever the host's relay is switched on or off, for the documents that begin from then on.
 void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
+  for (const QString &name : {QStringLiteral("vkr-webview"), QStringLiteral("vkr-document")})
+    for (const QWebEngineScript &script : scripts.find(name))
+      scripts.remove(script);
+  FScriptsRelayWebRequests = RelaysWebRequests();
   // Only the app's own documents send web requests the host relays.
   scripts.insert(TDocumentScripts::AtDocumentCreation(
-      QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
+      QStringLiteral("vkr-webview"),
+      TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), FScriptsRelayWebRequests)));
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
+}
+
+void TBrowserForm::MainFrameNavigationStarts(const QUrl &url) {
+  if (FScriptsRelayWebRequests != RelaysWebRequests())
+    InstallDocumentScript();
+  FForeignFrameShown = false;
+  SetClipboardAccess(url);
+}
+
+void TBrowserForm::ForeignFrameRequested() {
+  FForeignFrameShown = true;
+  SetClipboardAccess(QUrl());
 }
 
 void TBrowserForm::ApplySettings() {
@@ -166,12 +195,10 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
-  // The clipboard is a setting of the whole page: it follows the document in the main frame, set for each
-  // navigation as it begins (the engine reports the new address only once the document may already run) and again
-  // when the address changes.
-  FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); };
-  connect(FBrowser, &QWebEnginePage::urlChanged, this,
-          [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); });
+  // The clipboard follows the document in the main frame, set for each navigation as it begins (the engine reports
+  // the new address only once the document may already run) and again when the address changes.
+  FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { MainFrameNavigationStarts(url); };
+  connect(FBrowser, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { SetClipboardAccess(url); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
 }
 
@@ -184,7 +211,7 @@ void TBrowserForm::Navigate(const QString &address) {
     FProperties.StartPageURL = address;
     return;
   }
-  SetClipboardAccess(IsAppDocument(url));
+  MainFrameNavigationStarts(url);
   if (!FBrowser->OpenAppFile(url))
     FBrowser->load(url);
 }
@@ -333,7 +360,7 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   // Taken by the page the request opened, which began its first load without it: the app's own files go there by
   // their address in the app scheme.
   if (FInterceptor)
-    page->setUrlRequestInterceptor(FInterceptor);
+    page->setUrlRequestInterceptor(new TAppRequestInterceptor(FSchemeKey, &FResolver, page));
   if (!FSchemeKey.isEmpty() && address.scheme() == QLatin1String("file") && IsAppDocument(address))
     page->load(TAppSchemeHandler::SchemeUrl(FSchemeKey, address));
   window->resize(size());
@@ -342,13 +369,18 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
 
 // Local files are the app's own here: the interceptor moves any other to a host of its own in the app scheme.
 bool TBrowserForm::IsOwnOrigin(const QUrl &origin) const {
+  if (FProperties.Restricted)
+    return false;
   if (origin.scheme() == QLatin1String("file"))
     return origin.host().isEmpty();
   return !FSchemeKey.isEmpty() && origin.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) &&
          origin.host() == FSchemeKey;
 }
 
-void TBrowserForm::SetClipboardAccess(bool allowed) {
+// The clipboard is a setting of the whole page, frames included: open only to the app's own document in the main
+// frame, and closed to it for good once it shows a frame from elsewhere, which would share it.
+void TBrowserForm::SetClipboardAccess(const QUrl &document) {
+  const bool allowed = !FProperties.Restricted && !FForeignFrameShown && IsAppDocument(document);
   QWebEngineSettings *settings = FBrowser->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, allowed);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, allowed);
