@@ -560,4 +560,58 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
   expectForeignRefused(2, "replaced by file:");
 }
 
+// The clipboard is a setting of the whole window: a page from elsewhere in a frame of the app's page would share it.
+// Once the app's page shows such a frame the clipboard stays closed to that page (a move within it included), and
+// opens again for the next of the app's pages.
+TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
+  QGuiApplication::clipboard()->setText("from the desktop");
+  Server.Answer("/probe.html", {"text/html",
+                                QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                    "probe().then(function (r) { fetch('/report?' + "
+                                    "encodeURIComponent(JSON.stringify(r))); });</script></body>",
+                                200,
+                                {}});
+  const QByteArray probe = QByteArray("<script>") + PermissionProbe + "</script>";
+  Archive.Add("myapp/framed.html", "<!doctype html><body>" + probe +
+                                       QStringLiteral("<iframe src=\"%1\"></iframe></body>")
+                                           .arg(HtmlAttribute(Server.Url("/probe.html")))
+                                           .toUtf8());
+  Archive.Add("myapp/plain.html", "<!doctype html><body>" + probe + "</body>");
+  const auto probeTheAppsPage = [this] {
+    Results = QJsonObject();
+    Form->ExecuteScript("location.hash = '#moved'; probe().then(function (r) { "
+                        "window.chrome.webview.postMessage({results: r}); });");
+    EXPECT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the app's page never reported";
+    return Results.value("paste").toString().toStdString();
+  };
+  Open("file:///framed.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return ServerReports().size() == 1; }, 30000)) << "the frame never reported";
+  const QJsonObject framed = ServerReports().first();
+  EXPECT_EQ(framed.value("clipboardRead").toString().toStdString(), "NotAllowedError");
+  EXPECT_EQ(framed.value("paste").toString().toStdString(), "refused");
+  EXPECT_EQ(framed.value("copy").toString().toStdString(), "false");
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
+  EXPECT_EQ(probeTheAppsPage(), "refused") << "the page showing the frame kept the clipboard";
+
+  Form->Navigate("file:///plain.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return Form->Address().endsWith("/plain.html"); }, 30000));
+  EXPECT_EQ(probeTheAppsPage(), "from the desktop");
+}
+
+// An answer without end is not gathered whole by the host: past the stated limit the request ends as a network
+// error, and the host hangs up.
+TEST_F(AppPageWebTest, AnAnswerWithoutEndFailsPastTheLimit) {
+  Server.Answer("/endless", {"application/octet-stream", QByteArray(64 << 10, 'x'), 200, {}, 0, true});
+  Archive.Add("myapp/index.html", QStringLiteral(R"HTML(<!doctype html><body><script>
+fetch('%1').then(function (r) { return r.arrayBuffer(); }).then(function (b) { return 'read ' + b.byteLength; },
+                                                                 function (e) { return e.name; })
+  .then(function (outcome) { window.chrome.webview.postMessage({results: {outcome: outcome}}); });
+</script></body>)HTML")
+                                      .arg(Server.Url("/endless"))
+                                      .toUtf8());
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
+  EXPECT_EQ(Results.value("outcome").toString().toStdString(), "TypeError");
+}
+
 } // namespace
