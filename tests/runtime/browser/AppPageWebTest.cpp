@@ -614,4 +614,27 @@ fetch('%1').then(function (r) { return r.arrayBuffer(); }).then(function (b) { r
   EXPECT_EQ(Results.value("outcome").toString().toStdString(), "TypeError");
 }
 
+// A page's message over the stated size fails on the page, at once, and reaches no host; the page holds no road to
+// the host's transport around the check, and its calls go on working.
+TEST_F(AppPageWebTest, AMessageOverTheLimitFailsOnThePageAndReachesNoHost) {
+  Archive.Add("myapp/index.html", R"HTML(<!doctype html><body><script>
+async function run() {
+  const r = {transport: typeof window.qt.webChannelTransport.send};
+  const settle = function (p) { return p.then(function () { return 'answered'; }, function (e) { return e.name; }); };
+  const big = 'x'.repeat(32 * 1024 * 1024);
+  r.call = await settle(vkr.call(10001, {big: big}));
+  r.request = await settle(fetch('http://127.0.0.1:1/', {method: 'POST', body: big}));
+  r.after = await settle(vkr.hello());
+  window.chrome.webview.postMessage({results: r});
+}
+run();
+</script></body>)HTML");
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
+  EXPECT_EQ(Results, (QJsonObject{{"transport", "undefined"}, {"call", "RangeError"}, {"request", "RangeError"},
+                                  {"after", "answered"}}));
+  for (const QString &message : Messages)
+    EXPECT_LT(message.size(), 1 << 20);
+}
+
 } // namespace
