@@ -50,12 +50,6 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
   else
     return;
-  // A failed answer of the app scheme leaves a redirected fetch() waiting for its body forever; a blocked
-  // request ends at once, as a network error.
-  if (!FResolver->Holds(fileUrl.toString(QUrl::FullyEncoded))) {
-    info.block(true);
-    return;
-  }
   // A document from outside the app reads files as any local page does, but never the app's own: what it asks for,
   // but for documents to show, goes to the outside key, which serves the disk only.
   const bool outside = LoadsADocument(info) ? !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded))

@@ -69,8 +69,13 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   const QString address = FileAddress(job->requestUrl());
   std::optional<TAppFileResponse> response =
       served.Outside ? served.Resolver->OpenOnDisk(address) : served.Resolver->Open(address);
+  // Not there: the engine's own answer for a missing file (fetch() gets a 404, a page its error page).
+  if (!response && !served.Resolver->Holds(address)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
   if (!response) {
-    // The interceptor let the request through, so the file was there: it is unreadable, or went meanwhile.
+    // There, but unreadable, or gone meanwhile.
     job->reply(QByteArrayLiteral("application/octet-stream"), new TUnreadableBody(job));
     return;
   }
