@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -112,6 +114,21 @@ window.addEventListener('message', function (e) {
       if (request.Path.startsWith("/report?"))
         reports << QJsonDocument::fromJson(QByteArray::fromPercentEncoding(request.Path.mid(8))).object();
     return reports;
+  }
+
+  // A click of the user's at a point of the page, as the engine's own view gets it.
+  void ClickAt(const QPoint &at) {
+    for (QWidget *view : Host->findChildren<QWidget *>()) {
+      QWidget *target = view->inherits("QWebEngineView") ? view->focusProxy() : nullptr;
+      if (!target)
+        continue;
+      QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
   }
 
   bool PageObjectAnswer() {
@@ -562,18 +579,21 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
 
 // The clipboard is a setting of the whole window: a page from elsewhere in a frame of the app's page would share it.
 // Once the app's page shows such a frame the clipboard stays closed to that page (a move within it included), and
-// opens again for the next of the app's pages.
+// opens again for the next of the app's pages. The frame reads nothing, on its own or on the user's click.
 TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
   QGuiApplication::clipboard()->setText("from the desktop");
+  const QByteArray report = "function (r) { fetch('/report?' + encodeURIComponent(JSON.stringify(r))); }";
   Server.Answer("/probe.html", {"text/html",
-                                QByteArray("<!doctype html><body><script>") + PermissionProbe +
-                                    "probe().then(function (r) { fetch('/report?' + "
-                                    "encodeURIComponent(JSON.stringify(r))); });</script></body>",
+                                QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") +
+                                    PermissionProbe + "probe().then(" + report +
+                                    "); document.addEventListener('click', function () { probe().then(" + report +
+                                    "); });</script></body>",
                                 200,
                                 {}});
   const QByteArray probe = QByteArray("<script>") + PermissionProbe + "</script>";
-  Archive.Add("myapp/framed.html", "<!doctype html><body>" + probe +
-                                       QStringLiteral("<iframe src=\"%1\"></iframe></body>")
+  Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
+                                       QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
+                                                      "src=\"%1\"></iframe></body>")
                                            .arg(HtmlAttribute(Server.Url("/probe.html")))
                                            .toUtf8());
   Archive.Add("myapp/plain.html", "<!doctype html><body>" + probe + "</body>");
@@ -592,9 +612,21 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
   EXPECT_EQ(framed.value("copy").toString().toStdString(), "false");
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
   EXPECT_EQ(probeTheAppsPage(), "refused") << "the page showing the frame kept the clipboard";
+  for (int click = 0; click < 100 && ServerReports().size() == 1; ++click) {
+    ClickAt(QPoint(100, 100));
+    test::WaitUntil([this] { return ServerReports().size() > 1; }, 300);
+  }
+  ASSERT_EQ(ServerReports().size(), 2) << "the frame never heard the click";
+  const QJsonObject clicked = ServerReports().last();
+  EXPECT_EQ(clicked.value("clipboardRead").toString().toStdString(), "NotAllowedError");
+  EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
 
+  QGuiApplication::clipboard()->setText("from the desktop");
+
+  bool loaded = false;
+  Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
   Form->Navigate("file:///plain.html");
-  ASSERT_TRUE(test::WaitUntil([this] { return Form->Address().endsWith("/plain.html"); }, 30000));
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded && Form->Address().endsWith("/plain.html"); }, 30000));
   EXPECT_EQ(probeTheAppsPage(), "from the desktop");
 }
 
