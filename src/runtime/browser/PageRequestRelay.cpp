@@ -84,7 +84,8 @@ void TPageRequestRelay::Perform(const QString &messageJson, TAnswer answer) {
   });
   connect(reply, &QNetworkReply::finished, this, [this, reply, uuid, transfer, answer = std::move(answer)] {
     reply->deleteLater();
-    transfer->Body += reply->readAll();
+    if (!transfer->TooLarge)
+      transfer->Body += reply->readAll();
     if (transfer->TooLarge || transfer->Body.size() > MaxAnswerBytes) {
       answer(AnswerJson(uuid, QStringLiteral("httpError"), QStringLiteral("The answer is larger than %1 MiB.").arg(MaxAnswerBytes >> 20)));
       return;
