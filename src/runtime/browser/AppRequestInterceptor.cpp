@@ -50,6 +50,13 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
   else
     return;
+  // A failed answer of the app scheme leaves a fetch() redirected there waiting for its body forever: a request for
+  // a file that is not there is blocked, and ends at once as a network error. A document that is not there goes to
+  // the app scheme all the same, which answers that it was not found: the engine shows its page for a missing file.
+  if (!LoadsADocument(info) && !FResolver->Holds(fileUrl.toString(QUrl::FullyEncoded))) {
+    info.block(true);
+    return;
+  }
   // A document from outside the app reads files as any local page does, but never the app's own: what it asks for,
   // but for documents to show, goes to the outside key, which serves the disk only.
   const bool outside = LoadsADocument(info) ? !FResolver->IsAppDocument(fileUrl.toString(QUrl::FullyEncoded))

@@ -69,7 +69,7 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   const QString address = FileAddress(job->requestUrl());
   std::optional<TAppFileResponse> response =
       served.Outside ? served.Resolver->OpenOnDisk(address) : served.Resolver->Open(address);
-  // Not there: the engine's own answer for a missing file (fetch() gets a 404, a page its error page).
+  // Not there: the engine's own answer for a missing file, its error page (the interceptor sends only documents).
   if (!response && !served.Resolver->Holds(address)) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -375,6 +375,28 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   EXPECT_EQ(Ide.exitCode(), 0);
 }
 
+// A project whose index page is missing shows the engine's page for a missing file, which names the fault.
+TEST_F(IdeProcessTest, PreviewOfAMissingIndexPageSaysItIsNotFound) {
+  const QString app = WriteAppFolder("Gone", "<!doctype html><title>Gone</title>");
+  ASSERT_TRUE(QFile::remove(app + "index.html"));
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Gone.vkr"})) << "no main window appeared";
+  test::TDevTools devTools(port);
+  const auto page =
+      devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/index.html")); },
+                           60000);
+  ASSERT_TRUE(page) << "the debugging port lists no page for the index page";
+  QString shown;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        shown = devTools.Evaluate(*page, QStringLiteral("document.body.innerText")).toString();
+        return shown.contains(QLatin1String("ERR_"));
+      },
+      30000))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QLatin1String("ERR_FILE_NOT_FOUND"))) << shown.toStdString();
+}
+
 // A project from elsewhere whose index page runs commands and writes files at once: opening it runs nothing, the
 // IDE asks once whether to trust its folder, however often the page calls. Refused, nothing runs, also after the
 // next start; trusted, the page runs its operations at once and at every later start, without a question.

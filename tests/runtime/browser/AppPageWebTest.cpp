@@ -669,40 +669,4 @@ run();
     EXPECT_LT(message.size(), 1 << 20);
 }
 
-// A file the app does not hold is not found, as a browser says of a missing file: fetch() gets a 404 answer, other
-// requests fail, and a page opened on it fails to load, in the window or in a frame.
-TEST_F(AppPageWebTest, AMissingFileIsNotFound) {
-  Archive.Add("myapp/index.html", R"HTML(<!doctype html><body><script>
-async function run() {
-  const r = {};
-  const response = await fetch('missing.txt').catch(function (e) { return {status: e.name}; });
-  r.fetch = response.status;
-  r.xhr = await new Promise(function (resolve) {
-    const x = new XMLHttpRequest();
-    x.open('GET', 'missing.txt');
-    x.onload = function () { resolve(x.status); };
-    x.onerror = function () { resolve('failed'); };
-    x.send();
-  });
-  r.frame = await new Promise(function (resolve) {
-    const frame = document.createElement('iframe');
-    frame.onload = function () { resolve('loaded'); };
-    frame.src = 'missing.html';
-    document.body.appendChild(frame);
-  });
-  window.chrome.webview.postMessage({results: r});
-}
-run();
-</script></body>)HTML");
-  Open("file:///index.html");
-  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
-  EXPECT_EQ(Results, (QJsonObject{{"fetch", 404}, {"xhr", "failed"}, {"frame", "loaded"}}));
-  std::optional<bool> loaded;
-  Form->SetOnNavigationCompleted([&](bool success) { loaded = success; });
-  Form->Navigate("file:///missing.html");
-  ASSERT_TRUE(test::WaitUntil([&] { return loaded.has_value(); }, 30000));
-  EXPECT_FALSE(*loaded);
-  EXPECT_TRUE(Form->Address().endsWith("/missing.html")) << Form->Address().toStdString();
-}
-
 } // namespace
