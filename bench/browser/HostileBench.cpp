@@ -175,12 +175,14 @@ int main(int argc, char **argv) {
   QApplication application(argc, argv);
   TEndlessServer server;
   // A text that is the same where a flood sends it: the app's call, and in the bare page a function that takes it.
-  const QString appFlood = FloodScript(QStringLiteral("vkr.call(10001, {text: text})"), QStringLiteral(
-      "r.outcome = r.refused + ' refused, ' + r.answered + ' answered';") + AppReport);
-  const QString bareFlood = FloodScript(QStringLiteral("Promise.resolve(JSON.stringify({text: text}).length)"), QStringLiteral(
-      "r.outcome = r.refused + ' refused, ' + r.answered + ' made';") + BareReport);
+  const QString appFlood =
+      FloodScript(QStringLiteral("vkr.call(10001, {text: text})"),
+                  QStringLiteral("r.outcome = r.refused + ' refused, ' + r.answered + ' answered';") + AppReport);
+  const QString bareFlood =
+      FloodScript(QStringLiteral("Promise.resolve(JSON.stringify({text: text}).length)"),
+                  QStringLiteral("r.outcome = r.refused + ' refused, ' + r.answered + ' made';") + BareReport);
   TAppBrowser app({{QStringLiteral("index.html"), AppPage(QStringLiteral("window.chrome.webview.postMessage({results: "
-                                                                          "{outcome: 'idle'}});"))},
+                                                                         "{outcome: 'idle'}});"))},
                    {QStringLiteral("endless.html"), AppPage(FetchScript(server.Url(), AppReport))},
                    {QStringLiteral("flood.html"), AppPage(appFlood)}});
   TBarePage bare;
@@ -190,18 +192,18 @@ int main(int argc, char **argv) {
   for (int round = 1; round <= 3; ++round) {
     server.TakeSent();
     const TRun relayed = Measure([&] { return app.Run(QStringLiteral("file:///endless.html"), 120000); });
-    const QString relayedSent = QStringLiteral(", server sent %1 MiB").arg(double(server.TakeSent()) / (1 << 20), 0,
-                                                                           'f', 0);
+    const QString relayedSent =
+        QStringLiteral(", server sent %1 MiB").arg(double(server.TakeSent()) / (1 << 20), 0, 'f', 0);
     Print("  app page, through the host's relay:", relayed, qPrintable(relayedSent));
     const TRun own = Measure([&] { return bare.RunHtml(BarePageHtml(FetchScript(server.Url(), BareReport)), 120000); });
-    const QString ownSent = QStringLiteral(", server sent %1 MiB").arg(double(server.TakeSent()) / (1 << 20), 0, 'f', 0);
+    const QString ownSent =
+        QStringLiteral(", server sent %1 MiB").arg(double(server.TakeSent()) / (1 << 20), 0, 'f', 0);
     Print("  bare web view, the engine's own fetch:", own, qPrintable(ownSent));
     std::printf("  round %d\n", round);
   }
   std::printf("40 messages of 128 MiB from the page\n");
-  Print("  app page, to the host:", Measure([&] { return app.Run(QStringLiteral("file:///flood.html"), 600000); }),
-        "");
-  Print("  bare web view, the same messages made:", Measure([&] { return bare.RunHtml(BarePageHtml(bareFlood), 600000); }),
-        "");
+  Print("  app page, to the host:", Measure([&] { return app.Run(QStringLiteral("file:///flood.html"), 600000); }), "");
+  Print("  bare web view, the same messages made:",
+        Measure([&] { return bare.RunHtml(BarePageHtml(bareFlood), 600000); }), "");
   return 0;
 }

@@ -152,8 +152,7 @@ void TBrowserForm::InstallDocumentScript() {
   FScriptsRelayWebRequests = RelaysWebRequests();
   // Only the app's own documents send web requests the host relays.
   scripts.insert(TDocumentScripts::AtDocumentCreation(
-      QStringLiteral("vkr-webview"),
-      TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), FScriptsRelayWebRequests)));
+      QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), FScriptsRelayWebRequests)));
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), BuildDocumentScript()));
 }
 

@@ -115,7 +115,7 @@ private:
   std::map<int, TOnPageObjectAnswer> FPageObjectQueries;
   int FPageObjectQueryCount = 0;
   bool FScriptsRelayWebRequests = false; // what the installed document script was told
-  bool FForeignFrameShown = false;        // by the main frame's document, since it began
+  bool FForeignFrameShown = false;       // by the main frame's document, since it began
   bool FDestroying = false;
   bool FRendererGone = false; // until the next load starts a renderer again
 };

@@ -87,7 +87,8 @@ void TPageRequestRelay::Perform(const QString &messageJson, TAnswer answer) {
     if (!transfer->TooLarge)
       transfer->Body += reply->readAll();
     if (transfer->TooLarge || transfer->Body.size() > MaxAnswerBytes) {
-      answer(AnswerJson(uuid, QStringLiteral("httpError"), QStringLiteral("The answer is larger than %1 MiB.").arg(MaxAnswerBytes >> 20)));
+      answer(AnswerJson(uuid, QStringLiteral("httpError"),
+                        QStringLiteral("The answer is larger than %1 MiB.").arg(MaxAnswerBytes >> 20)));
       return;
     }
     Finished(reply, uuid, transfer->Body, answer);

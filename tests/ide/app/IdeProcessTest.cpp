@@ -382,9 +382,8 @@ TEST_F(IdeProcessTest, PreviewOfAMissingIndexPageSaysItIsNotFound) {
   const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde({app + "Gone.vkr"})) << "no main window appeared";
   test::TDevTools devTools(port);
-  const auto page =
-      devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/index.html")); },
-                           60000);
+  const auto page = devTools.WaitForPage(
+      [](const test::TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/index.html")); }, 60000);
   ASSERT_TRUE(page) << "the debugging port lists no page for the index page";
   QString shown;
   EXPECT_TRUE(test::WaitUntil(

@@ -286,8 +286,8 @@ async function probe() {
 }
 probe();
 </script></body></html>)")
-                                               .arg(service.Url("/"))
-                                               .toUtf8());
+                                              .arg(service.Url("/"))
+                                              .toUtf8());
     Project.IndexHtmlFilePath = folder + "index.html";
     Trusted.TrustedFolders.clear();
     if (row.Trusted)
@@ -308,12 +308,14 @@ probe();
       EXPECT_EQ(r.value("notifications").toString(), "granted");
       EXPECT_EQ(r.value("clipboardRead").toString(), "from the desktop");
       EXPECT_EQ(r.value("paste").toString(), "from the desktop");
-      EXPECT_TRUE(test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by the page"; }, 30000));
+      EXPECT_TRUE(
+          test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by the page"; }, 30000));
     } else {
       EXPECT_EQ(r.value("token").toString(), "TypeError") << "the service's answer was read without its consent";
       EXPECT_EQ(r.value("deleted").toString(), "TypeError");
       EXPECT_FALSE(methods.contains("DELETE")) << methods.join(' ').toStdString();
-      EXPECT_FALSE(origins.contains("none")) << "a request went without its origin: " << methods.join(' ').toStdString();
+      EXPECT_FALSE(origins.contains("none"))
+          << "a request went without its origin: " << methods.join(' ').toStdString();
       EXPECT_EQ(r.value("notifications").toString(), "denied");
       EXPECT_EQ(r.value("clipboardRead").toString(), "NotAllowedError");
       EXPECT_EQ(r.value("paste").toString(), "refused");

@@ -129,15 +129,15 @@ TEST_F(RuntimeProcessTest, APageTheAppDoesNotHoldIsNotFound) {
   const quint16 port = TDevTools::FreePort();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
-  QProcess &app = Start(WriteApp(QStringLiteral("com.example.missing"), "<!DOCTYPE html><title>Index</title>"), {},
-                        environment);
+  QProcess &app =
+      Start(WriteApp(QStringLiteral("com.example.missing"), "<!DOCTYPE html><title>Index</title>"), {}, environment);
   ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
   TDevTools devTools(port);
   const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
   ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
   EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href = 'missing.html'; 'went'")), QJsonValue("went"));
-  const auto missing =
-      devTools.WaitForPage([](const TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/missing.html")); }, 30000);
+  const auto missing = devTools.WaitForPage(
+      [](const TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/missing.html")); }, 30000);
   ASSERT_TRUE(missing) << "the debugging port lists no page for the missing file";
   QString shown;
   EXPECT_TRUE(WaitUntil(

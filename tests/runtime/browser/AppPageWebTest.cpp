@@ -583,13 +583,13 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
 TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
   QGuiApplication::clipboard()->setText("from the desktop");
   const QByteArray report = "function (r) { fetch('/report?' + encodeURIComponent(JSON.stringify(r))); }";
-  Server.Answer("/probe.html", {"text/html",
-                                QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") +
-                                    PermissionProbe + "probe().then(" + report +
-                                    "); document.addEventListener('click', function () { probe().then(" + report +
-                                    "); });</script></body>",
-                                200,
-                                {}});
+  Server.Answer("/probe.html",
+                {"text/html",
+                 QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") + PermissionProbe +
+                     "probe().then(" + report + "); document.addEventListener('click', function () { probe().then(" +
+                     report + "); });</script></body>",
+                 200,
+                 {}});
   const QByteArray probe = QByteArray("<script>") + PermissionProbe + "</script>";
   Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
                                        QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
@@ -663,8 +663,9 @@ run();
 </script></body>)HTML");
   Open("file:///index.html");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
-  EXPECT_EQ(Results, (QJsonObject{{"transport", "undefined"}, {"call", "RangeError"}, {"request", "RangeError"},
-                                  {"after", "answered"}}));
+  EXPECT_EQ(Results,
+            (QJsonObject{
+                {"transport", "undefined"}, {"call", "RangeError"}, {"request", "RangeError"}, {"after", "answered"}}));
   for (const QString &message : Messages)
     EXPECT_LT(message.size(), 1 << 20);
 }
