@@ -385,14 +385,7 @@ TEST_F(IdeProcessTest, PreviewOfAMissingIndexPageSaysItIsNotFound) {
   const auto page = devTools.WaitForPage(
       [](const test::TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/index.html")); }, 60000);
   ASSERT_TRUE(page) << "the debugging port lists no page for the index page";
-  QString shown;
-  EXPECT_TRUE(test::WaitUntil(
-      [&] {
-        shown = devTools.Evaluate(*page, QStringLiteral("document.body.innerText")).toString();
-        return shown.contains(QLatin1String("ERR_"));
-      },
-      30000))
-      << shown.toStdString();
+  const QString shown = devTools.WaitForText(*page, QStringLiteral("ERR_"), 30000);
   EXPECT_TRUE(shown.contains(QLatin1String("ERR_FILE_NOT_FOUND"))) << shown.toStdString();
 }
 

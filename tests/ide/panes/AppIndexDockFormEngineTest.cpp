@@ -267,27 +267,21 @@ TEST_F(AppIndexDockFormEngineTest, AProjectFromElsewhereIsNoMoreThanAWebPage) {
     SCOPED_TRACE(row.Name);
     QGuiApplication::clipboard()->setText("from the desktop");
     const QString folder = Dir.path() + "/" + row.Name + "/";
-    test::WriteAll(folder + "index.html", QStringLiteral(R"(<!doctype html><html><body><script>
+    test::WriteAll(folder + "index.html", QByteArray("<!doctype html><html><body><script>") + test::PermissionProbe +
+                                              QStringLiteral(R"(
 function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
-async function probe() {
-  const r = {};
-  r.token = await settle(fetch('%1token').then(function (x) { return x.text(); }));
-  r.deleted = await settle(fetch('%1data', {method: 'DELETE'}).then(function (x) { return x.text(); }));
-  r.notifications = await settle(Notification.requestPermission());
-  r.clipboardRead = await settle(navigator.clipboard.readText());
-  const field = document.createElement('textarea');
-  document.body.appendChild(field);
-  field.focus();
-  r.paste = document.execCommand('paste') ? field.value : 'refused';
-  field.value = 'replaced by the page';
-  field.select();
-  r.copy = String(document.execCommand('copy'));
+async function run() {
+  const token = await settle(fetch('%1token').then(function (x) { return x.text(); }));
+  const deleted = await settle(fetch('%1data', {method: 'DELETE'}).then(function (x) { return x.text(); }));
+  const r = await probe();
+  r.token = token;
+  r.deleted = deleted;
   document.title = 'probed ' + JSON.stringify(r);
 }
-probe();
+run();
 </script></body></html>)")
-                                              .arg(service.Url("/"))
-                                              .toUtf8());
+                                                  .arg(service.Url("/"))
+                                                  .toUtf8());
     Project.IndexHtmlFilePath = folder + "index.html";
     Trusted.TrustedFolders.clear();
     if (row.Trusted)
@@ -309,7 +303,7 @@ probe();
       EXPECT_EQ(r.value("clipboardRead").toString(), "from the desktop");
       EXPECT_EQ(r.value("paste").toString(), "from the desktop");
       EXPECT_TRUE(
-          test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by the page"; }, 30000));
+          test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by file:"; }, 30000));
     } else {
       EXPECT_EQ(r.value("token").toString(), "TypeError") << "the service's answer was read without its consent";
       EXPECT_EQ(r.value("deleted").toString(), "TypeError");

@@ -139,14 +139,7 @@ TEST_F(RuntimeProcessTest, APageTheAppDoesNotHoldIsNotFound) {
   const auto missing = devTools.WaitForPage(
       [](const TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/missing.html")); }, 30000);
   ASSERT_TRUE(missing) << "the debugging port lists no page for the missing file";
-  QString shown;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        shown = devTools.Evaluate(*missing, QStringLiteral("document.body.innerText")).toString();
-        return shown.contains(QLatin1String("ERR_"));
-      },
-      30000))
-      << shown.toStdString();
+  const QString shown = devTools.WaitForText(*missing, QStringLiteral("ERR_"), 30000);
   EXPECT_TRUE(shown.contains(QLatin1String("ERR_FILE_NOT_FOUND"))) << shown.toStdString();
 }
 

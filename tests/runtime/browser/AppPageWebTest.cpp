@@ -523,34 +523,16 @@ TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTh
 }
 
 // What a page may ask for: the app's own documents get everything, the app's clipboard included; a page from
-// elsewhere shown in the app's window gets what a browser gives a page nobody answered for. Each probe reports what
-// the page saw, the clipboard's text where it could read it.
-const char *PermissionProbe = R"JS(
-async function probe() {
-  function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
-  const r = {};
-  r.notifications = await settle(Notification.requestPermission());
-  r.clipboardRead = await settle(navigator.clipboard.readText());
-  const field = document.createElement('textarea');
-  document.body.appendChild(field);
-  field.focus();
-  r.paste = document.execCommand('paste') ? field.value : 'refused';
-  field.value = 'replaced by ' + location.protocol;
-  field.select();
-  r.copy = String(document.execCommand('copy'));
-  return r;
-}
-)JS";
-
+// elsewhere shown in the app's window gets what a browser gives a page nobody answered for.
 TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
   QGuiApplication::clipboard()->setText("from the desktop");
   Server.Answer("/probe.html", {"text/html",
-                                QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                QByteArray("<!doctype html><body><script>") + test::PermissionProbe +
                                     "probe().then(function (r) { fetch('/report?' + "
                                     "encodeURIComponent(JSON.stringify(r))); });</script></body>",
                                 200,
                                 {}});
-  Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
+  Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + test::PermissionProbe +
                                       "probe().then(function (r) { window.chrome.webview.postMessage({results: r}); "
                                       "});</script></body>");
   // The clipboard is the whole window's: open to the app's page, closed again once the window leaves it.
@@ -585,12 +567,12 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
   const QByteArray report = "function (r) { fetch('/report?' + encodeURIComponent(JSON.stringify(r))); }";
   Server.Answer("/probe.html",
                 {"text/html",
-                 QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") + PermissionProbe +
+                 QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") + test::PermissionProbe +
                      "probe().then(" + report + "); document.addEventListener('click', function () { probe().then(" +
                      report + "); });</script></body>",
                  200,
                  {}});
-  const QByteArray probe = QByteArray("<script>") + PermissionProbe + "</script>";
+  const QByteArray probe = QByteArray("<script>") + test::PermissionProbe + "</script>";
   Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
                                        QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
                                                       "src=\"%1\"></iframe></body>")

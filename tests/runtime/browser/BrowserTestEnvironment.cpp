@@ -36,6 +36,23 @@ TPreparedModule &Prepared() {
 
 } // namespace
 
+const char *const PermissionProbe = R"JS(
+async function probe() {
+  function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
+  const r = {};
+  r.notifications = await settle(Notification.requestPermission());
+  r.clipboardRead = await settle(navigator.clipboard.readText());
+  const field = document.createElement('textarea');
+  document.body.appendChild(field);
+  field.focus();
+  r.paste = document.execCommand('paste') ? field.value : 'refused';
+  field.value = 'replaced by ' + location.protocol;
+  field.select();
+  r.copy = String(document.execCommand('copy'));
+  return r;
+}
+)JS";
+
 // The engine must be prepared before the application object exists.
 void BeforeApplication() { Prepared(); }
 
