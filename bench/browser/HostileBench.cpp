@@ -167,10 +167,7 @@ void Print(const char *what, const TRun &run, const char *detail) {
 } // namespace
 
 int main(int argc, char **argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!PrepareBrowserModule())
+  if (!PrepareBrowserBench())
     return 1;
   QApplication application(argc, argv);
   TEndlessServer server;

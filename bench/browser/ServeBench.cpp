@@ -277,11 +277,7 @@ void PeakMemoryFigure(TAppBrowser &app) {
 } // namespace
 
 int main(int argc, char **argv) {
-  // A line at a time, so that a run's progress shows when its output goes to a file.
-  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!PrepareBrowserModule())
+  if (!PrepareBrowserBench())
     return 1;
   QApplication application(argc, argv);
 
