@@ -8,13 +8,10 @@
 namespace vantorel {
 
 namespace {
-bool LoadsAFrame(const QWebEngineUrlRequestInfo &info) {
-  const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
-  return type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame || type == QWebEngineUrlRequestInfo::ResourceTypeObject;
-}
-
 bool LoadsADocument(const QWebEngineUrlRequestInfo &info) {
-  return info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame || LoadsAFrame(info);
+  const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+  return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame || type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
 } // namespace
 
@@ -29,8 +26,6 @@ bool TAppRequestInterceptor::IsFromOutside(const QUrl &initiator) const {
 
 void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl url = info.requestUrl();
-  if (OnFrameRequest && LoadsAFrame(info))
-    OnFrameRequest(url);
   const bool appScheme = url.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme);
   // Another form's files (another project's preview) are none of this page's business.
   if (appScheme && url.host() != FSchemeKey && url.host() != TAppSchemeHandler::OutsideKey(FSchemeKey)) {

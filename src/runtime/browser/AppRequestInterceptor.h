@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWebEngineUrlRequestInterceptor>
-#include <functional>
 
 namespace vantorel {
 
@@ -18,9 +17,6 @@ public:
   // The resolver must outlive the interceptor.
   TAppRequestInterceptor(const QString &schemeKey, const TAppFileResolver *resolver, QObject *parent);
   void interceptRequest(QWebEngineUrlRequestInfo &info) override;
-
-  // Told the address of every document asked for in a frame, before it loads.
-  std::function<void(const QUrl &url)> OnFrameRequest;
 
 private:
   // Whether a request comes from a document of this form's from outside the app.

@@ -55,10 +55,6 @@ void TBrowserForm::BrowserAfterCreated() {
   if (FProperties.HandleRequests) {
     FSchemeKey = TWebEngineEnvironment::SchemeHandler()->Register(&FResolver);
     FInterceptor = new TAppRequestInterceptor(FSchemeKey, &FResolver, this);
-    FInterceptor->OnFrameRequest = [this](const QUrl &url) {
-      if (!IsAppDocument(url))
-        ForeignFrameRequested();
-    };
     FBrowser->setUrlRequestInterceptor(FInterceptor);
     FBrowser->Resolver = &FResolver;
     FBrowser->SchemeKey = FSchemeKey;
@@ -197,6 +193,11 @@ void TBrowserForm::ConnectBrowserEvents() {
   // The clipboard follows the document in the main frame, set for each navigation as it begins (the engine reports
   // the new address only once the document may already run) and again when the address changes.
   FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { MainFrameNavigationStarts(url); };
+  // A blank or "srcdoc" frame, and a blob, are of the document that made them.
+  FBrowser->OnFrameNavigation = [this](const QUrl &url) {
+    if (!IsAppDocument(url) && url.scheme() != QLatin1String("about") && url.scheme() != QLatin1String("blob"))
+      ForeignFrameRequested();
+  };
   connect(FBrowser, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { SetClipboardAccess(url); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
 }
@@ -359,7 +360,7 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   // Taken by the page the request opened, which began its first load without it: the app's own files go there by
   // their address in the app scheme.
   if (FInterceptor)
-    page->setUrlRequestInterceptor(new TAppRequestInterceptor(FSchemeKey, &FResolver, page));
+    page->setUrlRequestInterceptor(FInterceptor);
   if (!FSchemeKey.isEmpty() && address.scheme() == QLatin1String("file") && IsAppDocument(address))
     page->load(TAppSchemeHandler::SchemeUrl(FSchemeKey, address));
   window->resize(size());

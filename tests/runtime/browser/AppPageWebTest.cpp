@@ -559,25 +559,19 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
   expectForeignRefused(2, "replaced by file:");
 }
 
-// The clipboard is a setting of the whole window: a page from elsewhere in a frame of the app's page would share it.
-// Once the app's page shows such a frame the clipboard stays closed to that page (a move within it included), and
-// opens again for the next of the app's pages. The frame reads nothing, on its own or on the user's click.
+// The clipboard is a setting of the whole window: a page from elsewhere in a frame of the app's page (from the web, or
+// a "data:" frame) would share it. Once the app's page shows such a frame the clipboard stays closed to that page (a
+// move within it included), and opens again for the next of the app's pages. The frame reads nothing, on its own or
+// on the user's click.
 TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
-  QGuiApplication::clipboard()->setText("from the desktop");
-  const QByteArray report = "function (r) { fetch('/report?' + encodeURIComponent(JSON.stringify(r))); }";
-  Server.Answer("/probe.html",
-                {"text/html",
-                 QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") + test::PermissionProbe +
-                     "probe().then(" + report + "); document.addEventListener('click', function () { probe().then(" +
-                     report + "); });</script></body>",
-                 200,
-                 {}});
+  const QByteArray report = "function (r) { fetch('" + Server.Url("/report?").toUtf8() +
+                            "' + encodeURIComponent(JSON.stringify(r)), {mode: 'no-cors'}); }";
+  const QByteArray frame = QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") +
+                           test::PermissionProbe + "probe().then(" + report +
+                           "); document.addEventListener('click', function () { probe().then(" + report +
+                           "); });</script></body>";
+  Server.Answer("/probe.html", {"text/html", frame, 200, {}});
   const QByteArray probe = QByteArray("<script>") + test::PermissionProbe + "</script>";
-  Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
-                                       QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
-                                                      "src=\"%1\"></iframe></body>")
-                                           .arg(HtmlAttribute(Server.Url("/probe.html")))
-                                           .toUtf8());
   Archive.Add("myapp/plain.html", "<!doctype html><body>" + probe + "</body>");
   const auto probeTheAppsPage = [this] {
     Results = QJsonObject();
@@ -586,25 +580,43 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
     EXPECT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the app's page never reported";
     return Results.value("paste").toString().toStdString();
   };
-  Open("file:///framed.html");
-  ASSERT_TRUE(test::WaitUntil([this] { return ServerReports().size() == 1; }, 30000)) << "the frame never reported";
-  const QJsonObject framed = ServerReports().first();
-  EXPECT_EQ(framed.value("clipboardRead").toString().toStdString(), "NotAllowedError");
-  EXPECT_EQ(framed.value("paste").toString().toStdString(), "refused");
-  EXPECT_EQ(framed.value("copy").toString().toStdString(), "false");
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
-  EXPECT_EQ(probeTheAppsPage(), "refused") << "the page showing the frame kept the clipboard";
-  for (int click = 0; click < 100 && ServerReports().size() == 1; ++click) {
-    ClickAt(QPoint(100, 100));
-    test::WaitUntil([this] { return ServerReports().size() > 1; }, 300);
+  const struct {
+    const char *Name;
+    QString Source;
+  } rows[] = {
+      {"web page", Server.Url("/probe.html")},
+      {"data: frame", "data:text/html," + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(frame)))},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    QGuiApplication::clipboard()->setText("from the desktop");
+    Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
+                                         QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
+                                                        "src=\"%1\"></iframe></body>")
+                                             .arg(HtmlAttribute(row.Source))
+                                             .toUtf8());
+    const qsizetype reports = ServerReports().size();
+    Form->Navigate("file:///framed.html");
+    Form->InitializeBrowser();
+    ASSERT_TRUE(test::WaitUntil([&] { return ServerReports().size() == reports + 1; }, 30000))
+        << "the frame never reported";
+    const QJsonObject framed = ServerReports().last();
+    EXPECT_NE(framed.value("clipboardRead").toString().toStdString(), "from the desktop");
+    EXPECT_EQ(framed.value("paste").toString().toStdString(), "refused");
+    EXPECT_EQ(framed.value("copy").toString().toStdString(), "false");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
+    EXPECT_EQ(probeTheAppsPage(), "refused") << "the page showing the frame kept the clipboard";
+    for (int click = 0; click < 100 && ServerReports().size() == reports + 1; ++click) {
+      ClickAt(QPoint(100, 100));
+      test::WaitUntil([&] { return ServerReports().size() > reports + 1; }, 300);
+    }
+    ASSERT_EQ(ServerReports().size(), reports + 2) << "the frame never heard the click";
+    const QJsonObject clicked = ServerReports().last();
+    EXPECT_NE(clicked.value("clipboardRead").toString().toStdString(), "from the desktop");
+    EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
   }
-  ASSERT_EQ(ServerReports().size(), 2) << "the frame never heard the click";
-  const QJsonObject clicked = ServerReports().last();
-  EXPECT_EQ(clicked.value("clipboardRead").toString().toStdString(), "NotAllowedError");
-  EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
 
   QGuiApplication::clipboard()->setText("from the desktop");
-
   bool loaded = false;
   Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
   Form->Navigate("file:///plain.html");

@@ -38,10 +38,14 @@ TPreparedModule &Prepared() {
 
 const char *const PermissionProbe = R"JS(
 async function probe() {
-  function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
+  // A page that is no secure context has neither interface: it fails as a call refused.
+  function settle(call) {
+    return new Promise(function (resolve) { resolve(call()); })
+      .then(function (v) { return String(v); }, function (e) { return e.name; });
+  }
   const r = {};
-  r.notifications = await settle(Notification.requestPermission());
-  r.clipboardRead = await settle(navigator.clipboard.readText());
+  r.notifications = await settle(function () { return Notification.requestPermission(); });
+  r.clipboardRead = await settle(function () { return navigator.clipboard.readText(); });
   const field = document.createElement('textarea');
   document.body.appendChild(field);
   field.focus();
