@@ -21,6 +21,13 @@ TBrowserModule &Module() {
 }
 } // namespace
 
+bool PrepareBrowserBench() {
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  return PrepareBrowserModule();
+}
+
 bool PrepareBrowserModule() {
   TWebEngineOptions options;
   static QTemporaryDir userData;

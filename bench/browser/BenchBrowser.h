@@ -20,6 +20,9 @@ namespace vantorel::bench {
 // Loads and prepares the browser-host module of the build; call before the application object exists.
 // False (with the reason printed) when the engine cannot run here.
 bool PrepareBrowserModule();
+// The start of a browser benchmark, before its application object: output a line at a time (a run's progress shows
+// when it goes to a file), the offscreen platform unless one is named, and PrepareBrowserModule.
+bool PrepareBrowserBench();
 // The module PrepareBrowserModule prepared.
 const TBrowserModule &BrowserModule();
 

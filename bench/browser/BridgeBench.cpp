@@ -100,11 +100,7 @@ double CallsPerSecond(const QJsonObject &results) {
 } // namespace
 
 int main(int argc, char **argv) {
-  // A line at a time, so that a run's progress shows when its output goes to a file.
-  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!PrepareBrowserModule())
+  if (!PrepareBrowserBench())
     return 1;
   QApplication application(argc, argv);
   TAppBrowser app({{QStringLiteral("index.html"), Fill(AppPage).toUtf8()}});

@@ -9,6 +9,7 @@
 #include "BarePage.h"
 #include "BenchBrowser.h"
 #include "LoadingRoundTrips.h"
+#include "ProcessMemory.h"
 #include "shared/archive/ArchivePassword.h"
 #include "shared/archive/TraditionalCipher.h"
 #include "shared/core/StrUtils.h"
@@ -212,23 +213,6 @@ double MedianOf(const std::vector<TServed> &runs, double TServed::*figure) {
   return Median(values);
 }
 
-// A figure of this process's memory in KiB from its status: "VmRSS:" now, "VmHWM:" the peak since ResetPeakMemory.
-qint64 MemoryKB(const char *field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith(field))
-      return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-  return 0;
-}
-
-void ResetPeakMemory() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-    std::printf("  cannot reset the peak memory figure: the peak below counts from the start\n");
-}
-
 // The decrypt loop on `threads` threads at once, each over a 20 MB buffer of its own: MB/s of them all together,
 // what the machine allows serving several files at once.
 double ParallelDecryptMBps(int threads) {
@@ -283,21 +267,17 @@ void ServingFigures(TAppBrowser &app, double decryptLimit) {
 // first large file the app serves, so no memory of an earlier one is counted as idle.
 void PeakMemoryFigure(TAppBrowser &app) {
   Serve(app, QStringLiteral("idle"));
-  const qint64 idleKB = MemoryKB("VmRSS:");
-  ResetPeakMemory();
+  const qint64 idleKB = OwnMemoryKB("VmRSS:");
+  ResetOwnPeakMemory();
   const TServed huge = Serve(app, QStringLiteral("huge"));
   std::printf("200 MB file served from the idle app: %.0f MB/s, peak memory %.1f MB above idle (%.0f MB idle)\n",
-              huge.MBps, (MemoryKB("VmHWM:") - idleKB) / 1024.0, idleKB / 1024.0);
+              huge.MBps, (OwnMemoryKB("VmHWM:") - idleKB) / 1024.0, idleKB / 1024.0);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  // A line at a time, so that a run's progress shows when its output goes to a file.
-  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!PrepareBrowserModule())
+  if (!PrepareBrowserBench())
     return 1;
   QApplication application(argc, argv);
 

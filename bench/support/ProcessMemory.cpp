@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <cstdio>
 
 namespace vantorel::bench {
 
@@ -14,6 +15,22 @@ QByteArray ReadProcFile(qint64 pid, const char *name) {
 }
 
 } // namespace
+
+qint64 OwnMemoryKB(const char *field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+void ResetOwnPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    std::printf("  cannot reset the peak memory figure: the peak below counts from the start\n");
+}
 
 QList<qint64> ProcessTree(qint64 root) {
   QHash<qint64, qint64> parents;

@@ -19,4 +19,8 @@ QList<qint64> ProcessTree(qint64 root);
 TProcessMemory MemoryOf(const QList<qint64> &processes);
 inline TProcessMemory TreeMemory(qint64 root) { return MemoryOf(ProcessTree(root)); }
 
+// A figure of this process's memory in KiB from its status: "VmRSS:" now, "VmHWM:" the peak since ResetOwnPeakMemory.
+qint64 OwnMemoryKB(const char *field);
+void ResetOwnPeakMemory();
+
 } // namespace vantorel::bench

@@ -51,6 +51,17 @@ std::optional<TDevToolsPage> TDevTools::WaitForPage(const std::function<bool(con
   return std::nullopt;
 }
 
+QString TDevTools::WaitForText(const TDevToolsPage &page, const QString &part, int timeoutMs) {
+  QString text;
+  WaitUntil(
+      [&] {
+        text = Evaluate(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+        return text.contains(part);
+      },
+      timeoutMs);
+  return text;
+}
+
 QJsonValue TDevTools::Evaluate(const TDevToolsPage &page, const QString &expression, int timeoutMs) {
   FError.clear();
   QWebSocket socket;

@@ -31,6 +31,9 @@ public:
   std::optional<TDevToolsPage> WaitForPage(const std::function<bool(const TDevToolsPage &)> &match, int timeoutMs);
   // The expression's value (promises awaited); Undefined on failure, with Error() saying why.
   QJsonValue Evaluate(const TDevToolsPage &page, const QString &expression, int timeoutMs = 10000);
+  // The page's text once it holds part (an engine's error page, say, which shows after its address); what it held
+  // last when it never did.
+  QString WaitForText(const TDevToolsPage &page, const QString &part, int timeoutMs);
   QString Error() const { return FError; }
 
 private:

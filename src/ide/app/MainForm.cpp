@@ -149,6 +149,10 @@ void TMainForm::setupUI() {
   setupCommands();
   connect(FAppsModule.get(), &TAppsModule::AppsChanged, this, &TMainForm::UpdateActions);
   connect(FAppsModule.get(), &TAppsModule::RecentFilesChanged, this, &TMainForm::UpdateRecentFilesToolbarItems);
+  connect(FAppsModule.get(), &TAppsModule::Information, this, [this](const QString &line) {
+    FMessagesForm->Info(line);
+    FDockSite->ShowPanel(Panel(TDockPanelId::Messages));
+  });
   connect(FDockSite, &TDockSite::PanelsChanged, this, &TMainForm::UpdateActions);
   UpdateActions();
 }

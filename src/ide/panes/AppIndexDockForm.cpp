@@ -176,11 +176,12 @@ void TAppIndexDockForm::FolderTrusted() {
   GoHomeActionExecute();
 }
 
-// The page object's desktop operations, and the files outside the project's folder (by an absolute address, or a
-// link in the folder leading out of it), which the page could read and send anywhere.
+// The page object's desktop operations, and what a page from the web does not get either: the files outside the
+// project's folder (by an absolute address, or a link leading out of it), which the page could read and send
+// anywhere, web requests made by the IDE, permissions and the clipboard.
 void TAppIndexDockForm::SetDesktopAllowed(bool allowed) {
   FBrowserExternalModule->DesktopAllowed = allowed;
-  FBrowserForm->Properties().ServesOutsideAppDir = allowed;
+  FBrowserForm->Properties().Restricted = !allowed;
 }
 
 void TAppIndexDockForm::UpdateActions() {

@@ -53,6 +53,11 @@ TAppModule *TAppsModule::OpenApp(const QString &filePath) {
   }
   TAppModule *app = AddApp(new TAppModule(*this, FSite, FAppImage, std::move(*project), FPreviewHost));
   app->DockForm()->ApplyDesignLayout();
+  // The preview shows the engine's not-found page, which does not say which file it wanted.
+  const QString indexPage = app->Project().IndexHtmlFilePath;
+  if (!QFileInfo(indexPage).isFile())
+    emit Information(
+        TStrUtils::FormatStr(Tr("The index page %s does not exist."), QDir::toNativeSeparators(indexPage)));
   UpdateAppInfo();
   FRecentFiles.AddToRecents(app->FilePath());
   emit RecentFilesChanged();

@@ -54,6 +54,8 @@ signals:
   void RecentFilesChanged();
   // A project was added or removed, or the current one changed.
   void AppsChanged();
+  // A line for the program's messages.
+  void Information(const QString &line);
 
 private:
   TAppModule *FindOpenApp(const QString &canonicalPath) const;

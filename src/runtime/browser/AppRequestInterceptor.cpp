@@ -55,9 +55,10 @@ void TAppRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     fileUrl = QUrl(TAppSchemeHandler::FileAddress(url));
   else
     return;
-  // A failed answer of the app scheme leaves a redirected fetch() waiting for its body forever; a blocked
-  // request ends at once, as a network error.
-  if (!FResolver->Holds(fileUrl.toString(QUrl::FullyEncoded))) {
+  // A failed answer of the app scheme leaves a fetch() redirected there waiting for its body forever: a request for
+  // a file that is not there is blocked, and ends at once as a network error. A document that is not there goes to
+  // the app scheme all the same, which answers that it was not found: the engine shows its page for a missing file.
+  if (!LoadsADocument(info) && !FResolver->Holds(fileUrl.toString(QUrl::FullyEncoded))) {
     info.block(true);
     return;
   }

@@ -147,8 +147,13 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   }
   std::optional<TAppFileResponse> response =
       diskOnly ? served.Resolver->OpenOnDisk(address) : served.Resolver->Open(address);
+  // Not there: the engine's own answer for a missing file, its error page (the interceptor sends only documents).
+  if (!response && !served.Resolver->Holds(address)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
   if (!response) {
-    // The interceptor let the request through, so the file was there: it is unreadable, or went meanwhile.
+    // There, but unreadable, or gone meanwhile.
     job->reply(QByteArrayLiteral("application/octet-stream"), new TUnreadableBody(job));
     return;
   }

@@ -63,7 +63,6 @@ void TBrowserForm::BrowserAfterCreated() {
     FBrowser->Resolver = &FResolver;
     FBrowser->SchemeKey = FSchemeKey;
   }
-  InstallDocumentScript();
   if (FBrowserWindow->focusPolicy() != Qt::NoFocus)
     FBrowserWindow->setFocus();
   ApplySettings();
@@ -71,13 +70,19 @@ void TBrowserForm::BrowserAfterCreated() {
   FTransport = new TWebMessageTransport(this);
   if (ServesPageObject())
     FRequestRelay = new TPageRequestRelay(this);
+  InstallDocumentScript();
   FTransport->OnMessage = [this](const QString &messageJson) {
     // The page script gives the transport to the app's own documents only; a document that got hold of it
     // anyway is turned away here by its address.
     if (!PageIsTrustedByTheHost())
       return;
     if (FRequestRelay && TPageRequestRelay::IsRequest(messageJson)) {
-      FRequestRelay->Perform(messageJson, [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); });
+      const auto answer = [this](const QString &answerJson) { PostWebMessageAsJson(answerJson); };
+      // A restricted page's document script makes its own requests; one that asks the host anyway is refused.
+      if (RelaysWebRequests())
+        FRequestRelay->Perform(messageJson, answer);
+      else
+        TPageRequestRelay::Refuse(messageJson, answer);
       return;
     }
     if (FOnWebMessageReceived)
@@ -136,17 +141,36 @@ QString TBrowserForm::BuildDocumentScript() const {
   return script;
 }
 
+bool TBrowserForm::RelaysWebRequests() const { return FRequestRelay && !FProperties.Restricted; }
+
+// Again whenever the host's relay is switched on or off, for the documents that begin from then on.
 void TBrowserForm::InstallDocumentScript() {
   QWebEngineScriptCollection &scripts = FBrowser->scripts();
+  for (const QString &name : {QStringLiteral("vkr-webview"), QStringLiteral("vkr-document")})
+    for (const QWebEngineScript &script : scripts.find(name))
+      scripts.remove(script);
+  FScriptsRelayWebRequests = RelaysWebRequests();
   // Only the app's own documents send web requests the host relays.
   scripts.insert(TDocumentScripts::AtDocumentCreation(
-      QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), ServesPageObject())));
+      QStringLiteral("vkr-webview"), TDocumentScripts::Webview(AppOrigin(), SchemeOrigin(), FScriptsRelayWebRequests)));
   // Not in the frame that starts a "file:" page's workers: the app's own script would run a second time there.
   const QString header = SchemeOrigin().isEmpty() ? QString()
                                                   : QStringLiteral("// ==UserScript==\n// @exclude %1/\n"
                                                                    "// ==/UserScript==\n")
                                                         .arg(SchemeOrigin());
   scripts.insert(TDocumentScripts::AtDocumentCreation(QStringLiteral("vkr-document"), header + BuildDocumentScript()));
+}
+
+void TBrowserForm::MainFrameNavigationStarts(const QUrl &url) {
+  if (FScriptsRelayWebRequests != RelaysWebRequests())
+    InstallDocumentScript();
+  FForeignFrameShown = false;
+  SetClipboardAccess(url);
+}
+
+void TBrowserForm::ForeignFrameRequested() {
+  FForeignFrameShown = true;
+  SetClipboardAccess(QUrl());
 }
 
 void TBrowserForm::ApplySettings() {
@@ -175,12 +199,15 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
-  // The clipboard is a setting of the whole page: it follows the document in the main frame, set for each
-  // navigation as it begins (the engine reports the new address only once the document may already run) and again
-  // when the address changes.
-  FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); };
-  connect(FBrowser, &QWebEnginePage::urlChanged, this,
-          [this](const QUrl &url) { SetClipboardAccess(IsAppDocument(url)); });
+  // The clipboard follows the document in the main frame, set for each navigation as it begins (the engine reports
+  // the new address only once the document may already run) and again when the address changes.
+  FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { MainFrameNavigationStarts(url); };
+  // A blank or "srcdoc" frame, and a blob, are of the document that made them.
+  FBrowser->OnFrameNavigation = [this](const QUrl &url) {
+    if (!IsAppDocument(url) && url.scheme() != QLatin1String("about") && url.scheme() != QLatin1String("blob"))
+      ForeignFrameRequested();
+  };
+  connect(FBrowser, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { SetClipboardAccess(url); });
   connect(FBrowserWindow, &QWidget::customContextMenuRequested, this, &TBrowserForm::ShowContextMenu);
 }
 
@@ -193,7 +220,7 @@ void TBrowserForm::Navigate(const QString &address) {
     FProperties.StartPageURL = address;
     return;
   }
-  SetClipboardAccess(IsAppDocument(url));
+  MainFrameNavigationStarts(url);
   if (!FBrowser->OpenAppFile(url))
     FBrowser->load(url);
 }
@@ -351,13 +378,18 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
 
 // Local files are the app's own here: the interceptor moves any other to a host of its own in the app scheme.
 bool TBrowserForm::IsOwnOrigin(const QUrl &origin) const {
+  if (FProperties.Restricted)
+    return false;
   if (origin.scheme() == QLatin1String("file"))
     return origin.host().isEmpty();
   return !FSchemeKey.isEmpty() && origin.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) &&
          origin.host() == FSchemeKey;
 }
 
-void TBrowserForm::SetClipboardAccess(bool allowed) {
+// The clipboard is a setting of the whole page, frames included: open only to the app's own document in the main
+// frame, and closed to it for good once it shows a frame from elsewhere, which would share it.
+void TBrowserForm::SetClipboardAccess(const QUrl &document) {
+  const bool allowed = !FProperties.Restricted && !FForeignFrameShown && IsAppDocument(document);
   QWebEngineSettings *settings = FBrowser->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, allowed);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, allowed);

@@ -81,10 +81,13 @@ private:
   void BrowserProcessFailed();
   void BrowserHistoryChanged();
   void BrowserNewWindowRequested(QWebEngineNewWindowRequest &request);
-  // The origins that get every permission and the clipboard: the app's own documents (in the IDE's page panes,
-  // its own local pages). Every other origin gets what a browser gives any page.
+  // The origins that get every permission: the app's own documents (in the IDE's page panes, its own local pages),
+  // none in a restricted form. Every other origin gets what a browser gives any page.
   bool IsOwnOrigin(const QUrl &origin) const;
-  void SetClipboardAccess(bool allowed);
+  void SetClipboardAccess(const QUrl &document);
+  bool RelaysWebRequests() const;
+  void MainFrameNavigationStarts(const QUrl &url);
+  void ForeignFrameRequested();
   void ShowContextMenu(const QPoint &position);
   bool HandleDebugKey(QEvent *event);
 
@@ -112,6 +115,8 @@ private:
   // Page-object questions waiting for the document; answered false when its renderer goes.
   std::map<int, TOnPageObjectAnswer> FPageObjectQueries;
   int FPageObjectQueryCount = 0;
+  bool FScriptsRelayWebRequests = false; // what the installed document script was told
+  bool FForeignFrameShown = false;       // by the main frame's document, since it began
   bool FDestroying = false;
   bool FRendererGone = false; // until the next load starts a renderer again
 };

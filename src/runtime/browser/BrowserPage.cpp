@@ -85,7 +85,12 @@ void TBrowserPage::ShowReadPage(const TReadPage &page) {
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
   // Typed loads are the host's own: Navigate, which opens the app's files itself, and a page shown from its bytes.
-  if (!isMainFrame || type == NavigationTypeTyped)
+  if (!isMainFrame) {
+    if (OnFrameNavigation)
+      OnFrameNavigation(url);
+    return true;
+  }
+  if (type == NavigationTypeTyped)
     return true;
   if (OnMainFrameNavigation)
     OnMainFrameNavigation(url);

@@ -27,6 +27,8 @@ public:
   // Told the address of each navigation of the main frame that the page itself begins (links, scripts, history),
   // before anything of the new document runs.
   std::function<void(const QUrl &url)> OnMainFrameNavigation;
+  // Told the address of each navigation of any other frame, before anything of its document runs.
+  std::function<void(const QUrl &url)> OnFrameNavigation;
 
   // Whether bytes of this MIME type fit the engine's limit for content given directly.
   static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);

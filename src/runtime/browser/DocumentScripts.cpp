@@ -1,6 +1,7 @@
 #include "runtime/browser/DocumentScripts.h"
 #include "shared/core/StrUtils.h"
 #include "runtime/browser/WebEngineEnvironment.h"
+#include "runtime/browser/WebMessageTransport.h"
 #include "runtime/host/BrowserFormInterface.h"
 
 #include <QFile>
@@ -43,6 +44,7 @@ QString TDocumentScripts::Webview(const QString &appOrigin, const QString &frame
   webview.replace(QLatin1String("@FRAME_ORIGIN@"), literal(frameOrigin));
   webview.replace(QLatin1String("@RELAY_WEB_REQUESTS@"),
                   relayWebRequests ? QStringLiteral("true") : QStringLiteral("false"));
+  webview.replace(QLatin1String("@MAX_MESSAGE_LENGTH@"), QString::number(TWebMessageTransport::MaxMessageLength));
   return QStringLiteral("(function () {\n") + webview + QStringLiteral("\n})();");
 }
 

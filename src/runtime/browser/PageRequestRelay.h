@@ -17,12 +17,16 @@ namespace vantorel {
 // Request:  {"httpRequest": {"method", "url", "headers": [[name, value]...], "body": base64 or null}, "uuid": id}
 // Answer:   {"uuid": id, "httpResponse": {"status", "statusText", "url", "headers": [[name, value]...], "body":
 // base64}}
-//           or {"uuid": id, "httpError": text} when no response came (bad address, refused connection).
+//           or {"uuid": id, "httpError": text} when no response came (bad address, refused connection) or it was
+//           larger than MaxAnswerBytes.
 class TPageRequestRelay : public QObject {
   Q_OBJECT
 
 public:
   using TAnswer = std::function<void(const QString &answerJson)>;
+
+  // The largest body handed to a page: what it is sent in is several times larger on both sides.
+  static constexpr qint64 MaxAnswerBytes = 32 << 20;
 
   explicit TPageRequestRelay(QObject *parent);
 
@@ -30,9 +34,14 @@ public:
   static bool IsRequest(const QString &messageJson);
   // Starts the request; answer is called once, later, unless the relay is destroyed first.
   void Perform(const QString &messageJson, TAnswer answer);
+  // Answers the request at once as one that got no response.
+  static void Refuse(const QString &messageJson, const TAnswer &answer);
 
 private:
-  void Finished(QNetworkReply *reply, const QString &uuid, const TAnswer &answer);
+  struct TTransfer;
+
+  static QString UuidOf(const QJsonObject &message);
+  void Finished(QNetworkReply *reply, const QString &uuid, const QByteArray &body, const TAnswer &answer);
 
   QNetworkAccessManager *FNetwork;
 };

@@ -15,6 +15,9 @@ void TWebMessageTransport::Send(const QString &json) {
 }
 
 QVariant TWebMessageTransport::post(const QString &messageJson) {
+  // The page script refuses such a message before it is sent; one that comes anyway is dropped unread.
+  if (messageJson.size() > MaxMessageLength)
+    return QStringList();
   const QPointer<TWebMessageTransport> guard(this);
   FAnswers.emplace_back();
   try {

@@ -18,6 +18,9 @@ class TWebMessageTransport : public QObject {
 public:
   using TOnMessage = std::function<void(const QString &messageJson)>;
 
+  // The longest message taken, in characters of its JSON text: a page that sends more is not answered.
+  static constexpr qsizetype MaxMessageLength = 32 << 20;
+
   explicit TWebMessageTransport(QObject *parent = nullptr);
 
   TOnMessage OnMessage;

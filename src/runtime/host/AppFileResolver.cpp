@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace vantorel {
 
@@ -141,11 +142,19 @@ std::optional<TAppFileResponse> TAppFileResolver::OpenOnDisk(const QString &addr
 std::optional<QString> TAppFileResolver::DiskPath(const QString &path) const {
   const QString &folder = FProperties.AppDirPath;
   if (!folder.isEmpty() && QFileInfo(folder + path).isFile() &&
-      (FProperties.ServesOutsideAppDir || InsideAppDir(folder + path)))
+      (!FProperties.Restricted || (InsideAppDir(folder + path) && HasOneLink(folder + path))))
     return folder + path;
-  if (FProperties.ServesOutsideAppDir && QFileInfo(QLatin1Char('/') + path).isFile())
+  if (!FProperties.Restricted && QFileInfo(QLatin1Char('/') + path).isFile())
     return QLatin1Char('/') + path;
   return std::nullopt;
+}
+
+// A hard link in a folder from elsewhere may be a second name of any file of the user's that the folder's
+// filesystem holds: its place tells nothing of where its bytes belong.
+bool TAppFileResolver::HasOneLink(const QString &filePath) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(filePath).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_nlink == 1;
 }
 
 std::optional<QByteArray> TAppFileResolver::ReadFromDisk(const QString &path) const {

@@ -59,10 +59,11 @@ private:
   bool HasArchive() const;
   bool ListsMember(const QString &path) const;
   QString MemberName(const QString &path) const;
-  // The file of the folder for path, else the path itself as an absolute one; with ServesOutsideAppDir off, only a
-  // file of the folder that lies inside it (links followed).
+  // The file of the folder for path, else the path itself as an absolute one; when restricted, only a file of the
+  // folder that lies inside it (links followed) and has no other name.
   std::optional<QString> DiskPath(const QString &path) const;
   bool InsideAppDir(const QString &filePath) const;
+  static bool HasOneLink(const QString &filePath);
   std::optional<QByteArray> ReadFromDisk(const QString &path) const;
   // The large file of the folders for path, open; nothing when it is small or not there.
   std::unique_ptr<QIODevice> OpenLargeFile(const QString &path) const;

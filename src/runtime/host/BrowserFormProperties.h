@@ -23,7 +23,10 @@ struct TBrowserFormProperties {
   bool AllowContextMenu = false;   // the browser's default context menu
   QString StartPageURL;            // opened once the browser exists
   bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
-  bool ServesOutsideAppDir = true; // also files outside AppDirPath: absolute paths, links leading out of it
+  // An untrusted project's preview, no more powerful than a page from the web: only the regular files of AppDirPath
+  // with one link each (no absolute paths, no links leading out of it), no web requests made by the host, no
+  // permission and no clipboard.
+  bool Restricted = false;
   // The web storage (local storage, databases, cookies, cache) of the form's pages: empty for the program's own;
   // otherwise one of its own, kept across starts under that name (letters and digits only) beside the program's.
   QString StorageName;

@@ -469,6 +469,20 @@ TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   EXPECT_EQ(Ide.exitCode(), 0);
 }
 
+// A project whose index page is missing shows the engine's page for a missing file, which names the fault.
+TEST_F(IdeProcessTest, PreviewOfAMissingIndexPageSaysItIsNotFound) {
+  const QString app = WriteAppFolder("Gone", "<!doctype html><title>Gone</title>");
+  ASSERT_TRUE(QFile::remove(app + "index.html"));
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Gone.vkr"})) << "no main window appeared";
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage(
+      [](const test::TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/index.html")); }, 60000);
+  ASSERT_TRUE(page) << "the debugging port lists no page for the index page";
+  const QString shown = devTools.WaitForText(*page, QStringLiteral("ERR_"), 30000);
+  EXPECT_TRUE(shown.contains(QLatin1String("ERR_FILE_NOT_FOUND"))) << shown.toStdString();
+}
+
 // Without a session runtime folder (su, some remote sessions), another user who made the IDE's folder in the
 // temporary folder first, with a socket listening in it, gets nothing: the IDE starts on its own and opens its
 // project, and no start talks to that socket.

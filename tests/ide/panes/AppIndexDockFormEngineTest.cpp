@@ -8,14 +8,19 @@
 #include "runtime/host/BrowserFormInterface.h"
 #include "shared/config/TrustedProjectsConfig.h"
 #include "shared/project/AppProject.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
-#include <QPushButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -293,6 +298,77 @@ new Promise(done => {
   EXPECT_EQ(show("downloaded"), "storage none|none") << "read another project's storage";
   EXPECT_EQ(show("mine"), "storage mine|mine");
   EXPECT_EQ(show("downloaded"), "storage downloaded|downloaded");
+}
+
+// The preview of a folder from elsewhere is no more than a page from the web: its requests to a local service go by
+// the engine's rules (with their origin; no answer read without the server's consent, no DELETE sent without it),
+// it is granted no permission and it reaches no clipboard. A trusted folder's pages keep what the app's own pages
+// get: requests made by the host, permissions and the clipboard.
+TEST_F(AppIndexDockFormEngineTest, AProjectFromElsewhereIsNoMoreThanAWebPage) {
+  test::TLoopbackHttpServer service;
+  ASSERT_TRUE(service.IsListening());
+  service.Answer("/token", {"text/plain", "the token", 200, {}});
+  service.Answer("/data", {"text/plain", "wiped", 200, {}});
+  const struct {
+    const char *Name;
+    bool Trusted;
+  } rows[] = {{"trusted", true}, {"from elsewhere", false}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    QGuiApplication::clipboard()->setText("from the desktop");
+    const QString folder = Dir.path() + "/" + row.Name + "/";
+    test::WriteAll(folder + "index.html", QByteArray("<!doctype html><html><body><script>") + test::PermissionProbe +
+                                              QStringLiteral(R"(
+function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
+async function run() {
+  const token = await settle(fetch('%1token').then(function (x) { return x.text(); }));
+  const deleted = await settle(fetch('%1data', {method: 'DELETE'}).then(function (x) { return x.text(); }));
+  const r = await probe();
+  r.token = token;
+  r.deleted = deleted;
+  document.title = 'probed ' + JSON.stringify(r);
+}
+run();
+</script></body></html>)")
+                                                  .arg(service.Url("/"))
+                                                  .toUtf8());
+    Project.IndexHtmlFilePath = folder + "index.html";
+    Trusted.TrustedFolders.clear();
+    if (row.Trusted)
+      Trusted.Trust(folder);
+    const qsizetype requestsBefore = service.Requests().size();
+    StartPreview();
+    ASSERT_TRUE(test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("probed "); }, 30000)) << State();
+    const QJsonObject r = QJsonDocument::fromJson(Browser().DocumentTitle().mid(7).toUtf8()).object();
+    QStringList methods, origins;
+    for (const auto &request : service.Requests().mid(requestsBefore)) {
+      methods << request.Method;
+      origins << request.Headers.value("origin", "none");
+    }
+    if (row.Trusted) {
+      EXPECT_EQ(r.value("token").toString(), "the token");
+      EXPECT_EQ(r.value("deleted").toString(), "wiped");
+      EXPECT_EQ(methods, QStringList({"GET", "DELETE"}));
+      EXPECT_EQ(r.value("notifications").toString(), "granted");
+      EXPECT_EQ(r.value("clipboardRead").toString(), "from the desktop");
+      EXPECT_EQ(r.value("paste").toString(), "from the desktop");
+      EXPECT_TRUE(
+          test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by file:"; }, 30000));
+    } else {
+      EXPECT_EQ(r.value("token").toString(), "TypeError") << "the service's answer was read without its consent";
+      EXPECT_EQ(r.value("deleted").toString(), "TypeError");
+      EXPECT_FALSE(methods.contains("DELETE")) << methods.join(' ').toStdString();
+      EXPECT_FALSE(origins.contains("none"))
+          << "a request went without its origin: " << methods.join(' ').toStdString();
+      EXPECT_EQ(r.value("notifications").toString(), "denied");
+      EXPECT_EQ(r.value("clipboardRead").toString(), "NotAllowedError");
+      EXPECT_EQ(r.value("paste").toString(), "refused");
+      EXPECT_EQ(r.value("copy").toString(), "false");
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
+    }
+    delete Form;
+    Form = nullptr;
+  }
 }
 
 // Back and forward are enabled as the history allows; Home returns to the index page, which keeps its page object.

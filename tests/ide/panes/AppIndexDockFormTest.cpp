@@ -241,7 +241,7 @@ TEST_F(AppIndexDockFormTest, UntrustedProjectIsRefusedAtOnceAndTrustedOnlyFromTh
   EXPECT_TRUE(other->BrowserExternalModule()->DesktopAllowed);
   EXPECT_EQ(Fake->Navigated.size(), navigated + 1) << "the index page did not open again";
   EXPECT_EQ(otherFake->Navigated.size(), otherNavigated + 1) << "the other preview of the folder did not learn it";
-  EXPECT_TRUE(Fake->Properties().ServesOutsideAppDir);
+  EXPECT_FALSE(Fake->Properties().Restricted);
 }
 
 // Each project folder gets web storage of its own, named the same for any spelling of the folder and saying

@@ -109,6 +109,27 @@ TEST_F(AppsModuleTest, OpenAppBindsTheFileAndBringsAnOpenProjectForward) {
   }
 }
 
+// A project whose index page is missing still opens, and the messages say which page it wanted; one with its index
+// page says nothing.
+TEST_F(AppsModuleTest, OpenAppSaysWhenTheIndexPageIsMissing) {
+  QStringList lines;
+  QObject::connect(&Apps, &TAppsModule::Information, [&](const QString &line) { lines << line; });
+  TAppProject project;
+  project.AppName = "Gone";
+  project.IndexHtmlFilePath = Dir.filePath("gone/index.html");
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("Gone.vkr")));
+  ASSERT_NE(Apps.OpenApp(Dir.filePath("Gone.vkr")), nullptr);
+  EXPECT_EQ(lines, QStringList{"The index page " + Dir.filePath("gone/index.html") + " does not exist."});
+
+  lines.clear();
+  WriteAll(Dir.filePath("here/index.html"), "<p>here</p>");
+  project.AppName = "Here";
+  project.IndexHtmlFilePath = Dir.filePath("here/index.html");
+  ASSERT_TRUE(TProjectFile::SaveToFile(project, Dir.filePath("Here.vkr")));
+  ASSERT_NE(Apps.OpenApp(Dir.filePath("Here.vkr")), nullptr);
+  EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+}
+
 TEST_F(AppsModuleTest, OpenAppsOpensEveryFileChosen) {
   Dialogs.OpenPaths = {WriteProject("One"), WriteProject("Two"), WriteProject("Three")};
   Apps.OpenApps();

@@ -125,6 +125,26 @@ TEST_F(RuntimeProcessTest, ThePageObjectAnswersThePageInACompiledApp) {
             QJsonValue(QStringLiteral("file:///index.html")));
 }
 
+// A page the app does not hold is not found, as a browser says of a missing file: the engine's page for it, which
+// names the fault, not a request blocked.
+TEST_F(RuntimeProcessTest, APageTheAppDoesNotHoldIsNotFound) {
+  const quint16 port = TDevTools::FreePort();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
+  QProcess &app =
+      Start(WriteApp(QStringLiteral("com.example.missing"), "<!DOCTYPE html><title>Index</title>"), {}, environment);
+  ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
+  TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const TDevToolsPage &p) { return p.Title == "Index"; }, 30000);
+  ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
+  EXPECT_EQ(devTools.Evaluate(*page, QStringLiteral("location.href = 'missing.html'; 'went'")), QJsonValue("went"));
+  const auto missing = devTools.WaitForPage(
+      [](const TDevToolsPage &p) { return p.Url.endsWith(QLatin1String("/missing.html")); }, 30000);
+  ASSERT_TRUE(missing) << "the debugging port lists no page for the missing file";
+  const QString shown = devTools.WaitForText(*missing, QStringLiteral("ERR_"), 30000);
+  EXPECT_TRUE(shown.contains(QLatin1String("ERR_FILE_NOT_FOUND"))) << shown.toStdString();
+}
+
 // A large member goes to its file while the page goes on calling, and arrives whole; one that is there but damaged
 // says the reader's reason, and only a member that is not there is "File not found".
 TEST_F(RuntimeProcessTest, APageExtractsMembersOfItsAppOrLearnsWhyNot) {

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -112,6 +114,21 @@ window.addEventListener('message', function (e) {
       if (request.Path.startsWith("/report?"))
         reports << QJsonDocument::fromJson(QByteArray::fromPercentEncoding(request.Path.mid(8))).object();
     return reports;
+  }
+
+  // A click of the user's at a point of the page, as the engine's own view gets it.
+  void ClickAt(const QPoint &at) {
+    for (QWidget *view : Host->findChildren<QWidget *>()) {
+      QWidget *target = view->inherits("QWebEngineView") ? view->focusProxy() : nullptr;
+      if (!target)
+        continue;
+      QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
   }
 
   bool PageObjectAnswer() {
@@ -506,34 +523,16 @@ TEST_F(AppPageWebTest, ACompiledAppsPageOpensTheWebInAWindowAndItsFilesThroughTh
 }
 
 // What a page may ask for: the app's own documents get everything, the app's clipboard included; a page from
-// elsewhere shown in the app's window gets what a browser gives a page nobody answered for. Each probe reports what
-// the page saw, the clipboard's text where it could read it.
-const char *PermissionProbe = R"JS(
-async function probe() {
-  function settle(promise) { return promise.then(function (v) { return String(v); }, function (e) { return e.name; }); }
-  const r = {};
-  r.notifications = await settle(Notification.requestPermission());
-  r.clipboardRead = await settle(navigator.clipboard.readText());
-  const field = document.createElement('textarea');
-  document.body.appendChild(field);
-  field.focus();
-  r.paste = document.execCommand('paste') ? field.value : 'refused';
-  field.value = 'replaced by ' + location.protocol;
-  field.select();
-  r.copy = String(document.execCommand('copy'));
-  return r;
-}
-)JS";
-
+// elsewhere shown in the app's window gets what a browser gives a page nobody answered for.
 TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
   QGuiApplication::clipboard()->setText("from the desktop");
   Server.Answer("/probe.html", {"text/html",
-                                QByteArray("<!doctype html><body><script>") + PermissionProbe +
+                                QByteArray("<!doctype html><body><script>") + test::PermissionProbe +
                                     "probe().then(function (r) { fetch('/report?' + "
                                     "encodeURIComponent(JSON.stringify(r))); });</script></body>",
                                 200,
                                 {}});
-  Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + PermissionProbe +
+  Archive.Add("myapp/probe.html", QByteArray("<!doctype html><body><script>") + test::PermissionProbe +
                                       "probe().then(function (r) { window.chrome.webview.postMessage({results: r}); "
                                       "});</script></body>");
   // The clipboard is the whole window's: open to the app's page, closed again once the window leaves it.
@@ -558,6 +557,111 @@ TEST_F(AppPageWebTest, OnlyTheAppsOwnDocumentsGetPermissionsAndTheClipboard) {
 
   Form->Navigate(Server.Url("/probe.html"));
   expectForeignRefused(2, "replaced by file:");
+}
+
+// The clipboard is a setting of the whole window: a page from elsewhere in a frame of the app's page (from the web, or
+// a "data:" frame) would share it. Once the app's page shows such a frame the clipboard stays closed to that page (a
+// move within it included), and opens again for the next of the app's pages. The frame reads nothing, on its own or
+// on the user's click.
+TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
+  const QByteArray report = "function (r) { fetch('" + Server.Url("/report?").toUtf8() +
+                            "' + encodeURIComponent(JSON.stringify(r)), {mode: 'no-cors'}); }";
+  const QByteArray frame = QByteArray("<!doctype html><body style=\"margin: 0; height: 100vh\"><script>") +
+                           test::PermissionProbe + "probe().then(" + report +
+                           "); document.addEventListener('click', function () { probe().then(" + report +
+                           "); });</script></body>";
+  Server.Answer("/probe.html", {"text/html", frame, 200, {}});
+  const QByteArray probe = QByteArray("<script>") + test::PermissionProbe + "</script>";
+  Archive.Add("myapp/plain.html", "<!doctype html><body>" + probe + "</body>");
+  const auto probeTheAppsPage = [this] {
+    Results = QJsonObject();
+    Form->ExecuteScript("location.hash = '#moved'; probe().then(function (r) { "
+                        "window.chrome.webview.postMessage({results: r}); });");
+    EXPECT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the app's page never reported";
+    return Results.value("paste").toString().toStdString();
+  };
+  const struct {
+    const char *Name;
+    QString Source;
+  } rows[] = {
+      {"web page", Server.Url("/probe.html")},
+      {"data: frame", "data:text/html," + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(frame)))},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    QGuiApplication::clipboard()->setText("from the desktop");
+    Archive.Add("myapp/framed.html", "<!doctype html><body style=\"margin: 0\">" + probe +
+                                         QStringLiteral("<iframe style=\"border: 0; width: 400px; height: 300px\" "
+                                                        "src=\"%1\"></iframe></body>")
+                                             .arg(HtmlAttribute(row.Source))
+                                             .toUtf8());
+    const qsizetype reports = ServerReports().size();
+    Form->Navigate("file:///framed.html");
+    Form->InitializeBrowser();
+    ASSERT_TRUE(test::WaitUntil([&] { return ServerReports().size() == reports + 1; }, 30000))
+        << "the frame never reported";
+    const QJsonObject framed = ServerReports().last();
+    EXPECT_NE(framed.value("clipboardRead").toString().toStdString(), "from the desktop");
+    EXPECT_EQ(framed.value("paste").toString().toStdString(), "refused");
+    EXPECT_EQ(framed.value("copy").toString().toStdString(), "false");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "from the desktop");
+    EXPECT_EQ(probeTheAppsPage(), "refused") << "the page showing the frame kept the clipboard";
+    for (int click = 0; click < 100 && ServerReports().size() == reports + 1; ++click) {
+      ClickAt(QPoint(100, 100));
+      test::WaitUntil([&] { return ServerReports().size() > reports + 1; }, 300);
+    }
+    ASSERT_EQ(ServerReports().size(), reports + 2) << "the frame never heard the click";
+    const QJsonObject clicked = ServerReports().last();
+    EXPECT_NE(clicked.value("clipboardRead").toString().toStdString(), "from the desktop");
+    EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
+  }
+
+  QGuiApplication::clipboard()->setText("from the desktop");
+  bool loaded = false;
+  Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
+  Form->Navigate("file:///plain.html");
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded && Form->Address().endsWith("/plain.html"); }, 30000));
+  EXPECT_EQ(probeTheAppsPage(), "from the desktop");
+}
+
+// An answer without end is not gathered whole by the host: past the stated limit the request ends as a network
+// error, and the host hangs up.
+TEST_F(AppPageWebTest, AnAnswerWithoutEndFailsPastTheLimit) {
+  Server.Answer("/endless", {"application/octet-stream", QByteArray(64 << 10, 'x'), 200, {}, 0, true});
+  Archive.Add("myapp/index.html", QStringLiteral(R"HTML(<!doctype html><body><script>
+fetch('%1').then(function (r) { return r.arrayBuffer(); }).then(function (b) { return 'read ' + b.byteLength; },
+                                                                 function (e) { return e.name; })
+  .then(function (outcome) { window.chrome.webview.postMessage({results: {outcome: outcome}}); });
+</script></body>)HTML")
+                                      .arg(Server.Url("/endless"))
+                                      .toUtf8());
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
+  EXPECT_EQ(Results.value("outcome").toString().toStdString(), "TypeError");
+}
+
+// A page's message over the stated size fails on the page, at once, and reaches no host; the page holds no road to
+// the host's transport around the check, and its calls go on working.
+TEST_F(AppPageWebTest, AMessageOverTheLimitFailsOnThePageAndReachesNoHost) {
+  Archive.Add("myapp/index.html", R"HTML(<!doctype html><body><script>
+async function run() {
+  const r = {transport: typeof window.qt.webChannelTransport.send};
+  const settle = function (p) { return p.then(function () { return 'answered'; }, function (e) { return e.name; }); };
+  const big = 'x'.repeat(32 * 1024 * 1024);
+  r.call = await settle(vkr.call(10001, {big: big}));
+  r.request = await settle(fetch('http://127.0.0.1:1/', {method: 'POST', body: big}));
+  r.after = await settle(vkr.hello());
+  window.chrome.webview.postMessage({results: r});
+}
+run();
+</script></body>)HTML");
+  Open("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
+  EXPECT_EQ(Results,
+            (QJsonObject{
+                {"transport", "undefined"}, {"call", "RangeError"}, {"request", "RangeError"}, {"after", "answered"}}));
+  for (const QString &message : Messages)
+    EXPECT_LT(message.size(), 1 << 20);
 }
 
 } // namespace

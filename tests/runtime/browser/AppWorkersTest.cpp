@@ -223,7 +223,7 @@ protected:
     properties.WithExternal = true;
     properties.HandleRequests = true;
     properties.AppDirPath = Project.path() + '/';
-    properties.ServesOutsideAppDir = trusted;
+    properties.Restricted = !trusted;
     Listen();
   }
 

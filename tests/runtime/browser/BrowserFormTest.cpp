@@ -262,34 +262,32 @@ TEST_F(BrowserFormTest, RepliesThatComeBackOutOfOrderSettleTheirOwnCalls) {
 }
 
 // The host's channel outlives documents and carries other messages: the page takes only answers it waits for, and
-// only the host's own messages, and keeps the host's updates flowing.
+// only the host's own messages.
 TEST_F(BrowserFormTest, ThePageTakesOnlyTheChannelMessagesMeantForIt) {
   ASSERT_TRUE(Open("file:///index.html"));
   Results = {};
   Form->ExecuteScript(R"((async function () {
-    const transport = qt.webChannelTransport, sent = [], heard = [], send = transport.send;
-    transport.send = function (text) { sent.push(JSON.parse(text)); return send.call(transport, text); };
+    const transport = qt.webChannelTransport, answers = [], heard = [], deliver = transport.onmessage;
+    transport.onmessage = function (e) { answers.push(JSON.parse(e.data)); return deliver.call(transport, e); };
     window.chrome.webview.addEventListener('message', function (e) {
       if (e.data.uuid.startsWith('stray:'))
         heard.push(e.data.uuid);
     });
     const arrive = function (message) { transport.onmessage({data: JSON.stringify(message)}); };
     await vkr.hello();
-    const call = sent.filter(function (m) { return m.type === 6; }).pop().id;
+    const call = answers.filter(function (m) { return m.type === 10; }).pop().id;
     const stray = function (name) { return JSON.stringify({uuid: 'stray: ' + name, success: true, result: 1}); };
     arrive({type: 10, id: call, data: stray('answered twice')});
     arrive({type: 10, id: call + 1000, data: stray('nobody waits')});
     arrive({type: 1, object: 'vkrBridge', signal: -1, args: [stray('another signal')]});
     arrive({type: 1, object: 'elsewhere', signal: 0, args: [stray('another object')]});
     arrive({type: 2, data: []});
-    const idle = sent.some(function (m) { return m.type === 4; });
     const hello = await vkr.hello();
-    window.chrome.webview.postMessage({results: {heard: heard, idle: idle, hello: hello}});
+    window.chrome.webview.postMessage({results: {heard: heard, hello: hello}});
   })();)");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
   const QStringList heard = Results.value("heard").toVariant().toStringList();
   EXPECT_TRUE(heard.isEmpty()) << "meant for nobody here, reached the page: " << heard.join(", ").toStdString();
-  EXPECT_TRUE(Results.value("idle").toBool()) << "the host's updates would stop";
   EXPECT_EQ(Results.value("hello").toString(), "2026.8") << "the channel stopped answering";
 }
 

@@ -36,6 +36,27 @@ TPreparedModule &Prepared() {
 
 } // namespace
 
+const char *const PermissionProbe = R"JS(
+async function probe() {
+  // A page that is no secure context has neither interface: it fails as a call refused.
+  function settle(call) {
+    return new Promise(function (resolve) { resolve(call()); })
+      .then(function (v) { return String(v); }, function (e) { return e.name; });
+  }
+  const r = {};
+  r.notifications = await settle(function () { return Notification.requestPermission(); });
+  r.clipboardRead = await settle(function () { return navigator.clipboard.readText(); });
+  const field = document.createElement('textarea');
+  document.body.appendChild(field);
+  field.focus();
+  r.paste = document.execCommand('paste') ? field.value : 'refused';
+  field.value = 'replaced by ' + location.protocol;
+  field.select();
+  r.copy = String(document.execCommand('copy'));
+  return r;
+}
+)JS";
+
 // The engine must be prepared before the application object exists.
 void BeforeApplication() { Prepared(); }
 

@@ -16,4 +16,9 @@ const QString &BrowserModuleError();
 // page's requests handled; null when the module gave none. Tests set what else they need before it starts.
 IBrowserForm *CreateAppForm(QWidget *host, const IAppFiles *archive);
 
+// A script that defines probe(): it asks the engine for a permission and the clipboard as a page would, and settles
+// with what the page saw (the clipboard's text where it could read it; it then tries to replace it with
+// "replaced by <protocol>").
+extern const char *const PermissionProbe;
+
 } // namespace vantorel::test

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vantorel;
 
@@ -102,15 +103,26 @@ TEST_F(AppFileResolverTest, WithoutArchiveReadsTheAppFolder) {
   EXPECT_FALSE(Resolver.Resolve("file:///index.html"));
 }
 
-// Where only the folder's own files may be read, an absolute address, a link leading out of the folder and a path
-// climbing out of it find nothing, by every way of reading; the folder's files, links inside it included, still do.
+// Where only the folder's own files may be read, an absolute address, a link leading out of the folder, a hard link
+// (a second name of a file that may lie anywhere) and a path climbing out of it find nothing, by every way of reading;
+// the folder's files, symbolic links inside it included, still do.
 TEST_F(AppFileResolverTest, OnlyTheFoldersOwnFilesWhereNothingOutsideIsServed) {
   App.ExeZip = nullptr;
-  App.ServesOutsideAppDir = false;
+  App.Restricted = true;
   test::WriteAll(OtherDir.path() + "/large.bin", QByteArray(4 << 20, 'x'));
+  test::WriteAll(AppDir.path() + "/twin.txt", "two names");
   ASSERT_TRUE(QFile::link(OtherDir.path() + "/abs file é.txt", AppDir.path() + "/out.txt"));
   ASSERT_TRUE(QFile::link(OtherDir.path() + "/large.bin", AppDir.path() + "/large.bin"));
   ASSERT_TRUE(QFile::link(AppDir.path() + "/css/site.css", AppDir.path() + "/in.css"));
+  ASSERT_EQ(::link(QFile::encodeName(OtherDir.path() + "/abs file é.txt").constData(),
+                   QFile::encodeName(AppDir.path() + "/hard.txt").constData()),
+            0);
+  ASSERT_EQ(::link(QFile::encodeName(OtherDir.path() + "/large.bin").constData(),
+                   QFile::encodeName(AppDir.path() + "/hard.bin").constData()),
+            0);
+  ASSERT_EQ(::link(QFile::encodeName(AppDir.path() + "/twin.txt").constData(),
+                   QFile::encodeName(AppDir.path() + "/css/twin.txt").constData()),
+            0);
   const QString outsideName = QFileInfo(OtherDir.path()).fileName();
   const struct {
     QString Address;
@@ -119,6 +131,9 @@ TEST_F(AppFileResolverTest, OnlyTheFoldersOwnFilesWhereNothingOutsideIsServed) {
       {QUrl::fromLocalFile(OtherDir.path() + "/abs file é.txt").toString(QUrl::FullyEncoded), false},
       {"file:///out.txt", false},
       {"file:///large.bin", false},
+      {"file:///hard.txt", false},
+      {"file:///hard.bin", false},
+      {"file:///twin.txt", false},
       {"file:///../" + outsideName + "/abs%20file%20%C3%A9.txt", false},
       {"file:///css/site.css", true},
       {"file:///in.css", true},
@@ -130,7 +145,8 @@ TEST_F(AppFileResolverTest, OnlyTheFoldersOwnFilesWhereNothingOutsideIsServed) {
     EXPECT_EQ(Resolver.Open(row.Address).has_value(), row.Served);
     EXPECT_EQ(Resolver.OpenOnDisk(row.Address).has_value(), row.Served);
   }
-  App.ServesOutsideAppDir = true;
+  App.Restricted = false;
+  EXPECT_TRUE(Resolver.Resolve("file:///hard.txt"));
   EXPECT_TRUE(Resolver.Resolve("file:///out.txt"));
   EXPECT_TRUE(Resolver.Open("file:///large.bin"));
 }

@@ -9,6 +9,7 @@ var appScheme = '@APP_SCHEME@:';
 var appOrigin = @APP_ORIGIN@; // null: no page object is served, so every document gets the web view
 var frameOrigin = @FRAME_ORIGIN@; // the origin of the form's own files in frames; null: the form serves none
 var relayWebRequests = @RELAY_WEB_REQUESTS@; // false where the host relays nothing: the engine's own requests
+var maxMessageLength = @MAX_MESSAGE_LENGTH@; // the host drops longer messages unread
 // The app's own pages are "file:" documents in the main frame (the host gives it only those) or documents of
 // the app's origin: large pages in the main frame and the app's frames.
 // A frame of the app talks through the top document, and what it says to its parent goes there too: every document
@@ -50,6 +51,14 @@ if (!isTheAppsOwnDocument()) {
 }
 var listeners = [];
 var send;
+var stringify = JSON.stringify; // as it was before the page's own scripts
+
+// A message the host would drop fails here, where the caller hears of it.
+function fitting(text) {
+  if (text.length > maxMessageLength)
+    throw new RangeError('The message is longer than ' + maxMessageLength + ' characters.');
+  return text;
+}
 
 function hostWorkers() {
   window.addEventListener('message', function (event) {
@@ -99,9 +108,9 @@ function hostWorkers() {
 
 var webview = {
   postMessage: function (message) {
-    var text = JSON.stringify(message);
+    var text = stringify(message);
     if (text !== undefined)
-      send(text);
+      send(fitting(text));
   },
   addEventListener: function (type, listener) {
     if (type === 'message' && typeof listener === 'function' && listeners.indexOf(listener) < 0)
@@ -167,14 +176,14 @@ function openChannel(transport, onMessage, onOpen) {
   var nextId = Math.floor(Math.random() * Math.pow(2, 29));
   var answers = new Map(); // call id -> what takes its answer
   var messageSignal = -1;
-  var sendMessage = function (message) { transport.send(JSON.stringify(message)); };
+  var sendMessage = function (message) { transport.send(stringify(message)); };
   // The id of a message whose answer goes to onAnswer.
   var awaitAnswer = function (onAnswer) {
     var id = nextId++;
     answers.set(id, onAnswer);
     return id;
   };
-  transport.onmessage = function (event) {
+  transport.delivery.onmessage = function (event) {
     var message = JSON.parse(event.data);
     if (message.type === Response) {
       var onAnswer = answers.get(message.id);
@@ -205,7 +214,7 @@ function openChannel(transport, onMessage, onOpen) {
     sendMessage({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
     var head = '{"type":' + InvokeMethod + ',"object":"vkrBridge","method":' + postMethod + ',"args":[';
     onOpen(function (text, onAnswer) {
-      transport.send(head + JSON.stringify(text) + '],"id":' + awaitAnswer(onAnswer) + '}');
+      transport.send(head + stringify(text) + '],"id":' + awaitAnswer(onAnswer) + '}');
     });
     sendMessage({type: Idle});
   })});
@@ -228,7 +237,12 @@ if (window.top === window) {
   };
   send = function (text) { post(text); };
   if (typeof qt === 'object' && qt.webChannelTransport) {
-    openChannel(qt.webChannelTransport, route, function (postToHost) {
+    // The page reaches the host through window.chrome.webview only, where its messages are measured. The engine
+    // delivers the host's messages to window.qt.webChannelTransport.onmessage, which is all that stays of it.
+    var nativeTransport = qt.webChannelTransport;
+    var delivery = {};
+    window.qt = {webChannelTransport: delivery};
+    openChannel({send: function (text) { nativeTransport.send(text); }, delivery: delivery}, route, function (postToHost) {
       // One answer comes as its text, several as a list.
       var answered = function (answers) {
         if (typeof answers === 'string')
@@ -240,12 +254,13 @@ if (window.top === window) {
       queue.splice(0).forEach(post);
     });
   }
+
   window.addEventListener('message', function (event) {
     var data = event.data;
     // Only frames of this very page: a window elsewhere (a popup, say) may hold a document of the same origin.
     if (event.source === window || !event.source || event.source.top !== window ||
         frameOrigin === null || event.origin !== frameOrigin ||
-        !data || typeof data.vkrPost !== 'string')
+        !data || typeof data.vkrPost !== 'string' || data.vkrPost.length > maxMessageLength)
       return;
     var uuid = correlationId(parse(data.vkrPost));
     if (uuid !== null)
@@ -292,7 +307,7 @@ function relay(method, url, headers, body) {
     var uuid = 'request-' + Math.random().toString(16).slice(2) + '-' + Date.now().toString(16);
     relayed.set(uuid, {resolve: resolve, reject: reject});
     var request = {method: method, url: url, headers: headers, body: body && body.byteLength ? toBase64(body) : null};
-    send(JSON.stringify({httpRequest: request, uuid: uuid}));
+    send(fitting(stringify({httpRequest: request, uuid: uuid})));
   });
 }
 
