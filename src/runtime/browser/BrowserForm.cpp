@@ -169,7 +169,10 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser->action(QWebEnginePage::Forward), &QAction::changed, this, &TBrowserForm::BrowserHistoryChanged);
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
-  TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
+  // A restricted page gets none: camera, screen, location or notifications granted unasked would reach the user.
+  TPagePermissions::Answer(FBrowser,
+                           [this](const QUrl &origin) { return !FProperties.Restricted && IsOwnOrigin(origin); });
+  FBrowser->RefuseScriptDialog = [this](const QString &dialog) { return RefusedAsRestricted(dialog); };
   // The clipboard is a setting of the whole page: it follows the document in the main frame, set for each
   // navigation as it begins (the engine reports the new address only once the document may already run) and again
   // when the address changes.
@@ -313,7 +316,8 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   const bool web = address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
   // Where a page object is served, only the app's own documents open windows, and only on the app's own files or
   // the web: a window from elsewhere would outlive its page, and a local file would get the page object.
-  if (!PageIsTrustedByTheHost() || (ServesPageObject() && !(web || IsAppDocument(address))))
+  if (!PageIsTrustedByTheHost() || (ServesPageObject() && !(web || IsAppDocument(address))) ||
+      RefusedAsRestricted(QStringLiteral("window.open()")))
     return;
   if (FProperties.IsRuntime && !web) {
     // A new process of this app opens it, which the host starts.
@@ -352,7 +356,16 @@ bool TBrowserForm::IsOwnOrigin(const QUrl &origin) const {
          origin.host() == FSchemeKey;
 }
 
+bool TBrowserForm::RefusedAsRestricted(const QString &what) {
+  if (!FProperties.Restricted)
+    return false;
+  if (FProperties.OnRestrictedRequest)
+    FProperties.OnRestrictedRequest(what);
+  return true;
+}
+
 void TBrowserForm::SetClipboardAccess(bool allowed) {
+  allowed = allowed && !FProperties.Restricted;
   QWebEngineSettings *settings = FBrowser->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, allowed);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, allowed);

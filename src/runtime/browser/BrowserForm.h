@@ -85,6 +85,9 @@ private:
   // its own local pages). Every other origin gets what a browser gives any page.
   bool IsOwnOrigin(const QUrl &origin) const;
   void SetClipboardAccess(bool allowed);
+  // Whether the page is restricted, so what it asked for (a dialog, a window) is answered here without the user;
+  // the host is told what it was.
+  bool RefusedAsRestricted(const QString &what);
   void ShowContextMenu(const QPoint &position);
   bool HandleDebugKey(QEvent *event);
 

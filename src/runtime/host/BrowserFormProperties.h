@@ -24,6 +24,12 @@ struct TBrowserFormProperties {
   QString StartPageURL;            // opened once the browser exists
   bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
   bool ServesOutsideAppDir = true; // also files outside AppDirPath: absolute paths, links leading out of it
+  // For pages whose code is not trusted (the IDE's preview of a project from elsewhere): nothing they do opens a
+  // window or asks the user. Their script dialogs are answered as by a user who dismissed them (the page is left
+  // when the user navigates away), they open no new window and are granted no permission nor the clipboard; each
+  // dialog and window asked for is told to OnRestrictedRequest ("alert()", "window.open()").
+  bool Restricted = false;
+  std::function<void(const QString &what)> OnRestrictedRequest;
   // The web storage (local storage, databases, cookies, cache) of the form's pages: empty for the program's own;
   // otherwise one of its own, kept across starts under that name (letters and digits only) beside the program's.
   QString StorageName;
