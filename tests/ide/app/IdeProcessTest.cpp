@@ -337,10 +337,12 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
 }
 
 // The project named at start shows its index page in its preview with the page object, which answers as outside a
-// compiled app; a page that asks to minimize the window or to close the app gets the message and the IDE stays.
+// compiled app; a trusted project's page that asks to minimize the window or to close the app gets the message and
+// the IDE stays.
 TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   const QString app =
       WriteAppFolder("Shown", "<!doctype html><html><head><title>Shown index</title></head><body>shown</body></html>");
+  TrustFolder(app);
   const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde({app + "Shown.vkr"})) << "no main window appeared";
 
@@ -1400,6 +1402,105 @@ addEventListener('keydown', call);
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
   EXPECT_TRUE(config.TrustedProjects.IsTrusted(app));
+}
+
+// A downloaded project's page that, without end, asks alert(), confirm() and prompt(), opens windows, calls what only
+// a compiled app does, asks to close the app and signals clicks it never had, while the user types into the chat
+// prompt: no box or window comes up, the keys all reach the prompt, the page gets a dismissed browser's answers and
+// the refusal at once, and the bar above the preview comes up to say so.
+TEST_F(IdeScreenTest, UntrustedPageRaisesNothingWhileTheUserTypesElsewhere) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Noisy", R"(<!doctype html><html><head><title>Noisy</title>
+<style>html, body { margin: 0; height: 100%; background: #00a000; }</style><script>
+window.rounds = 0;
+window.start = () => setInterval(() => {
+  const answers = [confirm('Sure?'), prompt('Name?', 'typed')];
+  alert('Hello');
+  window.open('index.html', '_blank');
+  window.chrome.webview.postMessage('vkr-webbrowser-clicked');
+  vkr.app.close();
+  vkr.window.getState().then(() => 'answered', e => e).then(r => { window.answers = answers.concat([r]).join('|');
+                                                                   ++rounds; });
+}, 30);
+</script></head><body></body></html>)");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Noisy.vkr"})) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Noisy"; }, 60000);
+  ASSERT_TRUE(page) << "the project's page did not show";
+  ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
+  const auto chat = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; },
+                                         30000);
+  ASSERT_TRUE(chat);
+
+  // Where the page's top lies on the screen, told by the mouse moved over it: the bar comes up there.
+  devTools.Evaluate(*page, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
+                           "e.screenY - e.clientY]), true");
+  QJsonArray place;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"mousemove", "--sync", "--window", window, "500", "600"});
+        XdoTool({"mousemove_relative", "--sync", "1", "1"});
+        place = devTools.Evaluate(*page, "window.place_ || null").toArray();
+        return place.size() == 2;
+      },
+      30000))
+      << "the page never saw the mouse";
+  const QRect band(place[0].toInt() + 4, place[1].toInt() + 2, 40, 8);
+  const auto green = [](const QImage &shot) {
+    const QColor colour = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    return colour.green() > 140 && colour.red() < 40 && colour.blue() < 40;
+  };
+  ASSERT_TRUE(green(Server.Screenshot(band))) << "the page is not where it was found";
+  const QStringList visible = {"search", "--onlyvisible", "--name", "."};
+  const QString windows = XdoTool(visible);
+
+  // The user clicks into the chat prompt, found as the page was, right of the preview.
+  devTools.Evaluate(*chat, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
+                           "e.screenY - e.clientY]), true");
+  const int windowWidth = Geometry(window).width();
+  QJsonArray prompt;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        XdoTool({"mousemove", "--sync", "--window", window, QString::number(windowWidth - 200), "500"});
+        XdoTool({"mousemove_relative", "--sync", "1", "1"});
+        prompt = devTools
+                     .Evaluate(*chat, "window.place_ ? (() => { const r = document.getElementById('prompt')"
+                                      ".getBoundingClientRect(); return [place_[0] + r.left + r.width / 2, "
+                                      "place_[1] + r.top + r.height / 2]; })() : null")
+                     .toArray();
+        return prompt.size() == 2;
+      },
+      30000))
+      << "the chat page never saw the mouse";
+  XdoTool({"mousemove", "--sync", QString::number(qRound(prompt[0].toDouble())),
+           QString::number(qRound(prompt[1].toDouble()))});
+  XdoTool({"click", "1"});
+  const auto promptFocus = [&] {
+    return devTools.Evaluate(*chat, "document.activeElement.id + ' ' + document.hasFocus()").toString();
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return promptFocus() == "prompt true"; }, 10000))
+      << "the prompt does not have the keys after the click: " << promptFocus().toStdString();
+  const QString typed = "typed while the page asks";
+  ASSERT_EQ(devTools.Evaluate(*page, "start(), true"), QJsonValue(true)) << devTools.Error().toStdString();
+  for (const QString &word : typed.split(' ')) {
+    XdoTool({"type", "--delay", "30", word + (word == typed.section(' ', -1) ? "" : " ")});
+    EXPECT_EQ(XdoTool(visible).toStdString(), windows.toStdString()) << "a window came up";
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return devTools.Evaluate(*page, "rounds").toInt() > 20; }, 30000))
+      << "the page's rounds are held up";
+  EXPECT_EQ(devTools.Evaluate(*page, "answers"), "false||Calls to vkr.window.getState() works only at runtime.");
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return devTools.Evaluate(*chat, "document.getElementById('prompt').value") == QJsonValue(typed); },
+      10000))
+      << "the prompt holds: "
+      << devTools.Evaluate(*chat, "document.getElementById('prompt').value").toString().toStdString();
+  EXPECT_EQ(promptFocus().toStdString(), "prompt true") << "the prompt lost the keys";
+  EXPECT_EQ(XdoTool({"getactivewindow"}, 1000).toStdString(), window.toStdString());
+  EXPECT_EQ(XdoTool(visible).toStdString(), windows.toStdString()) << "a window came up";
+  EXPECT_FALSE(SettledShot(band, [&](const QImage &shot) { return !green(shot); }).isNull())
+      << "no bar came up above the page";
 }
 
 // Each project's pages keep their web storage, apart from every other project's, across starts of the IDE.
