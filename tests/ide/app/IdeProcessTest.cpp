@@ -1404,9 +1404,9 @@ addEventListener('keydown', call);
   EXPECT_TRUE(config.TrustedProjects.IsTrusted(app));
 }
 
-// A downloaded project's page that, without end, asks alert(), confirm() and prompt(), opens windows, calls what only
-// a compiled app does, asks to close the app and signals clicks it never had, while the user types into the chat
-// prompt: no box or window comes up, the keys all reach the prompt, the page gets a dismissed browser's answers and
+// A downloaded project's page that, without end, asks alert(), confirm() and prompt(), opens windows, asks for the
+// focus and the full screen, calls what only a compiled app does, asks to close the app and signals clicks it never
+// had, while the user types into the chat prompt: no box or window comes up, the keys all reach the prompt, the page gets a dismissed browser's answers and
 // the refusal at once, and the bar above the preview comes up to say so.
 TEST_F(IdeScreenTest, UntrustedPageRaisesNothingWhileTheUserTypesElsewhere) {
   WriteConfig(false);
@@ -1417,6 +1417,8 @@ window.start = () => setInterval(() => {
   const answers = [confirm('Sure?'), prompt('Name?', 'typed')];
   alert('Hello');
   window.open('index.html', '_blank');
+  window.focus();
+  document.documentElement.requestFullscreen().catch(() => {});
   window.chrome.webview.postMessage('vkr-webbrowser-clicked');
   vkr.app.close();
   vkr.window.getState().then(() => 'answered', e => e).then(r => { window.answers = answers.concat([r]).join('|');
