@@ -110,6 +110,26 @@ protected:
     return XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
   }
 
+  // Where the page's top left corner lies on the screen, told by the mouse moved over the window at x, y, a point the
+  // page covers; nothing when the page never saw the mouse.
+  std::optional<QPoint> PageOrigin(test::TDevTools &devTools, const test::TDevToolsPage &page, const QString &window,
+                                   int x, int y) {
+    devTools.Evaluate(page, "addEventListener('mousemove', e => window.origin_ = [e.screenX - e.clientX, "
+                            "e.screenY - e.clientY]), true");
+    QJsonArray origin;
+    test::WaitUntil(
+        [&] {
+          XdoTool({"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y)});
+          XdoTool({"mousemove_relative", "--sync", "1", "1"});
+          origin = devTools.Evaluate(page, "window.origin_ || null").toArray();
+          return origin.size() == 2;
+        },
+        30000);
+    if (origin.size() != 2)
+      return std::nullopt;
+    return QPoint(origin[0].toInt(), origin[1].toInt());
+  }
+
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
     return ToolOutput("xdotool", arguments, timeoutMs);
@@ -1327,20 +1347,10 @@ addEventListener('keydown', call);
   EXPECT_TRUE(XdoTool(confirmation, 2000).isEmpty()) << "asked without the user's click";
   EXPECT_FALSE(ran()) << "the untrusted page ran its operations";
 
-  // Where the page lies on the screen, told by the mouse moved over it; the bar lies right above it.
-  devTools.Evaluate(*page, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
-                           "e.screenY - e.clientY, innerWidth]), true");
-  QJsonArray place;
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        XdoTool({"mousemove", "--sync", "--window", window, "700", "600"});
-        XdoTool({"mousemove_relative", "--sync", "1", "1"});
-        place = devTools.Evaluate(*page, "window.place_ || null").toArray();
-        return place.size() == 3;
-      },
-      30000))
-      << "the page never saw the mouse";
-  const int right = place[0].toInt() + place[2].toInt(), top = place[1].toInt();
+  // Where the page lies on the screen; the bar lies right above it.
+  const std::optional<QPoint> origin = PageOrigin(devTools, *page, window, 700, 600);
+  ASSERT_TRUE(origin) << "the page never saw the mouse";
+  const int right = origin->x() + devTools.Evaluate(*page, "innerWidth").toInt(), top = origin->y();
   // Clicks along the bar's right part until the confirmation shows: its button sits there and takes no click for a
   // moment after the bar appears. The bar's label takes clicks without doing anything.
   const auto openConfirmation = [&] {
@@ -1436,20 +1446,10 @@ window.start = () => setInterval(() => {
                                          30000);
   ASSERT_TRUE(chat);
 
-  // Where the page's top lies on the screen, told by the mouse moved over it: the bar comes up there.
-  devTools.Evaluate(*page, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
-                           "e.screenY - e.clientY]), true");
-  QJsonArray place;
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        XdoTool({"mousemove", "--sync", "--window", window, "500", "600"});
-        XdoTool({"mousemove_relative", "--sync", "1", "1"});
-        place = devTools.Evaluate(*page, "window.place_ || null").toArray();
-        return place.size() == 2;
-      },
-      30000))
-      << "the page never saw the mouse";
-  const QRect band(place[0].toInt() + 4, place[1].toInt() + 2, 40, 8);
+  // Where the page's top lies on the screen: the bar comes up there.
+  const std::optional<QPoint> origin = PageOrigin(devTools, *page, window, 500, 600);
+  ASSERT_TRUE(origin) << "the page never saw the mouse";
+  const QRect band(origin->x() + 4, origin->y() + 2, 40, 8);
   const auto green = [](const QImage &shot) {
     const QColor colour = shot.pixelColor(shot.width() / 2, shot.height() / 2);
     return colour.green() > 140 && colour.red() < 40 && colour.blue() < 40;
@@ -1458,26 +1458,17 @@ window.start = () => setInterval(() => {
   const QStringList visible = {"search", "--onlyvisible", "--name", "."};
   const QString windows = XdoTool(visible);
 
-  // The user clicks into the chat prompt, found as the page was, right of the preview.
-  devTools.Evaluate(*chat, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
-                           "e.screenY - e.clientY]), true");
-  const int windowWidth = Geometry(window).width();
-  QJsonArray prompt;
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        XdoTool({"mousemove", "--sync", "--window", window, QString::number(windowWidth - 200), "500"});
-        XdoTool({"mousemove_relative", "--sync", "1", "1"});
-        prompt = devTools
-                     .Evaluate(*chat, "window.place_ ? (() => { const r = document.getElementById('prompt')"
-                                      ".getBoundingClientRect(); return [place_[0] + r.left + r.width / 2, "
-                                      "place_[1] + r.top + r.height / 2]; })() : null")
-                     .toArray();
-        return prompt.size() == 2;
-      },
-      30000))
-      << "the chat page never saw the mouse";
-  XdoTool({"mousemove", "--sync", QString::number(qRound(prompt[0].toDouble())),
-           QString::number(qRound(prompt[1].toDouble()))});
+  // The user clicks into the chat prompt, right of the preview.
+  const std::optional<QPoint> chatOrigin = PageOrigin(devTools, *chat, window, Geometry(window).width() - 200, 500);
+  ASSERT_TRUE(chatOrigin) << "the chat page never saw the mouse";
+  const QJsonArray prompt = devTools
+                                .Evaluate(*chat, "(() => { const r = document.getElementById('prompt')"
+                                                 ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                                                 "r.top + r.height / 2]; })()")
+                                .toArray();
+  ASSERT_EQ(prompt.size(), 2) << devTools.Error().toStdString();
+  XdoTool({"mousemove", "--sync", QString::number(chatOrigin->x() + qRound(prompt[0].toDouble())),
+           QString::number(chatOrigin->y() + qRound(prompt[1].toDouble()))});
   XdoTool({"click", "1"});
   const auto promptFocus = [&] {
     return devTools.Evaluate(*chat, "document.activeElement.id + ' ' + document.hasFocus()").toString();
