@@ -106,6 +106,7 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   FBrowserExternalModule->OnDesktopCallRefused = [this](const QString &call) {
     ShowRestriction(call + QStringLiteral("()"));
   };
+  FBrowserForm->Properties().OnRestrictedRequest = [this](const QString &what) { ShowRestriction(what); };
   FBrowserForm->SetOnWebMessageReceived([bridge = FBrowserExternalModule.get()](const QString &messageJson) {
     bridge->BrowserWebMessageReceived(messageJson);
   });
@@ -115,9 +116,12 @@ void TAppIndexDockForm::setupBrowser(const TAppPreviewHost &host) {
   });
 }
 
-// The IDE stays open.
+// The IDE stays open. An untrusted page does not choose when a box comes up: the bar says it asked.
 void TAppIndexDockForm::BrowserExternalModuleAppCloseRequest() {
-  ShowPageMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
+  if (!FBrowserExternalModule->DesktopAllowed)
+    ShowRestriction(QStringLiteral("vkr.app.close()"));
+  else
+    ShowPageMessage(QStringLiteral("Calls to vkr.app.close() works only at runtime."));
 }
 
 // Shown once the page's message has been handled: a modal box inside the engine's delivery of it would hold up
@@ -178,7 +182,8 @@ void TAppIndexDockForm::FolderTrusted() {
 
 // The page object's desktop operations, and what a page from the web does not get either: the files outside the
 // project's folder (by an absolute address, or a link leading out of it), which the page could read and send
-// anywhere, web requests made by the IDE, permissions and the clipboard.
+// anywhere, web requests made by the IDE, permissions and the clipboard; and the browser's dialogs and windows, by which the
+// page would choose when the user is asked.
 void TAppIndexDockForm::SetDesktopAllowed(bool allowed) {
   FBrowserExternalModule->DesktopAllowed = allowed;
   FBrowserForm->Properties().Restricted = !allowed;

@@ -60,7 +60,8 @@ public:
   QAction *GoHomeAction() const { return FGoHomeAction; }
   QAction *GoForwardAction() const { return FGoForwardAction; }
 
-  // The messages of calls that work only in a compiled app; the language module's information box by default.
+  // The messages of calls that work only in a compiled app, in a trusted project (an untrusted one's go to the
+  // bar); the language module's information box by default.
   TShowMessage ShowMessage;
   // Whether the user trusts the folder; the trust confirmation over the IDE's window by default.
   TConfirmTrust ConfirmTrust;

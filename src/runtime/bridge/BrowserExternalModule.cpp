@@ -226,7 +226,9 @@ void TBrowserExternalModule::BrowserWebMessageReceived(const QString &messageJso
 void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
   const std::optional<TBridgeCall> call = TBridgeCall::Read(messageJson);
   if (!call) {
-    if (!ExeZip && IBrowserForm::IsClickMessage(messageJson))
+    // Any page can post the click signal: only a trusted one moves the keys with it, an untrusted one would take
+    // them from wherever the user types (a real click has put them into the page already).
+    if (!ExeZip && DesktopAllowed && IBrowserForm::IsClickMessage(messageJson))
       if (IBrowserForm *form = BrowserForm())
         form->FocusBrowser();
     return;
@@ -234,22 +236,28 @@ void TBrowserExternalModule::HandleWebMessage(const QString &messageJson) {
   const TOperation *operation = FindOperation(call->Id);
   if (!operation)
     return;
+  const QString name = QLatin1String(operation->Call);
   if (operation->Reach == TReach::Runtime && !ExeZip) {
-    if (ShowMessage)
-      ShowMessage(QStringLiteral("Calls to %1() works only at runtime.").arg(QLatin1String(operation->Call)));
+    const QString text = QStringLiteral("Calls to %1() works only at runtime.").arg(name);
+    // An untrusted page would choose when a modal box comes up, as often as it likes: it is answered instead.
+    if (!DesktopAllowed)
+      Refuse(call->Uuid, name, text);
+    else if (ShowMessage)
+      ShowMessage(text);
     return;
   }
   if (operation->Reach == TReach::Desktop && !DesktopAllowed) {
-    // Refused at once, every time, so the page can go on; the host says why where the user looks.
-    const QString name = QLatin1String(operation->Call);
-    SendFailure(call->Uuid,
-                TStrUtils::StringToJsonString(
-                    QStringLiteral("%1() is refused: this project's folder is not trusted.").arg(name)));
-    if (OnDesktopCallRefused)
-      OnDesktopCallRefused(name);
+    Refuse(call->Uuid, name, QStringLiteral("%1() is refused: this project's folder is not trusted.").arg(name));
     return;
   }
   (this->*operation->Method)(call->Uuid, call->Data);
+}
+
+// At once, every time, so the page can go on; the host says why where the user looks.
+void TBrowserExternalModule::Refuse(const QString &uuid, const QString &call, const QString &reason) {
+  SendFailure(uuid, TStrUtils::StringToJsonString(reason));
+  if (OnDesktopCallRefused)
+    OnDesktopCallRefused(call);
 }
 
 void TBrowserExternalModule::SendSuccess(const QString &uuid, const QString &result) { SendResult(uuid, result, true); }

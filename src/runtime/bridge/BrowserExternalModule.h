@@ -54,9 +54,11 @@ public:
   const TAppSettings *ProjectINI = nullptr; // the app's "vkr.ini"; set only in a compiled app
   QStringList AppArguments;                 // the app's command line after the program; set only in a compiled app
   TOnAppCloseRequest OnAppCloseRequest;
-  // The modal message of a runtime-only call outside a compiled app.
+  // The modal message of a runtime-only call outside a compiled app, for a page whose code is trusted.
   TShowMessage ShowMessage;
-  // Off while the page's code is not trusted to reach the desktop (the IDE's preview of a project from elsewhere).
+  // Off while the page's code is not trusted to reach the desktop (the IDE's preview of a project from elsewhere):
+  // its desktop calls, and its runtime-only calls outside a compiled app, are answered at once as refused, and its
+  // click signal moves no keyboard focus.
   bool DesktopAllowed = true;
   // Told of a call refused because DesktopAllowed is off, by its name ("vkr.shell.command"); the call has been
   // answered as refused already.
@@ -93,6 +95,7 @@ public:
 
 private:
   void HandleWebMessage(const QString &messageJson);
+  void Refuse(const QString &uuid, const QString &call, const QString &reason);
   void SendResult(const QString &uuid, const QString &result, bool success);
   void Send(const QString &uuid, const TBridgeReply &reply) { SendResult(uuid, reply.Result, reply.Success); }
   void ExecuteScript(const QString &script);

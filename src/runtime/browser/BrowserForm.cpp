@@ -199,6 +199,7 @@ void TBrowserForm::ConnectBrowserEvents() {
   connect(FBrowser, &QWebEnginePage::renderProcessTerminated, this, &TBrowserForm::BrowserProcessFailed);
   connect(FBrowser, &QWebEnginePage::newWindowRequested, this, &TBrowserForm::BrowserNewWindowRequested);
   TPagePermissions::Answer(FBrowser, [this](const QUrl &origin) { return IsOwnOrigin(origin); });
+  FBrowser->RefuseScriptDialog = [this](const QString &dialog) { return RefusedAsRestricted(dialog); };
   // The clipboard follows the document in the main frame, set for each navigation as it begins (the engine reports
   // the new address only once the document may already run) and again when the address changes.
   FBrowser->OnMainFrameNavigation = [this](const QUrl &url) { MainFrameNavigationStarts(url); };
@@ -345,7 +346,8 @@ void TBrowserForm::BrowserNewWindowRequested(QWebEngineNewWindowRequest &request
   const bool web = address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
   // Where a page object is served, only the app's own documents open windows, and only on the app's own files or
   // the web: a window from elsewhere would outlive its page, and a local file would get the page object.
-  if (!PageIsTrustedByTheHost() || (ServesPageObject() && !(web || IsAppDocument(address))))
+  if (!PageIsTrustedByTheHost() || (ServesPageObject() && !(web || IsAppDocument(address))) ||
+      RefusedAsRestricted(QStringLiteral("window.open()")))
     return;
   if (FProperties.IsRuntime && !web) {
     // A new process of this app opens it, which the host starts.
@@ -384,6 +386,14 @@ bool TBrowserForm::IsOwnOrigin(const QUrl &origin) const {
     return origin.host().isEmpty();
   return !FSchemeKey.isEmpty() && origin.scheme() == QLatin1String(TWebEngineEnvironment::AppScheme) &&
          origin.host() == FSchemeKey;
+}
+
+bool TBrowserForm::RefusedAsRestricted(const QString &what) {
+  if (!FProperties.Restricted)
+    return false;
+  if (FProperties.OnRestrictedRequest)
+    FProperties.OnRestrictedRequest(what);
+  return true;
 }
 
 // The clipboard is a setting of the whole page, frames included: open only to the app's own document in the main

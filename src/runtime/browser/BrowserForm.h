@@ -88,6 +88,9 @@ private:
   bool RelaysWebRequests() const;
   void MainFrameNavigationStarts(const QUrl &url);
   void ForeignFrameRequested();
+  // Whether the page is restricted, so what it asked for (a dialog, a window) is answered here without the user;
+  // the host is told what it was.
+  bool RefusedAsRestricted(const QString &what);
   void ShowContextMenu(const QPoint &position);
   bool HandleDebugKey(QEvent *event);
 

@@ -3,11 +3,20 @@
 #include "runtime/host/AppFileResolver.h"
 #include "runtime/host/AppPageReader.h"
 
+#include <QCoreApplication>
+
 namespace vantorel {
 
 namespace {
 // The engine takes content as one "data:" address, percent-encoded, of at most 2 MiB.
 constexpr qsizetype MaxContentAddressLength = 2 * 1024 * 1024;
+
+// The engine asks whether to leave a page with a "beforeunload" handler as a confirm() of this text of its own.
+bool IsLeaveQuestion(const QString &message) {
+  return message == QCoreApplication::translate(
+                        "QWebEnginePage",
+                        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
 
 bool IsUnreserved(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -104,6 +113,28 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
   if (type == NavigationTypeRedirect && !IsAppFile(url))
     return true;
   return !OpenAppFile(url);
+}
+
+void TBrowserPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message) {
+  if (!RefusesScriptDialog(QStringLiteral("alert()")))
+    QWebEnginePage::javaScriptAlert(securityOrigin, message);
+}
+
+bool TBrowserPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message) {
+  // Leaving was the user's own act (Home, a link): the page does not hold them there.
+  if (IsLeaveQuestion(message) && RefusesScriptDialog(QStringLiteral("beforeunload")))
+    return true;
+  if (RefusesScriptDialog(QStringLiteral("confirm()")))
+    return false;
+  return QWebEnginePage::javaScriptConfirm(securityOrigin, message);
+}
+
+// False is the null a dismissed prompt gives.
+bool TBrowserPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                                    QString *result) {
+  if (RefusesScriptDialog(QStringLiteral("prompt()")))
+    return false;
+  return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
 }
 
 } // namespace vantorel

@@ -29,6 +29,9 @@ public:
   std::function<void(const QUrl &url)> OnMainFrameNavigation;
   // Told the address of each navigation of any other frame, before anything of its document runs.
   std::function<void(const QUrl &url)> OnFrameNavigation;
+  // Asked before each of the page's script dialogs opens, by its name ("alert()", "confirm()", "prompt()",
+  // "beforeunload"): true answers it here, as a user who dismissed it would, and leaves a page being left.
+  std::function<bool(const QString &dialog)> RefuseScriptDialog;
 
   // Whether bytes of this MIME type fit the engine's limit for content given directly.
   static bool FitsAsContent(const QByteArray &bytes, const QString &contentType);
@@ -39,6 +42,10 @@ public:
 
 protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+  void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
+  bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+  bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                        QString *result) override;
 
 private:
   // A page read whole, or nothing where it was too large or failed.
@@ -49,6 +56,7 @@ private:
   };
 
   bool IsAppFile(const QUrl &url) const;
+  bool RefusesScriptDialog(const QString &dialog) const { return RefuseScriptDialog && RefuseScriptDialog(dialog); }
   void DropReadPage();
   void ShowAppFile(TReadPage page);
   void ShowReadPage(const TReadPage &page);

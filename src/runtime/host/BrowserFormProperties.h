@@ -25,8 +25,11 @@ struct TBrowserFormProperties {
   bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
   // An untrusted project's preview, no more powerful than a page from the web: only the regular files of AppDirPath
   // with one link each (no absolute paths, no links leading out of it), no web requests made by the host, no
-  // permission and no clipboard.
+  // permission and no clipboard; and nothing it does opens a window or asks the user. Its script dialogs are answered
+  // as by a user who dismissed them (the page is left when the user navigates away) and it opens no new window; each
+  // dialog and window asked for is told to OnRestrictedRequest ("alert()", "window.open()").
   bool Restricted = false;
+  std::function<void(const QString &what)> OnRestrictedRequest;
   // The web storage (local storage, databases, cookies, cache) of the form's pages: empty for the program's own;
   // otherwise one of its own, kept across starts under that name (letters and digits only) beside the program's.
   QString StorageName;

@@ -112,6 +112,26 @@ protected:
     return XdoTool({"search", "--onlyvisible", "--name", "^Keldane Vantorel 2026"}).section('\n', 0, 0);
   }
 
+  // Where the page's top left corner lies on the screen, told by the mouse moved over the window at x, y, a point the
+  // page covers; nothing when the page never saw the mouse.
+  std::optional<QPoint> PageOrigin(test::TDevTools &devTools, const test::TDevToolsPage &page, const QString &window,
+                                   int x, int y) {
+    devTools.Evaluate(page, "addEventListener('mousemove', e => window.origin_ = [e.screenX - e.clientX, "
+                            "e.screenY - e.clientY]), true");
+    QJsonArray origin;
+    test::WaitUntil(
+        [&] {
+          XdoTool({"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y)});
+          XdoTool({"mousemove_relative", "--sync", "1", "1"});
+          origin = devTools.Evaluate(page, "window.origin_ || null").toArray();
+          return origin.size() == 2;
+        },
+        30000);
+    if (origin.size() != 2)
+      return std::nullopt;
+    return QPoint(origin[0].toInt(), origin[1].toInt());
+  }
+
   // xdotool's output, once it succeeds within the time given.
   QString XdoTool(const QStringList &arguments, int timeoutMs = 30000) {
     return ToolOutput("xdotool", arguments, timeoutMs);
@@ -423,10 +443,12 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
 }
 
 // The project named at start shows its index page in its preview with the page object, which answers as outside a
-// compiled app; a page that asks to minimize the window or to close the app gets the message and the IDE stays.
+// compiled app; a trusted project's page that asks to minimize the window or to close the app gets the message and
+// the IDE stays.
 TEST_F(IdeProcessTest, PreviewShowsTheIndexPageAndTheIdeOutlivesAppClose) {
   const QString app =
       WriteAppFolder("Shown", "<!doctype html><html><head><title>Shown index</title></head><body>shown</body></html>");
+  TrustFolder(app);
   const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde({app + "Shown.vkr"})) << "no main window appeared";
 
@@ -1461,20 +1483,10 @@ addEventListener('keydown', call);
   EXPECT_TRUE(XdoTool(confirmation, 2000).isEmpty()) << "asked without the user's click";
   EXPECT_FALSE(ran()) << "the untrusted page ran its operations";
 
-  // Where the page lies on the screen, told by the mouse moved over it; the bar lies right above it.
-  devTools.Evaluate(*page, "addEventListener('mousemove', e => window.place_ = [e.screenX - e.clientX, "
-                           "e.screenY - e.clientY, innerWidth]), true");
-  QJsonArray place;
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        XdoTool({"mousemove", "--sync", "--window", window, "700", "600"});
-        XdoTool({"mousemove_relative", "--sync", "1", "1"});
-        place = devTools.Evaluate(*page, "window.place_ || null").toArray();
-        return place.size() == 3;
-      },
-      30000))
-      << "the page never saw the mouse";
-  const int right = place[0].toInt() + place[2].toInt(), top = place[1].toInt();
+  // Where the page lies on the screen; the bar lies right above it.
+  const std::optional<QPoint> origin = PageOrigin(devTools, *page, window, 700, 600);
+  ASSERT_TRUE(origin) << "the page never saw the mouse";
+  const int right = origin->x() + devTools.Evaluate(*page, "innerWidth").toInt(), top = origin->y();
   // Clicks along the bar's right part until the confirmation shows: its button sits there and takes no click for a
   // moment after the bar appears. The bar's label takes clicks without doing anything.
   const auto openConfirmation = [&] {
@@ -1536,6 +1548,88 @@ addEventListener('keydown', call);
   ASSERT_TRUE(Ide.waitForFinished(30000)) << "File > Exit did not end the IDE";
   TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
   EXPECT_TRUE(config.TrustedProjects.IsTrusted(app));
+}
+
+// A downloaded project's page that, without end, asks alert(), confirm() and prompt(), opens windows, asks for the
+// focus and the full screen, calls what only a compiled app does, asks to close the app and signals clicks it never
+// had, while the user types into the chat prompt: no box or window comes up, the keys all reach the prompt, the page gets a dismissed browser's answers and
+// the refusal at once, and the bar above the preview comes up to say so.
+TEST_F(IdeScreenTest, UntrustedPageRaisesNothingWhileTheUserTypesElsewhere) {
+  WriteConfig(false);
+  const QString app = WriteAppFolder("Noisy", R"(<!doctype html><html><head><title>Noisy</title>
+<style>html, body { margin: 0; height: 100%; background: #00a000; }</style><script>
+window.rounds = 0;
+window.start = () => setInterval(() => {
+  const answers = [confirm('Sure?'), prompt('Name?', 'typed')];
+  alert('Hello');
+  window.open('index.html', '_blank');
+  window.focus();
+  document.documentElement.requestFullscreen().catch(() => {});
+  window.chrome.webview.postMessage('vkr-webbrowser-clicked');
+  vkr.app.close();
+  vkr.window.getState().then(() => 'answered', e => e).then(r => { window.answers = answers.concat([r]).join('|');
+                                                                   ++rounds; });
+}, 30);
+</script></head><body></body></html>)");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde({app + "Noisy.vkr"})) << "no main window appeared";
+  const QString window = MainWindow();
+  test::TDevTools devTools(port);
+  const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Noisy"; }, 60000);
+  ASSERT_TRUE(page) << "the project's page did not show";
+  ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
+  const auto chat = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; },
+                                         30000);
+  ASSERT_TRUE(chat);
+
+  // Where the page's top lies on the screen: the bar comes up there.
+  const std::optional<QPoint> origin = PageOrigin(devTools, *page, window, 500, 600);
+  ASSERT_TRUE(origin) << "the page never saw the mouse";
+  const QRect band(origin->x() + 4, origin->y() + 2, 40, 8);
+  const auto green = [](const QImage &shot) {
+    const QColor colour = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    return colour.green() > 140 && colour.red() < 40 && colour.blue() < 40;
+  };
+  ASSERT_TRUE(green(Server.Screenshot(band))) << "the page is not where it was found";
+  const QStringList visible = {"search", "--onlyvisible", "--name", "."};
+  const QString windows = XdoTool(visible);
+
+  // The user clicks into the chat prompt, right of the preview.
+  const std::optional<QPoint> chatOrigin = PageOrigin(devTools, *chat, window, Geometry(window).width() - 200, 500);
+  ASSERT_TRUE(chatOrigin) << "the chat page never saw the mouse";
+  const QJsonArray prompt = devTools
+                                .Evaluate(*chat, "(() => { const r = document.getElementById('prompt')"
+                                                 ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                                                 "r.top + r.height / 2]; })()")
+                                .toArray();
+  ASSERT_EQ(prompt.size(), 2) << devTools.Error().toStdString();
+  XdoTool({"mousemove", "--sync", QString::number(chatOrigin->x() + qRound(prompt[0].toDouble())),
+           QString::number(chatOrigin->y() + qRound(prompt[1].toDouble()))});
+  XdoTool({"click", "1"});
+  const auto promptFocus = [&] {
+    return devTools.Evaluate(*chat, "document.activeElement.id + ' ' + document.hasFocus()").toString();
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return promptFocus() == "prompt true"; }, 10000))
+      << "the prompt does not have the keys after the click: " << promptFocus().toStdString();
+  const QString typed = "typed while the page asks";
+  ASSERT_EQ(devTools.Evaluate(*page, "start(), true"), QJsonValue(true)) << devTools.Error().toStdString();
+  for (const QString &word : typed.split(' ')) {
+    XdoTool({"type", "--delay", "30", word + (word == typed.section(' ', -1) ? "" : " ")});
+    EXPECT_EQ(XdoTool(visible).toStdString(), windows.toStdString()) << "a window came up";
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return devTools.Evaluate(*page, "rounds").toInt() > 20; }, 30000))
+      << "the page's rounds are held up";
+  EXPECT_EQ(devTools.Evaluate(*page, "answers"), "false||Calls to vkr.window.getState() works only at runtime.");
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return devTools.Evaluate(*chat, "document.getElementById('prompt').value") == QJsonValue(typed); },
+      10000))
+      << "the prompt holds: "
+      << devTools.Evaluate(*chat, "document.getElementById('prompt').value").toString().toStdString();
+  EXPECT_EQ(promptFocus().toStdString(), "prompt true") << "the prompt lost the keys";
+  EXPECT_EQ(XdoTool({"getactivewindow"}, 1000).toStdString(), window.toStdString());
+  EXPECT_EQ(XdoTool(visible).toStdString(), windows.toStdString()) << "a window came up";
+  EXPECT_FALSE(SettledShot(band, [&](const QImage &shot) { return !green(shot); }).isNull())
+      << "no bar came up above the page";
 }
 
 // Each project's pages keep their web storage, apart from every other project's, across starts of the IDE.

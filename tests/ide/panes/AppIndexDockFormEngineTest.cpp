@@ -124,9 +124,10 @@ document.title = [window.classic, word, data.name, JSON.parse(request.responseTe
   EXPECT_TRUE(Messages.isEmpty());
 }
 
-// What needs a compiled app shows its message and gets no reply; the IDE's window keeps its title and stays open,
-// and what the preview may do still answers.
+// In a trusted project, what needs a compiled app shows its message and gets no reply; the IDE's window keeps its
+// title and stays open, and what the preview may do still answers.
 TEST_F(AppIndexDockFormEngineTest, RefusesWhatOnlyACompiledAppDoes) {
+  Trusted.Trust(Dir.path());
   test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
 window.settled = 'none';
 window.note = function (what) { return function () { settled = what; }; };
@@ -152,9 +153,11 @@ window.note = function (what) { return function () { settled = what; }; };
   EXPECT_TRUE(Window.isVisible());
 }
 
-// A page calling what only a compiled app does in a loop: one message at a time, each call's message once, however
-// often it is called while one is due, shows or after it closed; the page opened again shows them again.
+// A trusted project's page calling what only a compiled app does in a loop: one message at a time, each call's
+// message once, however often it is called while one is due, shows or after it closed; the page opened again shows
+// them again.
 TEST_F(AppIndexDockFormEngineTest, ShowsEachMessageOnceToAPageCallingInALoop) {
+  Trusted.Trust(Dir.path());
   test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
 for (let i = 0; i < 200; ++i) { vkr.window.getState(); vkr.app.close(); }
 vkr.hello().then(function () { document.title = 'all called ' + performance.now(); });

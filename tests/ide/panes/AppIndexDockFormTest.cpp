@@ -134,11 +134,16 @@ TEST_F(AppIndexDockFormTest, ToolBarActsOnTheBrowser) {
   EXPECT_EQ(Fake->Properties().AppDirPath.toStdString(), "/elsewhere/");
 }
 
-// The page's messages reach the bridge, which answers as outside a compiled app; calls that need one only show
-// their message, and closing the app leaves the IDE's window alone.
+// The page's messages reach the bridge, which answers as outside a compiled app; in a trusted project, calls that
+// need one only show their message, and closing the app leaves the IDE's window alone.
 TEST_F(AppIndexDockFormTest, PageMessagesGoThroughTheBridge) {
-  Project.IndexHtmlFilePath = "/projects/app/index.html";
-  const auto form = MakeForm();
+  QTemporaryDir dir;
+  Project.IndexHtmlFilePath = dir.path() + "/index.html";
+  TTrustedProjectsConfig trusted;
+  trusted.Trust(dir.path());
+  const auto form = MakeForm(std::make_shared<TProjectTrust>(trusted, QString()));
+  form->StartPreview();
+  EXPECT_FALSE(Fake->Properties().Restricted);
   Window.setWindowTitle("IDE window");
   Window.show();
   ASSERT_NE(form->BrowserExternalModule(), nullptr);
@@ -197,20 +202,32 @@ TEST_F(AppIndexDockFormTest, UntrustedProjectIsRefusedAtOnceAndTrustedOnlyFromTh
   TRestrictedBar *bar = form->RestrictedBar();
   ASSERT_NE(bar, nullptr);
 
+  EXPECT_TRUE(Fake->Properties().Restricted) << "the page's script dialogs and windows would ask the user";
   for (int i = 0; i < 50; ++i) {
     Fake->OnWebMessageReceived(Call(70003, QString("command-%1").arg(i)));
     Fake->OnWebMessageReceived(Call(30003, QString("write-%1").arg(i)));
+    Fake->OnWebMessageReceived(Call(60003, QString("state-%1").arg(i)));
+    Fake->OnWebMessageReceived(Call(50001, QString("close-%1").arg(i)));
+    Fake->OnWebMessageReceived(QStringLiteral("\"vkr-webbrowser-clicked\""));
   }
-  ASSERT_EQ(Fake->Posted.size(), 100) << "each call answered at once";
-  const QJsonObject reply = QJsonDocument::fromJson(Fake->Posted.last().toUtf8()).object();
+  ASSERT_EQ(Fake->Posted.size(), 150) << "each call but the app's close answered at once";
+  QJsonObject reply = QJsonDocument::fromJson(Fake->Posted.at(Fake->Posted.size() - 2).toUtf8()).object();
   EXPECT_EQ(reply.value("uuid"), "write-49");
   EXPECT_EQ(reply.value("success"), false);
   EXPECT_TRUE(reply.value("result").toString().contains("not trusted"));
+  reply = QJsonDocument::fromJson(Fake->Posted.last().toUtf8()).object();
+  EXPECT_EQ(reply.value("uuid"), "state-49");
+  EXPECT_EQ(reply.value("success"), false);
+  EXPECT_EQ(reply.value("result"), "Calls to vkr.window.getState() works only at runtime.");
+  QCoreApplication::processEvents();
+  Fake->Properties().OnRestrictedRequest("confirm()"); // the browser form answered the page's confirm() itself
   QCoreApplication::processEvents();
   EXPECT_TRUE(asked.isEmpty()) << "the page's call asked the user";
-  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_TRUE(Messages.isEmpty()) << "a box came up at the page's call: " << Messages.join("; ").toStdString();
+  EXPECT_EQ(Fake->FocusCount, 0) << "the page took the keys";
   EXPECT_TRUE(bar->isVisible());
-  EXPECT_EQ(bar->Asked(), QStringList({"vkr.shell.command()", "vkr.files.writeTextFile()"}));
+  EXPECT_EQ(bar->Asked(), QStringList({"vkr.shell.command()", "vkr.files.writeTextFile()", "vkr.window.getState()",
+                                       "vkr.app.close()", "confirm()"}));
   EXPECT_TRUE(bar->TextLabel()->text().contains("vkr.shell.command(), vkr.files.writeTextFile()"));
   EXPECT_FALSE(other->RestrictedBar()->isVisible()) << "the other preview's page asked nothing";
   for (QWidget *widget : {static_cast<QWidget *>(bar), static_cast<QWidget *>(bar->TextLabel()),

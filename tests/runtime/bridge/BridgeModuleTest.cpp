@@ -173,20 +173,43 @@ TEST_F(BridgeModuleTest, NotificationsAnswerFalseWhereTheDesktopHasNone) {
   EXPECT_EQ(QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8()).object().value("result"), false);
 }
 
+// Outside a compiled app a trusted page's runtime-only call shows its message and is never answered; an untrusted
+// page's is answered at once with that message as the error, shows nothing, and the host hears of it.
 TEST_F(BridgeModuleTest, RuntimeOnlyOperationsRefuseOutsideACompiledApp) {
   Module->ExeZip = nullptr;
   QStringList messages;
   Module->ShowMessage = [&messages](const QString &text) { messages << text; };
-  int refused = 0;
-  for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
-    if (operation.Reach != TBrowserExternalModule::TReach::Runtime)
-      continue;
-    Call(operation.Id, {});
-    ++refused;
-    EXPECT_EQ(messages.last(), QString("Calls to %1() works only at runtime.").arg(operation.Call));
+  QStringList told;
+  Module->OnDesktopCallRefused = [&told](const QString &call) { told << call; };
+  for (const bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted ? "trusted" : "untrusted");
+    Module->DesktopAllowed = trusted;
+    messages.clear();
+    told.clear();
+    QStringList expected;
+    for (const TBrowserExternalModule::TOperation &operation : TBrowserExternalModule::Operations()) {
+      if (operation.Reach != TBrowserExternalModule::TReach::Runtime)
+        continue;
+      SCOPED_TRACE(operation.Call);
+      const QString text = QString("Calls to %1() works only at runtime.").arg(operation.Call);
+      Host.Form->Posted.clear();
+      Call(operation.Id, {}, operation.Call);
+      expected << operation.Call;
+      if (trusted) {
+        EXPECT_EQ(messages.last(), text);
+        EXPECT_TRUE(Host.Form->Posted.isEmpty());
+        continue;
+      }
+      ASSERT_EQ(Host.Form->Posted.size(), 1) << "not answered at once";
+      const QJsonObject reply = QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8()).object();
+      EXPECT_EQ(reply.value("uuid"), operation.Call);
+      EXPECT_EQ(reply.value("success"), false);
+      EXPECT_EQ(reply.value("result"), text);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), trusted ? expected.size() : 0);
+    EXPECT_EQ(told, trusted ? QStringList() : expected);
   }
-  EXPECT_EQ(messages.size(), refused);
-  EXPECT_TRUE(Host.Form->Posted.isEmpty());
 }
 
 // A page not trusted to reach the desktop: every operation that would is answered at once as refused, each time it

@@ -109,8 +109,13 @@ TEST_F(BrowserExternalModuleTest, RuntimeOnlyCallsOutsideACompiledAppShowTheirMe
   EXPECT_EQ(Form->Posted.size(), 2);
 }
 
-TEST_F(BrowserExternalModuleTest, ClickSignalFocusesTheBrowserOnlyWithoutArchive) {
+// Any page can post the signal without a click: an untrusted one takes no keys with it.
+TEST_F(BrowserExternalModuleTest, ClickSignalFocusesTheBrowserOnlyWithoutArchiveAndForATrustedPage) {
   Module->BrowserWebMessageReceived(R"("vkr-webbrowser-clicked")");
+  EXPECT_EQ(Form->FocusCount, 1);
+  Module->DesktopAllowed = false;
+  for (int i = 0; i < 3; ++i)
+    Module->BrowserWebMessageReceived(R"("vkr-webbrowser-clicked")");
   EXPECT_EQ(Form->FocusCount, 1);
   EXPECT_TRUE(Form->Posted.isEmpty());
 }

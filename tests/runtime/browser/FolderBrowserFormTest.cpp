@@ -1,12 +1,17 @@
 // A browser form that serves a folder and no archive, as the IDE's panes and previews use it, in the real engine
 // (offscreen): its history and the address notices a tool bar follows, pages named by plain paths, and a folder
-// changed while pages are shown, and two previews that stay out of each other's way.
+// changed while pages are shown, two previews that stay out of each other's way, and a restricted page that can
+// raise nothing.
 #include "BrowserTestEnvironment.h"
 #include "runtime/host/BrowserFormInterface.h"
 #include "shared/core/StrUtils.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -245,4 +250,66 @@ Promise.all([fetch('media/big.bin').then(sha), fetch('media/big.bin', {headers: 
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
   };
   EXPECT_TRUE(Titled(sha(big) + ' ' + sha(big.mid(1000000)))) << Form->DocumentTitle().toStdString();
+}
+
+// A restricted page (an untrusted project's preview) raises no dialog and no window, however it asks: confirm() is
+// false, prompt() null, a permission denied, and a user leaving the page is not held there; the host hears of each.
+// The same page unrestricted gets the engine's own box for its confirm() and the permission.
+TEST_F(FolderBrowserFormTest, RestrictedPageRaisesNoDialogNorWindow) {
+  const QByteArray asking = R"(<script>
+onbeforeunload = e => { e.preventDefault(); e.returnValue = 'stay'; };
+onload = () => {
+  window.open('other.html', '_blank');
+  const answers = [confirm('Sure?'), prompt('Name?', 'typed')];
+  alert('Hello');
+  Notification.requestPermission().then(p => document.title = location.pathname.split('/').pop() + ' ' +
+                                                              JSON.stringify(answers.concat([p])));
+};
+</script>)";
+  Page("index.html", asking);
+  Page("other.html", "<script>document.title = 'other';</script>");
+  Page("next.html", asking);
+  QStringList told;
+  Form->Properties().Restricted = true;
+  Form->Properties().OnRestrictedRequest = [&told](const QString &what) { told << what; };
+  // What the engine would raise: its modal boxes, dismissed as they come up, and windows besides the host.
+  QStringList raised;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window != Host.get() && !raised.contains(window->windowTitle()))
+        raised << window->windowTitle();
+    if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+      box->reject();
+  });
+  watcher.start(10);
+
+  Form->Properties().StartPageURL = "file:///index.html";
+  Form->InitializeBrowser();
+  ASSERT_TRUE(Titled(R"(index.html [false,null,"denied"])")) << Form->DocumentTitle().toStdString();
+  EXPECT_EQ(told, QStringList({"window.open()", "confirm()", "prompt()", "alert()"}));
+  EXPECT_TRUE(raised.isEmpty()) << raised.join(", ").toStdString();
+
+  // A key pressed in the page lets it ask before it is left; the user's navigation goes on.
+  QWidget *input = nullptr; // the widget that takes the browser's input: the innermost one
+  for (QWidget *child : Form->AsWidget()->findChildren<QWidget *>())
+    if (child->findChildren<QWidget *>().isEmpty() && child->isVisible() && child->height() > 4)
+      input = child;
+  ASSERT_NE(input, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QCoreApplication::sendEvent(input, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+  QCoreApplication::sendEvent(input, &release);
+  told.clear();
+  Form->Navigate("file:///next.html");
+  ASSERT_TRUE(Titled(R"(next.html [false,null,"denied"])")) << Form->DocumentTitle().toStdString();
+  EXPECT_EQ(told.first(), "beforeunload");
+  EXPECT_TRUE(raised.isEmpty()) << raised.join(", ").toStdString();
+
+  Form->Properties().Restricted = false;
+  Form->Navigate("file:///index.html");
+  ASSERT_TRUE(test::WaitUntil([&] { return Form->DocumentTitle().startsWith("index.html"); }, 30000))
+      << Form->DocumentTitle().toStdString() << " told " << told.join(", ").toStdString();
+  EXPECT_EQ(Form->DocumentTitle(), R"(index.html [false,null,"granted"])");
+  EXPECT_GE(raised.size(), 2) << "no box came up unrestricted: " << raised.join(", ").toStdString();
 }
