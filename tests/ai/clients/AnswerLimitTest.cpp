@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientTestSupport.h"
+#include "FloodPeer.h"
 #include "TestPeer.h"
 #include "ai/clients/OllamaChatRequest.h"
 #include "ai/clients/OpenAI.h"
@@ -107,6 +108,24 @@ TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
     CheckEndless(peer, client, c,
                  [&](TClientTrace &trace) { return client.CreateChatCompletionStream({}, {}, trace.EndProc()); });
   qunsetenv("VANTOREL_OPENAI_URL");
+}
+
+// The network stops reading near the limit against a peer as fast as the loopback: the read-ahead limit holds
+// from the answer's first byte, not from whenever the window's thread gets to it.
+TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
+  TFloodPeer peer(HttpHead(200, "OK", "application/x-ndjson"), OllamaPiece(QByteArray(1000, 'a')));
+  TChatRequest request(QStringLiteral("http://127.0.0.1:%1/api/").arg(peer.Port()));
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    TClientTrace trace;
+    ASSERT_TRUE(request.Run([](TChatParams &params) { params.Stream = true; }, {}, {}, trace.EndProc()));
+    ASSERT_TRUE(trace.WaitForEnd());
+    EXPECT_EQ(trace.Events.value(0), AnswerTooLarge);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Served() == round; }, 30000)) << "the client hung up";
+    // The limit, the network's read-ahead of 1 MiB, and what the system buffers at both ends of the loopback (a few
+    // MiB); a reader that heeds no limit at first takes tens to hundreds of MiB from this peer.
+    EXPECT_LT(peer.LastSent(), THttpStream::MaxAnswerBytes + (12 << 20));
+  }
 }
 
 // The user's stop in the middle of a long answer gives back what the answer held as well.
