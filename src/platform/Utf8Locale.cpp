@@ -8,6 +8,11 @@ namespace vantorel::platform {
 
 namespace {
 
+// Every category of the C library's locale but the character set's.
+constexpr const char *OtherCategories[] = {"LC_NUMERIC",   "LC_TIME",        "LC_COLLATE",       "LC_MONETARY",
+                                           "LC_MESSAGES",  "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
+                                           "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+
 bool CharacterSetIsUtf8() {
   std::setlocale(LC_ALL, "");
   const char *codeset = nl_langinfo(CODESET);
@@ -16,13 +21,17 @@ bool CharacterSetIsUtf8() {
 
 } // namespace
 
-// Only the character set changes, as the toolkit would change it, where LC_ALL leaves it to LC_CTYPE. An LC_ALL
-// without UTF-8 (usually C, which C.UTF-8 matches in all but its character set) outranks LC_CTYPE, so it is the
-// one replaced.
+// Only the character set changes, as the toolkit would change it: languages, numbers and dates keep what the
+// environment says. LC_ALL outranks LC_CTYPE, so where it is set its value moves to every other category.
 void ChooseUtf8Locale() {
   if (CharacterSetIsUtf8())
     return;
-  qputenv(qEnvironmentVariableIsEmpty("LC_ALL") ? "LC_CTYPE" : "LC_ALL", "C.UTF-8");
+  if (const QByteArray all = qgetenv("LC_ALL"); !all.isEmpty()) {
+    qunsetenv("LC_ALL");
+    for (const char *category : OtherCategories)
+      qputenv(category, all);
+  }
+  qputenv("LC_CTYPE", "C.UTF-8");
   std::setlocale(LC_ALL, "");
 }
 
