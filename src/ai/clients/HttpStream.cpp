@@ -24,13 +24,13 @@ QString LineTooLong() {
       .arg(THttpStream::MaxLineBytes >> 20);
 }
 
-// The request's body, which the network's thread asks the caller's thread for once its own reply exists: the
-// read-ahead limit given before the first read reaches that reply ahead of the body, so it holds before the
-// server has the request and can answer.
+// The request's body, which the network's thread asks the caller's thread for piece by piece once its own reply
+// exists: the read-ahead limit given before each read reaches that reply ahead of the piece, so it holds before
+// the server has the whole request and can answer.
 class TRequestBody : public QIODevice {
 public:
-  TRequestBody(const QByteArray &body, std::function<void()> beforeFirstRead, QObject *parent)
-      : QIODevice(parent), FBody(body), FBeforeFirstRead(std::move(beforeFirstRead)) {
+  TRequestBody(const QByteArray &body, std::function<void()> beforeRead, QObject *parent)
+      : QIODevice(parent), FBody(body), FBeforeRead(std::move(beforeRead)) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
 
@@ -39,8 +39,7 @@ public:
 
 protected:
   qint64 readData(char *data, qint64 maxSize) override {
-    if (FBeforeFirstRead)
-      std::exchange(FBeforeFirstRead, {})();
+    FBeforeRead();
     const qint64 count = qBound(qint64(0), FBody.size() - pos(), maxSize);
     std::memcpy(data, FBody.constData() + pos(), size_t(count));
     return count;
@@ -49,7 +48,7 @@ protected:
 
 private:
   QByteArray FBody;
-  std::function<void()> FBeforeFirstRead;
+  std::function<void()> FBeforeRead;
 };
 
 } // namespace
@@ -103,7 +102,7 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
 
 // The network's thread reads no further ahead of this one than this, so a server faster than the reader fills no
 // memory, and the reading stops near the answer's limit. The network's thread heeds the size only once its own
-// reply exists, which is after the post returns: it is given as that thread first asks for the body.
+// reply exists, which is after the post returns: it is given as that thread asks for the body.
 void THttpStream::LimitReadAhead() {
   if (FReply)
     FReply->setReadBufferSize(ReadAheadBytes);

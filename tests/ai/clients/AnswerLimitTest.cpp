@@ -20,16 +20,19 @@ namespace {
 const QString AnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
 const QString LineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
 
-// A figure of this process's memory from /proc, in bytes: "VmRSS" now, "VmHWM" its peak since the last reset.
-qint64 ResidentBytes(const QByteArray &figure) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
+// A figure of this process from a file of /proc/self: "VmRSS" (now) or "VmHWM" (its peak since the last reset) of
+// "status", in KiB; "rchar" of "io", the bytes its threads read.
+qint64 ProcFigure(const char *file, const QByteArray &figure) {
+  QFile proc(QStringLiteral("/proc/self/") + QLatin1String(file));
+  if (!proc.open(QIODevice::ReadOnly))
     return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
+  for (const QByteArray &line : proc.readAll().split('\n'))
     if (line.startsWith(figure + ':'))
-      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong();
   return -1;
 }
+
+qint64 ResidentBytes(const QByteArray &figure) { return ProcFigure("status", figure) * 1024; }
 
 bool ResetPeakResident() {
   QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
@@ -111,20 +114,22 @@ TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
 }
 
 // The network stops reading near the limit against a peer as fast as the loopback: the read-ahead limit holds
-// from the answer's first byte, not from whenever the window's thread gets to it.
+// from the answer's first byte, not from whenever the window's thread gets to it. Counted as the bytes this
+// process read (nearly all from the peer's socket); what the peer sent also fills the system's buffers.
 TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
   TFloodPeer peer(HttpHead(200, "OK", "application/x-ndjson"), OllamaPiece(QByteArray(1000, 'a')));
   TChatRequest request(QStringLiteral("http://127.0.0.1:%1/api/").arg(peer.Port()));
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE(round);
+    const qint64 readBefore = ProcFigure("io", "rchar");
     TClientTrace trace;
     ASSERT_TRUE(request.Run([](TChatParams &params) { params.Stream = true; }, {}, {}, trace.EndProc()));
     ASSERT_TRUE(trace.WaitForEnd());
     EXPECT_EQ(trace.Events.value(0), AnswerTooLarge);
     ASSERT_TRUE(WaitUntil([&] { return peer.Served() == round; }, 30000)) << "the client hung up";
-    // The limit, the network's read-ahead of 1 MiB, and what the system buffers at both ends of the loopback (a few
-    // MiB); a reader that heeds no limit at first takes tens to hundreds of MiB from this peer.
-    EXPECT_LT(peer.LastSent(), THttpStream::MaxAnswerBytes + (12 << 20));
+    // The limit, the network's read-ahead of 1 MiB and what was on its way; a reader that heeds no limit at first
+    // takes tens to hundreds of MiB from this peer.
+    EXPECT_LT(ProcFigure("io", "rchar") - readBefore, THttpStream::MaxAnswerBytes + (6 << 20));
   }
 }
 
