@@ -15,21 +15,12 @@
 
 #include "ai/clients/FloodPeer.h"
 #include "ai/clients/OllamaChatRequest.h"
+#include "support/ProcessFigures.h"
 
 namespace {
 
 using namespace vantorel;
-
-// A figure of this process from /proc/self: a line of "status" ("VmRSS", "VmHWM", in KiB) or of "io" ("rchar").
-qint64 ProcFigure(const char *file, const QByteArray &name) {
-  QFile proc(QStringLiteral("/proc/self/") + QLatin1String(file));
-  if (!proc.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : proc.readAll().split('\n'))
-    if (line.startsWith(name + ':'))
-      return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
+using test::ProcFigure;
 
 double MiB(qint64 bytes) { return double(bytes) / (1 << 20); }
 

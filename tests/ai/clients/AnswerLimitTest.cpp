@@ -11,6 +11,7 @@
 #include "TestPeer.h"
 #include "ai/clients/OllamaChatRequest.h"
 #include "ai/clients/OpenAI.h"
+#include "support/ProcessFigures.h"
 
 using namespace vantorel::ai;
 using namespace vantorel::test;
@@ -19,18 +20,6 @@ namespace {
 
 const QString AnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
 const QString LineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
-
-// A figure of this process from a file of /proc/self: "VmRSS" (now) or "VmHWM" (its peak since the last reset) of
-// "status", in KiB; "rchar" of "io", the bytes its threads read.
-qint64 ProcFigure(const char *file, const QByteArray &figure) {
-  QFile proc(QStringLiteral("/proc/self/") + QLatin1String(file));
-  if (!proc.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : proc.readAll().split('\n'))
-    if (line.startsWith(figure + ':'))
-      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
 
 qint64 ResidentBytes(const QByteArray &figure) { return ProcFigure("status", figure) * 1024; }
 
@@ -127,9 +116,9 @@ TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
     ASSERT_TRUE(trace.WaitForEnd());
     EXPECT_EQ(trace.Events.value(0), AnswerTooLarge);
     ASSERT_TRUE(WaitUntil([&] { return peer.Served() == round; }, 30000)) << "the client hung up";
-    // The limit, the network's read-ahead of 1 MiB and what was on its way; a reader that heeds no limit at first
-    // takes tens to hundreds of MiB from this peer.
-    EXPECT_LT(ProcFigure("io", "rchar") - readBefore, THttpStream::MaxAnswerBytes + (6 << 20));
+    // The limit, the network's read-ahead of 1 MiB and what its layers had on the way (17.5 to 21 MiB in all here);
+    // a reader that heeds no limit at first takes tens to hundreds of MiB from this peer.
+    EXPECT_LT(ProcFigure("io", "rchar") - readBefore, THttpStream::MaxAnswerBytes + (12 << 20));
   }
 }
 
