@@ -46,9 +46,10 @@ step "clone $(git -C "$repo" rev-parse --short HEAD)"
 git clone --quiet --no-checkout "$repo" "$system/root/vantorel"
 git -C "$system/root/vantorel" checkout --quiet --detach "$(git -C "$repo" rev-parse HEAD)"
 
-# A login's environment, not this shell's: nothing of the machine running the check leaks in.
+# A login's environment, not this shell's: nothing of the machine running the check leaks in. No LANG either, as
+# on a fresh minbase system: the programs and the tests must say the same without it.
 in_system() {
-  chroot "$system" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+  chroot "$system" /usr/bin/env -i HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "cd /root/vantorel && $1"
 }
 step "bash scripts/run.sh"

@@ -24,6 +24,18 @@ vantorel_check_format
 cd "$VANTOREL_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
 
+# The tests once more, built with AddressSanitizer and UBSan in a build of their own (the programs and modules the
+# tests run included, no benchmarks): memory misuse or undefined behaviour ends the test at the first report instead
+# of passing by luck. What the sanitizers may not report, each with its reason, is in tests/sanitizers/. Leaks are
+# not sought: the toolkit and the web engine keep memory to the process's end, and every test would report theirs.
+VANTOREL_SANITIZE_BUILD=$VANTOREL_BUILD/sanitize
+cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_SANITIZE=ON
+cmake --build "$VANTOREL_SANITIZE_BUILD" --parallel "$(nproc)"
+vantorel_sanitizers="$VANTOREL_ROOT/tests/sanitizers"
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:suppressions=$vantorel_sanitizers/asan.supp" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$vantorel_sanitizers/ubsan.supp" \
+  ctest --test-dir "$VANTOREL_SANITIZE_BUILD" --output-on-failure --parallel "$(nproc)" --timeout 600
+
 # The fuzz targets: a second build with clang that builds only what they need, each run for a bounded time.
 VANTOREL_FUZZ_BUILD=$VANTOREL_BUILD/fuzz
 CC=clang CXX=clang++ cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,6 +43,7 @@ CC=clang CXX=clang++ cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_FUZZ_BUILD" -G Ninj
 cmake --build "$VANTOREL_FUZZ_BUILD" --target vantorel_fuzzers --parallel "$(nproc)"
 ctest --test-dir "$VANTOREL_FUZZ_BUILD" --output-on-failure --parallel 4
 
-# Both runs passed (set -e ends the script on a failure): one closing line for the whole suite.
+# Every run passed (set -e ends the script on a failure): one closing line for the whole suite.
 vantorel_count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
-echo "Total: $(( $(vantorel_count_tests "$VANTOREL_BUILD") + $(vantorel_count_tests "$VANTOREL_FUZZ_BUILD") )) passed, 0 failed"
+echo "Total: $(( $(vantorel_count_tests "$VANTOREL_BUILD") + $(vantorel_count_tests "$VANTOREL_SANITIZE_BUILD") \
+  + $(vantorel_count_tests "$VANTOREL_FUZZ_BUILD") )) passed, 0 failed"

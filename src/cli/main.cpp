@@ -1,4 +1,5 @@
 #include "cli/MainModule.h"
+#include "platform/Utf8Locale.h"
 #include "shared/i18n/I18nModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramExit.h"
@@ -55,6 +56,7 @@ void ReportError(const QString &text) {
 } // namespace
 
 int main(int argc, char **argv) {
+  platform::ChooseUtf8Locale();
   const std::unique_ptr<QCoreApplication> application = CreateApplication(argc, argv);
   // The configuration is created first and destroyed (saved) last, whichever way the run ends.
   try {

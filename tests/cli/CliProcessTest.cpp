@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 using namespace vantorel;
 using vantorel::test::DistDir;
@@ -142,6 +143,36 @@ TEST_F(CliProcessTest, AnIconToolFailurePrintsItsReason) {
     ASSERT_NE(error, -1) << texts.join('\n').toStdString();
     EXPECT_TRUE(texts.value(error + 1).startsWith(c.Reason)) << texts.value(error + 1).toStdString();
     EXPECT_EQ(texts.last(), "Success.");
+  }
+}
+
+// A fresh system often has no LANG: the build's lines, the icon tool's reason among them, and its errors are the
+// same with LANG unset, C or C.UTF-8, a file name outside ASCII included.
+TEST_F(CliProcessTest, TheOutputIsTheSameWhateverTheLocale) {
+  WriteAll(App + "icon.ico", "MZ not an icon");
+  WriteAll(App + "\u00e9t\u00e9.html", "<p>\u00e9</p>");
+  WriteAll(App + "App.vkr", "<Vantorel><App><ID>{1}</ID><Name>App</Name><IndexHtml>index.html</IndexHtml>"
+                            "<OutputWin32>0</OutputWin32><IcoPath>icon.ico</IcoPath></App></Vantorel>");
+  ASSERT_TRUE(QFile::remove(Program + "Binaries/Win32/VantorelIcon"));
+  ASSERT_TRUE(QFile::copy(DistDir() + "Binaries/Win32/VantorelIcon", Program + "Binaries/Win32/VantorelIcon"));
+  Environment.remove("LC_ALL");
+  Environment.remove("LC_CTYPE");
+  std::optional<TRun> first;
+  for (const char *lang : {"", "C", "C.UTF-8"}) {
+    SCOPED_TRACE(*lang ? lang : "LANG unset");
+    Environment.remove("LANG");
+    if (*lang)
+      Environment.insert("LANG", lang);
+    TRun run = Run({App + "App.vkr"});
+    run.Lines = TimedTexts(run.Lines);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, QString());
+    const std::string lines = run.Lines.join('\n').toStdString();
+    EXPECT_TRUE(run.Lines.contains("The icon tool ended with exit code 1. Icon file is invalid")) << lines;
+    EXPECT_TRUE(run.Lines.contains("Adding \"app/\u00e9t\u00e9.html\"")) << lines;
+    if (!first)
+      first = run;
+    EXPECT_EQ(run.Lines, first->Lines);
   }
 }
 

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+#include "platform/Utf8Locale.h"
 #include "support/TestSupport.h"
 
 // A program that defines its own runs it; the others run this one.
 __attribute__((weak)) void vantorel::test::BeforeApplication() {}
 
 int main(int argc, char **argv) {
+  // The tests run alike with LANG unset, C or C.UTF-8, as the programs do.
+  vantorel::platform::ChooseUtf8Locale();
   QTemporaryDir home;
   if (!home.isValid())
     return 2;

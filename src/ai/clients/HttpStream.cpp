@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <cstring>
+#include <utility>
 
 namespace vantorel::ai {
 
@@ -22,17 +24,49 @@ QString LineTooLong() {
       .arg(THttpStream::MaxLineBytes >> 20);
 }
 
+// The request's body, which the network's thread asks the caller's thread for piece by piece once its own reply
+// exists: the read-ahead limit given before each read reaches that reply ahead of the piece, so it holds before
+// the server has the whole request and can answer.
+class TRequestBody : public QIODevice {
+public:
+  TRequestBody(const QByteArray &body, std::function<void()> beforeRead, QObject *parent)
+      : QIODevice(parent), FBody(body), FBeforeRead(std::move(beforeRead)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return FBody.size(); }
+
+protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    FBeforeRead();
+    const qint64 count = qBound(qint64(0), FBody.size() - pos(), maxSize);
+    std::memcpy(data, FBody.constData() + pos(), size_t(count));
+    return count;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+  QByteArray FBody;
+  std::function<void()> FBeforeRead;
+};
+
 } // namespace
 
 THttpStream::THttpStream(QObject *parent) : QObject(parent), FManager(new QNetworkAccessManager(this)) {
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, &THttpStream::TimeLimitReached);
+  FAnswerTimer.setSingleShot(true);
+  connect(&FAnswerTimer, &QTimer::timeout, this, [this] {
+    EndWith({TRequestOutcome::TimedOut,
+             QStringLiteral("The answer did not end within the time limit (%1 s).").arg(FAnswerTimeLimit)});
+  });
 }
 
 THttpStream::~THttpStream() { DropReply(); }
 
 void THttpStream::Stop() {
-  if (!FRunning)
+  if (!FRunning || FEnding)
     return;
   FStopped = true;
   EndWith({TRequestOutcome::Stopped, {}});
@@ -47,30 +81,35 @@ void THttpStream::Post(const QUrl &url, const THttpHeaders &headers, const QByte
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   for (const auto &[name, value] : headers)
     request.setRawHeader(name, value);
-  FReply = FManager->post(request, body);
-  LimitReadAhead();
+  // Taken from the body as the network sends it, not copied ahead: only then is the limit sure to come first.
+  request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  const auto limit = [this] { LimitReadAhead(); };
+  auto *device = new TRequestBody(body, limit, this);
+  FReply = FManager->post(request, device);
+  device->setParent(FReply);
   connect(FReply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-    LimitReadAhead();
     if (sent > 0 && FPhase != TPhase::Receiving)
       StartPhase(TPhase::Sending);
   });
   connect(FReply, &QNetworkReply::requestSent, this, [this] { StartPhase(TPhase::Receiving); });
-  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
-    LimitReadAhead();
-    StartPhase(TPhase::Receiving);
-  });
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] { StartPhase(TPhase::Receiving); });
   connect(FReply, &QNetworkReply::readyRead, this, &THttpStream::ReadAvailable);
   connect(FReply, &QNetworkReply::finished, this, &THttpStream::ReplyFinished);
   StartPhase(TPhase::Connecting);
+  FAnswerTimer.start(FAnswerTimeLimit * 1000);
 }
 
 // The network's thread reads no further ahead of this one than this, so a server faster than the reader fills no
-// memory. The network layer heeds the size only once its own reply exists, which for a post may come after the
-// call: the size is given again as the body goes out and as the answer begins.
-void THttpStream::LimitReadAhead() { FReply->setReadBufferSize(ReadAheadBytes); }
+// memory, and the reading stops near the answer's limit. The network's thread heeds the size only once its own
+// reply exists, which is after the post returns: it is given as that thread asks for the body.
+void THttpStream::LimitReadAhead() {
+  if (FReply)
+    FReply->setReadBufferSize(ReadAheadBytes);
+}
 
 void THttpStream::EndWith(const TRequestEnd &end) {
-  if (!FRunning)
+  if (!FRunning || FEnding)
     return;
   if (FDispatching > 0) {
     if (!FPendingEnd)
@@ -106,6 +145,8 @@ void THttpStream::TimeLimitReached() {
 }
 
 void THttpStream::ReceiveUnterminatedLine(const QByteArray &) {}
+
+void THttpStream::Ending(const TRequestEnd &) {}
 
 int THttpStream::StatusCode() const { return FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
@@ -190,14 +231,22 @@ void THttpStream::ReplyFinished() {
     Finish({TRequestOutcome::Failed, AnswerIncomplete});
 }
 
-// What the answer held is given back here, whatever the end.
-void THttpStream::Finish(const TRequestEnd &end) {
+// What the answer held is given back here, whatever the end. The end is a copy of its own: it may have been the
+// pending one, which is cleared here.
+void THttpStream::Finish(TRequestEnd end) {
   DropReply();
   FTimer.stop();
+  FAnswerTimer.stop();
   FLines.Clear();
   FReceived = 0;
-  FRunning = false;
   FPendingEnd.reset();
+  const QPointer<THttpStream> self(this);
+  FEnding = true;
+  Ending(end);
+  if (!self)
+    return;
+  FEnding = false;
+  FRunning = false;
   Ended(end);
 }
 

@@ -42,6 +42,11 @@ public:
   void SetSendTimeout(int seconds) { FSendTimeout = seconds; }
   int ResponseTimeout() const { return FResponseTimeout; }
   void SetResponseTimeout(int seconds) { FResponseTimeout = seconds; }
+  // The longest a whole answer may take, in seconds, from the post to its end: a server that keeps the silences
+  // short but never ends (a byte now and then) still ends its request.
+  static constexpr int DefaultAnswerTimeLimit = 20 * 60;
+  int AnswerTimeLimit() const { return FAnswerTimeLimit; }
+  void SetAnswerTimeLimit(int seconds) { FAnswerTimeLimit = seconds; }
 
   bool IsRunning() const { return FRunning; }
   bool Stopped() const { return FStopped; }
@@ -65,7 +70,10 @@ protected:
   virtual bool AnswerComplete() const = 0;
   // The service's own error text in the body of an error status, or an empty text when the body has none.
   virtual QString ServiceErrorText(const QByteArray &body) const = 0;
-  // The post's one end; IsRunning is already false, so a new post may start from here.
+  // The post's end as it happens, IsRunning still true: for what the request itself reports (the service's
+  // error). Stop and the limits do nothing from here.
+  virtual void Ending(const TRequestEnd &end);
+  // The post's one end, after Ending; IsRunning is already false, so a new post may start from here.
   virtual void Ended(const TRequestEnd &end) = 0;
 
 private:
@@ -80,20 +88,23 @@ private:
   // Runs a handler of the descendant; false when the post ended meanwhile (or the object is gone).
   bool Deliver(const std::function<void()> &handler);
   void ReplyFinished();
-  void Finish(const TRequestEnd &end);
+  void Finish(TRequestEnd end);
   void DropReply();
   int StatusCode() const;
 
   QNetworkAccessManager *FManager;
   QPointer<QNetworkReply> FReply;
   QTimer FTimer;
+  QTimer FAnswerTimer;
   TPhase FPhase = TPhase::Connecting;
   int FConnectionTimeout = 5;
   int FSendTimeout = 5;
   int FResponseTimeout = 300;
+  int FAnswerTimeLimit = DefaultAnswerTimeLimit;
   quint64 FPost = 0; // numbers the posts
   bool FRunning = false;
   bool FStopped = false;
+  bool FEnding = false;
   int FDispatching = 0;
   std::optional<TRequestEnd> FPendingEnd;
   qint64 FReceived = 0; // the reply's bytes so far

@@ -28,14 +28,15 @@ qsizetype TOllamaRequest::HeldBytes() const {
   return THttpStream::HeldBytes() + FCompleteResponse.capacity() * qsizetype(sizeof(QChar));
 }
 
-void TOllamaRequest::Ended(const TRequestEnd &end) {
+void TOllamaRequest::Ending(const TRequestEnd &end) {
   FCompleteResponse = QString();
-  // Both procedures may start the next request, so the request's own copies are not used after a call.
-  const TResponseErrorProc errorProc = FResponseErrorProc;
-  const TRequestEndProc endProc = FRequestEndProc;
-  if (end.Outcome == TRequestOutcome::ServerError && errorProc)
-    errorProc(end.Message);
-  if (endProc)
+  if (end.Outcome == TRequestOutcome::ServerError && FResponseErrorProc)
+    FResponseErrorProc(end.Message);
+}
+
+void TOllamaRequest::Ended(const TRequestEnd &end) {
+  // The procedure may start the next request, so the request's own copy is not used after the call.
+  if (const TRequestEndProc endProc = FRequestEndProc)
     endProc(end);
 }
 

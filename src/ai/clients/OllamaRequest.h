@@ -24,7 +24,9 @@ public:
 
 protected:
   void OllamaPost(const QString &url, const QByteArray &body, bool streamed);
-  // Reports the end: the server's error text first to the error procedure, then the end to the end procedure.
+  // The server's error text goes to the error procedure while the request still runs, then the end to the end
+  // procedure once it no longer does.
+  void Ending(const TRequestEnd &end) override;
   void Ended(const TRequestEnd &end) override;
   QString ServiceErrorText(const QByteArray &body) const override;
 

@@ -205,6 +205,7 @@ QWidget *TMainForm::CreatePane(TDockPanelId id) {
     return pane;
   if (id == TDockPanelId::ProgramOptions) {
     FProgramOptionsForm = new TProgramOptionsDockForm(FConfig);
+    connect(FProgramOptionsForm, &TProgramOptionsDockForm::AIToolsOptionsSaved, this, &TMainForm::UpdateAITools);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::ProgramOptionsSaved, this,
             &TMainForm::UpdateProgramOptionsAfterSave);
     connect(FProgramOptionsForm, &TProgramOptionsDockForm::RecentFilesCleared, this,
@@ -664,14 +665,17 @@ void TMainForm::DockSiteMouseMove(int x) {
   qApp->removeEventFilter(this);
 }
 
-// The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme
-// offers to restart. The new instance starts once this one has saved its configuration and left its lock.
-void TMainForm::UpdateProgramOptionsAfterSave() {
-  // The next request of either pane goes to the new address, with the new key.
+// The next request of either pane goes to the new address, with the new key.
+void TMainForm::UpdateAITools() {
   for (ai::TChatRequest *request : {&FOllamaAITools->ChatRequest(), &FOllamaAITools->CodeRequest()})
     request->SetApiUrl(FConfig.OllamaAIToolConfig.ApiUrl);
   for (ai::openai::TOpenAI *request : {&FOpenAITools->ChatRequest(), &FOpenAITools->CodeRequest()})
     request->SetApiKey(FConfig.OpenAIToolConfig.ApiKey);
+}
+
+// The style is applied at start only (panels and pages painted in the old one would stay so), so a new theme
+// offers to restart. The new instance starts once this one has saved its configuration and left its lock.
+void TMainForm::UpdateProgramOptionsAfterSave() {
   ReloadWelcomePage();
   const QString question = RestartQuestion();
   // A running build refuses the restart, as a running answer does: its own question is for the user's close.

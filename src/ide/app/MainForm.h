@@ -73,6 +73,8 @@ public:
   void UpdateRecentFilesToolbarItems();
   // Re-evaluates which commands are enabled.
   void UpdateActions();
+  // The AI tools take the address and key of the program options as the user saved them.
+  void UpdateAITools();
   // After the program options were saved: a changed theme or language offers to restart the program.
   void UpdateProgramOptionsAfterSave();
   // Shows the help panel at a help page ("app-options.html") and an anchor in it ("#signing-options"); an empty

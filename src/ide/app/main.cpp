@@ -4,6 +4,7 @@
 #include "ide/app/SingleInstance.h"
 #include "ide/services/ExitStart.h"
 #include "ide/services/ExtensionAssociation.h"
+#include "platform/Utf8Locale.h"
 #include "runtime/host/BrowserModule.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramExit.h"
@@ -121,6 +122,7 @@ int RunFirstInstance(const QStringList &arguments, const TBrowserModule &browser
 } // namespace
 
 int main(int argc, char **argv) {
+  platform::ChooseUtf8Locale();
   try {
     return Run(argc, argv);
   } catch (const TProgramExit &exit) {

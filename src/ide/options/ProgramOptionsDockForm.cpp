@@ -288,6 +288,7 @@ void TProgramOptionsDockForm::LoadSigningTools() {
 
 void TProgramOptionsDockForm::SaveOptionsFromMainForm() {
   SaveProgramOptions();
+  emit AIToolsOptionsSaved();
   const auto saved = FConfig.SaveConfig();
   if (!saved) {
     if (I18nModule)

@@ -68,7 +68,10 @@ public:
   QLineEdit *OpenAIToolChatConvModelEdit() const { return FOpenAIChatConvModel; }
 
 signals:
-  // The configuration was written: the main window applies it (the AI tools take the new address and key).
+  // The options are in the configuration, not yet written: the running AI tools take the new address and key now,
+  // so a failed write still leaves them on what the user saved.
+  void AIToolsOptionsSaved();
+  // The configuration was written: the main window applies the rest of it.
   void ProgramOptionsSaved();
   // F1 on a page: the program options help at the page's anchor.
   void HelpRequested(const QString &anchor);

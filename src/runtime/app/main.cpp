@@ -1,4 +1,5 @@
 // The runtime stub: every compiled app is this program with its app archive appended.
+#include "platform/Utf8Locale.h"
 #include "runtime/host/BrowserModule.h"
 #include "runtime/app/DesktopStartupServices.h"
 #include "runtime/app/ExeZipLoader.h"
@@ -58,6 +59,7 @@ int Run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  platform::ChooseUtf8Locale();
   try {
     return Run(argc, argv);
   } catch (const TProgramExit &exit) {

@@ -1,5 +1,6 @@
 // VantorelIcon "<program>" "<icon file>": replaces the program's main icon with the icon file's images.
 // Exit code 0 on success; otherwise a message on standard error and another code.
+#include "platform/Utf8Locale.h"
 #include "shared/exe/ExeUtils.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+  vantorel::platform::ChooseUtf8Locale();
   QCoreApplication application(argc, argv);
   const QStringList arguments = application.arguments();
   if (arguments.size() != 3) {

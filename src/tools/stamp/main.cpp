@@ -1,6 +1,7 @@
 // Writes the runtime stub's resources into a built program, replacing any it had: the version block whose string
 // slots the compiler later fills in place, and the icon group "MAINICON" with the images of an icon file.
 #include "platform/ResourceUpdate.h"
+#include "platform/Utf8Locale.h"
 #include "platform/VersionInfo.h"
 #include "shared/exe/IconFile.h"
 
@@ -58,6 +59,7 @@ tl::expected<void, QString> Stamp(const QString &programPath, const QString &ico
 } // namespace
 
 int main(int argc, char **argv) {
+  vantorel::platform::ChooseUtf8Locale();
   QCoreApplication application(argc, argv);
   const QStringList arguments = application.arguments();
   if (arguments.size() != 3) {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ClientTestSupport.h"
+#include "FloodPeer.h"
 #include "TestPeer.h"
 #include "ai/clients/OllamaChatRequest.h"
 #include "ai/clients/OpenAI.h"
+#include "support/ProcessFigures.h"
 
 using namespace vantorel::ai;
 using namespace vantorel::test;
@@ -19,16 +21,7 @@ namespace {
 const QString AnswerTooLarge = QStringLiteral("end: failed: The answer was ended: it is larger than 16 MiB.");
 const QString LineTooLong = QStringLiteral("end: failed: The answer was ended: a line of it is longer than 16 MiB.");
 
-// A figure of this process's memory from /proc, in bytes: "VmRSS" now, "VmHWM" its peak since the last reset.
-qint64 ResidentBytes(const QByteArray &figure) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith(figure + ':'))
-      return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
-}
+qint64 ResidentBytes(const QByteArray &figure) { return ProcFigure("status", figure) * 1024; }
 
 bool ResetPeakResident() {
   QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
@@ -107,6 +100,26 @@ TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
     CheckEndless(peer, client, c,
                  [&](TClientTrace &trace) { return client.CreateChatCompletionStream({}, {}, trace.EndProc()); });
   qunsetenv("VANTOREL_OPENAI_URL");
+}
+
+// The network stops reading near the limit against a peer as fast as the loopback: the read-ahead limit holds
+// from the answer's first byte, not from whenever the window's thread gets to it. Counted as the bytes this
+// process read (nearly all from the peer's socket); what the peer sent also fills the system's buffers.
+TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
+  TFloodPeer peer(HttpHead(200, "OK", "application/x-ndjson"), OllamaPiece(QByteArray(1000, 'a')));
+  TChatRequest request(QStringLiteral("http://127.0.0.1:%1/api/").arg(peer.Port()));
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    const qint64 readBefore = ProcFigure("io", "rchar");
+    TClientTrace trace;
+    ASSERT_TRUE(request.Run([](TChatParams &params) { params.Stream = true; }, {}, {}, trace.EndProc()));
+    ASSERT_TRUE(trace.WaitForEnd());
+    EXPECT_EQ(trace.Events.value(0), AnswerTooLarge);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Served() == round; }, 30000)) << "the client hung up";
+    // The limit, the network's read-ahead of 1 MiB and what its layers had on the way (17.5 to 21 MiB in all here);
+    // a reader that heeds no limit at first takes tens to hundreds of MiB from this peer.
+    EXPECT_LT(ProcFigure("io", "rchar") - readBefore, THttpStream::MaxAnswerBytes + (12 << 20));
+  }
 }
 
 // The user's stop in the middle of a long answer gives back what the answer held as well.

@@ -60,7 +60,11 @@ struct TChatRun : TClientTrace {
           if (OnResult)
             OnResult(request, result, abort);
         },
-        [this](const QString &error) { Events.append(QStringLiteral("error: ") + error); }, EndProc());
+        [this, &request](const QString &error) {
+          RunningInsideCallbacks = RunningInsideCallbacks && request.IsRunning();
+          Events.append(QStringLiteral("error: ") + error);
+        },
+        EndProc());
   }
 };
 
@@ -79,6 +83,7 @@ protected:
     EXPECT_TRUE(run.Start(Request, QStringLiteral("hi"), stream));
     EXPECT_TRUE(run.WaitForEnd());
     EXPECT_EQ(run.Ends, 1);
+    EXPECT_TRUE(run.RunningInsideCallbacks) << "the pieces and the error are told while the request runs";
     EXPECT_FALSE(Request.IsRunning());
     return run.Events;
   }
@@ -277,6 +282,18 @@ TEST_F(OllamaChatRequestTest, TimeLimitsEndTheRequestAsATimeOut) {
   EXPECT_EQ(Run({}),
             QStringList{QStringLiteral("end: timed out: The server could not be reached within the time limit (1 s).")})
       << "a connection that never completes";
+}
+
+// Each byte restarts the silence's limit, so only the answer's own time limit ends an answer that trickles in.
+TEST_F(OllamaChatRequestTest, ATrickleEndsAtTheAnswersTimeLimit) {
+  TPeerScenario trickle = {TPeerStep::Write(HttpHead(200, "OK", Ndjson) + Piece("A"))};
+  for (const char byte : Piece("never whole"))
+    trickle << TPeerStep::Delay(100) << TPeerStep::Write(QByteArray(1, byte));
+  Request.SetResponseTimeout(1);
+  Request.SetAnswerTimeLimit(2);
+  const QStringList expected = {QStringLiteral("piece: A"),
+                                QStringLiteral("end: timed out: The answer did not end within the time limit (2 s).")};
+  EXPECT_EQ(Run(trickle), expected);
 }
 
 TEST_F(OllamaChatRequestTest, ARefusedConnectionFails) {

@@ -1,6 +1,9 @@
 // The main window with its Ollama address on a loopback peer: F2 and a prompt
 // fill the code generation pane, the window stays while an answer streams, and
 // saved options reach the requests.
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -9,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "ai/clients/TestPeer.h"
+#include "ide/app/MainActions.h"
 #include "ide/app/MainForm.h"
 #include "ide/docking/DockPanel.h"
 #include "ide/editor/HighlightersModule.h"
+#include "ide/options/ProgramOptionsDockForm.h"
 #include "shared/config/ProgramConfig.h"
 #include "shared/core/ProgramPaths.h"
 #include "support/TestSupport.h"
@@ -77,10 +82,17 @@ TEST_F(MainFormAIToolsTest, F2AndAPromptFillTheCodeGenerationPane) {
   EXPECT_FALSE(form.close()) << "the window stays while an answer streams";
   QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier); // stops it
 
+  // A new address saved in the program options reaches the requests, even when "General.xml" cannot be written
+  // (a folder stands in its place).
   TTestPeer moved;
   moved.SetScenario({TPeerStep::Write(StreamHead() + Piece("B") + Piece("", true)), TPeerStep::Close()});
-  Config.OllamaAIToolConfig.ApiUrl = moved.Url(QStringLiteral("/api/"));
-  form.UpdateProgramOptionsAfterSave();
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath("General.xml")));
+  form.Action(TActionId::ProgramOptions)->trigger();
+  auto *options = form.findChild<TProgramOptionsDockForm *>();
+  ASSERT_TRUE(options);
+  options->OllamaAIToolApiUrlEdit()->setText(moved.Url(QStringLiteral("/api")));
+  options->SaveOptionsFromMainForm();
+  EXPECT_FALSE(options->OptionsSavedPanel()->isVisible()) << "the write failed";
   generate(QStringLiteral("elsewhere"));
   ASSERT_TRUE(WaitUntil([&] { return editor->text() == QStringLiteral("B"); }, 30000));
   EXPECT_EQ(moved.Requests().size(), 1);
