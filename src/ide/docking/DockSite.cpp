@@ -74,6 +74,7 @@ TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), F
   FMaximizeDocument = new QToolButton(FDocuments);
   FMaximizeDocument->setObjectName(QStringLiteral("MaximizeDocumentButton"));
   FMaximizeDocument->setAutoRaise(true);
+  FMaximizeDocument->setFocusPolicy(Qt::NoFocus); // the keys go from pane to pane as before
   FDocuments->setCornerWidget(FMaximizeDocument, Qt::TopRightCorner);
   connect(FMaximizeDocument, &QToolButton::clicked, this, [this] {
     if (TDockPanel *panel = CurrentDocument())
@@ -83,6 +84,7 @@ TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), F
     if (auto *panel = qobject_cast<TDockPanel *>(FDocuments->widget(index)))
       ToggleMaximized(panel);
   });
+  connect(FDocuments, &QTabWidget::currentChanged, this, &TDockSite::ShowMaximizedState);
   ShowMaximizedState();
 }
 
@@ -328,6 +330,8 @@ bool TDockSite::IsShowing(const TDockPanel *panel) const {
 }
 
 void TDockSite::ToggleMaximized(TDockPanel *panel) {
+  if (!panel->Maximizable())
+    return;
   if (IsMaximized(panel))
     RestoreArrangement();
   else
@@ -395,6 +399,8 @@ void TDockSite::ShowMaximizedState() {
   FMaximizeDocument->setIcon(
       TDockTitleBar::MaximizePicture(document, FDocuments->palette().color(QPalette::WindowText)));
   FMaximizeDocument->setToolTip(TI18nModule::Tr(document ? QStringLiteral("Restore") : QStringLiteral("Maximize")));
+  const TDockPanel *current = CurrentDocument();
+  FMaximizeDocument->setVisible(current && current->Maximizable());
   for (auto entry = FDocks.cbegin(); entry != FDocks.cend(); ++entry)
     if (auto *titleBar = qobject_cast<TDockTitleBar *>(entry.value()->titleBarWidget()))
       titleBar->SetMaximized(FMaximized.data() == entry.key());

@@ -448,6 +448,15 @@ TEST(DockSite, MaximizedDocumentSetsTheToolPanelsAside) {
     EXPECT_TRUE(window.Site.IsShowing(messages));
     EXPECT_EQ(window.Site.CurrentDocument(), help);
   }
+
+  // A document that cannot be maximized (a project's own panels) offers neither way.
+  TDockPanel *welcome = window.Panels[TDockPanelId::Welcome];
+  welcome->SetMaximizable(false);
+  window.Site.DockAsTabbedDoc(welcome);
+  EXPECT_FALSE(button->isVisible());
+  QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->currentIndex()).center());
+  EXPECT_FALSE(window.Site.IsMaximized(welcome));
+  EXPECT_TRUE(window.Site.IsShowing(messages));
 }
 
 // Places from the file are held to the window and its screens.
