@@ -1366,8 +1366,15 @@ TEST_F(IdeScreenTest, FirstSaveShowsTheFileCommandsEnabledAtOnce) {
   ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(project); }, 30000)) << "nothing was saved";
 
   const QRect bars(area.left(), area.top(), area.width(), area.height() / 8);
+  // The IDE has handled what came after the save once the mouse over the tool bar's first button (New) lights it
+  // and, moved away, leaves it.
   MouseTo(area.center());
-  const QImage saved = SettledShot(bars, [](const QImage &) { return true; });
+  const QImage unlit = SettledShot(bars, [](const QImage &) { return true; });
+  MouseTo(area.topLeft() + QPoint(30, 38));
+  const QImage lit = SettledShot(bars, [&](const QImage &shot) { return shot != unlit; });
+  ASSERT_FALSE(lit.isNull()) << "the mouse over the New button changed nothing";
+  MouseTo(area.center());
+  const QImage saved = SettledShot(bars, [&](const QImage &shot) { return shot != lit; });
   Keys(window, {"alt+f", "Escape", "Escape"});
   MouseTo(area.center());
   const QImage afterMenu = SettledShot(bars, [&](const QImage &shot) { return shot == saved; }, 5000);
