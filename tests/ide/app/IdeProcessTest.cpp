@@ -1365,12 +1365,13 @@ TEST_F(IdeScreenTest, FirstSaveShowsTheFileCommandsEnabledAtOnce) {
   XdoTool({"key", "Return"});
   ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(project); }, 30000)) << "nothing was saved";
 
-  const QRect bars(area.left(), area.top(), area.width(), area.height() / 8);
+  // The tool bar and the tab row, below the menu bar (whose title may stay lit a moment after its menu closed).
+  const QRect bars(area.left(), area.top() + 24, area.width(), area.height() / 8 - 24);
   // The IDE has handled what came after the save once the mouse over the tool bar's first button (New) lights it
   // and, moved away, leaves it.
   MouseTo(area.center());
   const QImage unlit = SettledShot(bars, [](const QImage &) { return true; });
-  MouseTo(area.topLeft() + QPoint(30, 38));
+  MouseTo(bars.topLeft() + QPoint(30, 14));
   const QImage lit = SettledShot(bars, [&](const QImage &shot) { return shot != unlit; });
   ASSERT_FALSE(lit.isNull()) << "the mouse over the New button changed nothing";
   MouseTo(area.center());
@@ -1408,31 +1409,50 @@ TEST_F(IdeScreenTest, ToolPanelTitleBarButtonsWorkOnTheScreen) {
     EXPECT_GE(area.top(), 10) << "no room for the window's frame";
     MouseTo(area.center());
     const QImage base = SettledShot(area, [](const QImage &) { return true; });
-    const QImage out = PressUntilPanelShows(window, area, "F2", base);
-    ASSERT_FALSE(out.isNull()) << "F2 showed no panel";
-    const QRect panel = PanelArea(base, out, 1.5);
-    ASSERT_GT(panel.width(), area.width() / 5) << "no panel found on the screen";
+    ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", base).isNull()) << "F2 showed no panel";
 
     // The title bar's buttons: runs of columns unlike the bar's background, the first after the widest gap (the
-    // caption's room) the pin, then maximize, float (light theme only) and close; the strip follows.
-    const QRect title(panel.left(), panel.top() - 4, area.width() - panel.left(), 34);
-    const QImage bar = out.copy(title);
-    QImage background(bar.size(), QImage::Format_RGB32);
-    for (int y = 0; y < bar.height(); ++y) {
-      const QRgb most = MostCommon(bar, QRect(0, y, bar.width(), 1));
-      for (int x = 0; x < bar.width(); ++x)
-        background.setPixel(x, y, most);
-    }
-    const QList<QRect> runs = ChangedAreas(bar, background, 3);
-    const auto gapBefore = [&](qsizetype i) { return runs[i].left() - runs[i - 1].right(); };
-    qsizetype pin = 1;
-    for (qsizetype i = 2; i < runs.size(); ++i)
-      if (gapBefore(i) > gapBefore(pin))
-        pin = i;
-    ASSERT_GE(runs.size() - pin, c.Pictures) << "too few pictures on the title bar";
+    // caption's room) the pin, then maximize, float (light theme only) and close; the strip follows. The panel is
+    // whole on the screen once they all show.
+    QRect panel;
+    QRect title;
     QList<QRect> pictures;
-    for (qsizetype i = pin; i < pin + c.Pictures; ++i)
-      pictures << QRect(runs[i].left() - 3, 0, runs[i].width() + 6, bar.height()).translated(title.topLeft());
+    const auto findPictures = [&](const QImage &shot) {
+      panel = PanelArea(base, shot, 1.5);
+      if (panel.width() < area.width() / 5)
+        return false;
+      // The bar's top: the first row that changed where only its buttons stand, left of the strip.
+      int top = panel.top();
+      const int buttonsLeft = panel.left() + panel.width() * 7 / 10;
+      const auto rowChanged = [&](int y) {
+        for (int x = buttonsLeft; x < area.width() - 60; ++x)
+          if (base.pixel(x, y) != shot.pixel(x, y))
+            return true;
+        return false;
+      };
+      while (top < panel.bottom() && !rowChanged(top))
+        ++top;
+      title = QRect(panel.left(), top - 4, area.width() - panel.left(), 34);
+      const QImage bar = shot.copy(title);
+      QImage background(bar.size(), QImage::Format_RGB32);
+      for (int y = 0; y < bar.height(); ++y) {
+        const QRgb most = MostCommon(bar, QRect(0, y, bar.width(), 1));
+        for (int x = 0; x < bar.width(); ++x)
+          background.setPixel(x, y, most);
+      }
+      const QList<QRect> runs = ChangedAreas(bar, background, 3);
+      const auto gapBefore = [&](qsizetype i) { return runs[i].left() - runs[i - 1].right(); };
+      qsizetype pin = 1;
+      for (qsizetype i = 2; i < runs.size(); ++i)
+        if (gapBefore(i) > gapBefore(pin))
+          pin = i;
+      pictures.clear();
+      for (qsizetype i = pin; i < std::min(runs.size(), pin + c.Pictures); ++i)
+        pictures << QRect(runs[i].left() - 3, 0, runs[i].width() + 6, bar.height()).translated(title.topLeft());
+      return pictures.size() == c.Pictures;
+    };
+    const QImage out = SettledShot(area, findPictures, 30000);
+    ASSERT_FALSE(out.isNull()) << "too few pictures on the title bar";
     for (int i = 0; i < c.Pictures; ++i) {
       SCOPED_TRACE("picture " + std::to_string(i + 1) + " of the title bar");
       EXPECT_GE(test::PictureContrast(out, pictures[i]), 3.0);
