@@ -853,6 +853,18 @@ protected:
     return shown;
   }
 
+  // The window once it is drawn whole: its menu and tool bars show many colours (their text and pictures), and the
+  // screen has settled.
+  QImage DrawnShot(const QRect &area) {
+    return SettledShot(area, [](const QImage &shot) {
+      QSet<QRgb> colours;
+      for (int y = 0; y < shot.height() / 8; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          colours << shot.pixel(x, y);
+      return colours.size() > 60;
+    });
+  }
+
   // Presses the key until a quarter of the window's width changes from the shot given, as a panel slides out;
   // the window's area as it shows then, or a null image.
   QImage PressUntilPanelShows(const QString &window, const QRect &area, const QString &key, const QImage &before) {
@@ -1229,7 +1241,7 @@ TEST_F(IdeScreenTest, CodeEditorShowsReadableTextBesideThemedLineNumbers) {
     ASSERT_TRUE(StartIde()) << "no main window appeared";
     const QString window = MainWindow();
     const QRect area = Geometry(window);
-    const QImage before = SettledShot(area, [](const QImage &) { return true; });
+    const QImage before = DrawnShot(area);
     ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", before).isNull()) << "F2 showed no panel";
     XdoTool({"type", "x"});
     Keys(window, {"ctrl+Return"});
@@ -1285,7 +1297,8 @@ TEST_F(IdeScreenTest, AutoHiddenPanelSlidesBackAndF2AlwaysTypesIntoItsPrompt) {
   const QRect area = Geometry(window);
   const QPoint page = area.topLeft() + QPoint(area.width() / 4, area.height() / 2);
   MouseTo(page);
-  const QImage base = SettledShot(area, [](const QImage &) { return true; });
+  const QImage base = DrawnShot(area);
+  ASSERT_FALSE(base.isNull()) << "the window was never drawn";
   const auto slidBack = [&] {
     return !SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1).isNull(); }, 10000).isNull();
   };
@@ -1333,6 +1346,12 @@ TEST_F(IdeScreenTest, AutoHiddenPanelSlidesBackAndF2AlwaysTypesIntoItsPrompt) {
 // once: opening and closing a menu, which used to bring the tool bar up to date, changes nothing on it.
 TEST_F(IdeScreenTest, FirstSaveShowsTheFileCommandsEnabledAtOnce) {
   WriteConfig(false);
+  {
+    // No hint over the tool bar, which the mouse crosses.
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.GUI.ShowHints = false;
+    ASSERT_TRUE(config.SaveConfig());
+  }
   const QString index = Projects.filePath("index.html");
   test::WriteAll(index, "<html><head><title>Saved index</title></head><body>s</body></html>");
   const QString project = Projects.filePath("Saved.vkr");
@@ -1365,17 +1384,20 @@ TEST_F(IdeScreenTest, FirstSaveShowsTheFileCommandsEnabledAtOnce) {
   XdoTool({"key", "Return"});
   ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(project); }, 30000)) << "nothing was saved";
 
-  // The tool bar and the tab row, below the menu bar (whose title may stay lit a moment after its menu closed).
-  const QRect bars(area.left(), area.top() + 24, area.width(), area.height() / 8 - 24);
+  // The tool bar alone, below the menu bar (whose title may stay lit a moment after its menu closed) and above the
+  // tabs (where the focus may show after it).
+  const QRect bars(area.left(), area.top() + 24, area.width(), 34);
   // The IDE has handled what came after the save once the mouse over the tool bar's first button (New) lights it
   // and, moved away, leaves it.
+  const QRect newButton(10, 0, 34, bars.height()); // in the tool bar's shot; New is always enabled
   MouseTo(area.center());
-  const QImage unlit = SettledShot(bars, [](const QImage &) { return true; });
-  MouseTo(bars.topLeft() + QPoint(30, 14));
-  const QImage lit = SettledShot(bars, [&](const QImage &shot) { return shot != unlit; });
-  ASSERT_FALSE(lit.isNull()) << "the mouse over the New button changed nothing";
+  const QImage unlit = SettledShot(bars, [](const QImage &) { return true; }).copy(newButton);
+  MouseTo(bars.topLeft() + QPoint(30, 16));
+  ASSERT_FALSE(SettledShot(bars, [&](const QImage &shot) { return shot.copy(newButton) != unlit; }).isNull())
+      << "the mouse over the New button changed nothing";
   MouseTo(area.center());
-  const QImage saved = SettledShot(bars, [&](const QImage &shot) { return shot != lit; });
+  const QImage saved = SettledShot(bars, [&](const QImage &shot) { return shot.copy(newButton) == unlit; });
+  ASSERT_FALSE(saved.isNull()) << "the New button stayed lit";
   Keys(window, {"alt+f", "Escape", "Escape"});
   MouseTo(area.center());
   const QImage afterMenu = SettledShot(bars, [&](const QImage &shot) { return shot == saved; }, 5000);
@@ -1408,7 +1430,8 @@ TEST_F(IdeScreenTest, ToolPanelTitleBarButtonsWorkOnTheScreen) {
     EXPECT_TRUE(screen.contains(area)) << "the window starts off the screen";
     EXPECT_GE(area.top(), 10) << "no room for the window's frame";
     MouseTo(area.center());
-    const QImage base = SettledShot(area, [](const QImage &) { return true; });
+    const QImage base = DrawnShot(area);
+  ASSERT_FALSE(base.isNull()) << "the window was never drawn";
     ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", base).isNull()) << "F2 showed no panel";
 
     // The title bar's buttons: runs of columns unlike the bar's background, the first after the widest gap (the
