@@ -11,9 +11,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -98,6 +100,35 @@ QColor Mix(const QColor &From, const QColor &To, double Amount) {
 
 bool IsDark(const QColor &Color) { return Color.lightness() < 128; }
 
+// Fusion draws the rings of radio buttons and the frames of check boxes a shade darker than the window, which on a
+// dark window is dark on dark: with a dark palette they get a ring in a light grey that stands out at least 3:1.
+class TIndicatorStyle : public QProxyStyle {
+public:
+  TIndicatorStyle() : QProxyStyle(QStyleFactory::create(FusionStyleName)) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool radio = element == PE_IndicatorRadioButton;
+    if ((!radio && element != PE_IndicatorCheckBox) || !IsDark(option->palette.color(QPalette::Window)))
+      return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(
+        Mix(option->palette.color(QPalette::Window), option->palette.color(QPalette::WindowText), RingShare), 1.5));
+    const QRectF ring = QRectF(option->rect).adjusted(1.5, 1.5, -1, -1);
+    if (radio)
+      painter->drawEllipse(ring);
+    else
+      painter->drawRect(ring);
+    painter->restore();
+  }
+
+private:
+  static constexpr double RingShare = 0.6; // of the way from the window's colour to its text's
+};
+
 QColor Contrasting(const QColor &Color) { return Color.lightness() < 160 ? QColor(Qt::white) : QColor(Qt::black); }
 
 QPalette MakePalette(const TStyleColors &Colors) {
@@ -150,8 +181,8 @@ void RestoreSystemLook() {
 
 void ActivateStyle(const TStyleColors &Colors) {
   SaveSystemLook();
-  if (QApplication::style()->name().compare(FusionStyleName, Qt::CaseInsensitive) != 0)
-    QApplication::setStyle(FusionStyleName);
+  if (!dynamic_cast<TIndicatorStyle *>(QApplication::style()))
+    QApplication::setStyle(new TIndicatorStyle);
   QApplication::setPalette(MakePalette(Colors));
   qApp->setProperty(ActiveThemeProperty, QString::fromUtf16(Colors.Name));
 }

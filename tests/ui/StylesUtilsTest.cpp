@@ -4,10 +4,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QImage>
 #include <QSet>
+#include <QStyleOptionButton>
 #include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "support/PictureContrast.h"
 
 using vantorel::TStylesUtils;
 
@@ -87,10 +94,46 @@ TEST_F(StylesUtilsTest, SwitchingByNameSetsFusionAndTheStylePalette) {
     SCOPED_TRACE(c.Given);
     TStylesUtils::TrySetStyle(c.Given, false);
     EXPECT_EQ(TStylesUtils::GetActiveTheme(), c.Active);
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name().toLower(), "fusion");
     const QPalette expected = TStylesUtils::GetStylePalette(c.Active);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Highlight})
       EXPECT_EQ(QApplication::palette().color(role), expected.color(role)) << role;
+  }
+}
+
+// In the dark styles the ring of a radio button and the frame of a check box stand out from the window at least
+// 3:1, checked or not, as the application draws them.
+TEST_F(StylesUtilsTest, DarkStylesDrawIndicatorsThatStandOut) {
+  for (const char *name : {"Windows10 SlateGray", "Windows10 Dark", "Metropolis UI Black"}) {
+    TStylesUtils::TrySetStyle(name, false);
+    for (const bool checked : {false, true}) {
+      QRadioButton radio;
+      QCheckBox check;
+      for (QAbstractButton *button : {static_cast<QAbstractButton *>(&radio), static_cast<QAbstractButton *>(&check)}) {
+        SCOPED_TRACE(std::string(name) + ", " + button->metaObject()->className() + (checked ? ", checked" : ""));
+        button->setChecked(checked);
+        button->resize(button->sizeHint());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()->subElementRect(
+            qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+            &option, button);
+        const QImage picture = button->grab().toImage();
+        // The outermost pixels of the indicator against the window around it.
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        double strongest = 1;
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+          strongest = std::max(strongest, vantorel::test::Contrast(picture.pixel(x, indicator.center().y()), window));
+        EXPECT_GE(strongest, 3.0);
+        int edge = indicator.left();
+        while (edge < indicator.center().x() &&
+               vantorel::test::Contrast(picture.pixel(edge, indicator.center().y()), window) < 3.0)
+          ++edge;
+        EXPECT_LE(edge - indicator.left(), indicator.width() / 4) << "no ring at the indicator's edge";
+      }
+    }
   }
 }
 

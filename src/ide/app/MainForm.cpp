@@ -36,6 +36,7 @@
 #include "ui/FormFont.h"
 #include "ui/StylesUtils.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -49,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -66,6 +68,23 @@ constexpr int MaxDroppedFiles = 100;
 
 // The window's designed bounds, used until a position has been saved.
 constexpr QRect DesignedBounds(20, 20, 1427, 903);
+// Of a screen too small for them (a small one, or any at a large scale), the share the window takes in their place,
+// leaving room for the window manager's frame.
+constexpr int SmallScreenShare = 90;
+
+// The designed bounds where the primary screen's free area holds them with room for a frame; otherwise the window
+// takes most of that area, in its middle, so no edge starts off the screen.
+QRect StartBounds() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return DesignedBounds;
+  const QRect area = screen->availableGeometry();
+  if (area.contains(DesignedBounds.adjusted(0, 0, DesignedBounds.left(), 2 * DesignedBounds.top())))
+    return DesignedBounds;
+  QRect bounds(QPoint(), area.size() * SmallScreenShare / 100);
+  bounds.moveCenter(area.center());
+  return bounds;
+}
 
 // A pane that a later part of the program fills; until then the panel says so.
 QWidget *PendingPane() {
@@ -109,6 +128,7 @@ TMainForm::TMainForm(TProgramConfig &config, QStringList arguments, TBrowserForm
 
 // Destroying the window hides its panels: their signals must not reach this window once it is half gone.
 TMainForm::~TMainForm() {
+  QAbstractEventDispatcher::instance()->disconnect(this);
   FDockSite->disconnect(this);
   FDockSite->DocumentArea()->disconnect(this);
   for (const auto &[id, panel] : FPanels)
@@ -129,7 +149,7 @@ void TMainForm::ApplyVisualStyle() {
 void TMainForm::setupUI() {
   setObjectName(QStringLiteral("MainForm"));
   setFont(TFormFont::OfPoints(QStringLiteral("Tahoma"), 8));
-  setGeometry(DesignedBounds);
+  setGeometry(StartBounds());
   FActions = new TMainActions(*this, FImages);
   FDockSite = new TDockSite(*this);
   // Before any pane that colours code or asks an AI tool.
@@ -154,6 +174,10 @@ void TMainForm::setupUI() {
     FDockSite->ShowPanel(Panel(TDockPanelId::Messages));
   });
   connect(FDockSite, &TDockSite::PanelsChanged, this, &TMainForm::UpdateActions);
+  // What a command depends on changes in many places (a project saved for the first time, a build ending, a pane
+  // shown): the commands follow it whenever the program has nothing else to do, tool bar and menus alike.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TMainForm::UpdateActions);
   UpdateActions();
 }
 
@@ -309,7 +333,6 @@ void TMainForm::setupMenuBar() {
     QMenu *menu = menuBar()->addMenu(Tr(caption));
     menu->setFont(menuBar()->font()); // a menu is a window of its own and takes no font from the bar
     AddActionItems(menu, items);
-    connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
   };
   addMenu("&File", {NewApp, RecentFiles, line, Open, AppSamples, line, Save, SaveAs, SaveAll, line, Close, CloseOthers,
                     CloseAll, line, Exit});
@@ -405,10 +428,16 @@ void TMainForm::setupCommands() {
     FProgramOptionsForm->SetOptionTab(FProgramOptionsForm->CurrentPage());
   });
   Connect(CreateAppBat, &TMainForm::ShowAppBatFile);
-  onTrigger(AIToolsCodGen, showPanel(TDockPanelId::AICodGen));
+  // Every press puts the keys into the tool's prompt (the pane's stand-in for the focus), wherever they were, so
+  // what the user types next lands there.
+  onTrigger(AIToolsCodGen, [this] {
+    FDockSite->ShowPanel(Panel(TDockPanelId::AICodGen));
+    FAICodGenForm->setFocus();
+  });
   onTrigger(AIToolsChatConv, [this] {
     FAIChatConvForm->LoadChatBrowser();
     FDockSite->ShowPanel(Panel(TDockPanelId::AIChatConv));
+    FAIChatConvForm->setFocus();
   });
   onTrigger(ProgramHelp, [this] { ShowHomePage(TDockPanelId::Help); });
   onTrigger(HelpInBrowser, shellOpen([this] {

@@ -28,6 +28,9 @@ public:
   // A panel that cannot be closed shows no close button on its tab.
   bool Closable() const { return FClosable; }
   void SetClosable(bool closable) { FClosable = closable; }
+  // A document that cannot be maximized offers no maximize button for its tab.
+  bool Maximizable() const { return FMaximizable; }
+  void SetMaximizable(bool maximizable) { FMaximizable = maximizable; }
 
   // The pane shown in the panel; the panel takes it over and frees the one it had. Its owner may free it first.
   // A panel made smaller than its pane scrolls the pane: the window around the panel never grows to fit it.
@@ -51,6 +54,7 @@ private:
   QScrollArea *FScrollArea;
   QPointer<QWidget> FContent;
   bool FClosable = true;
+  bool FMaximizable = true;
 };
 
 } // namespace vantorel::ide

@@ -2,15 +2,18 @@
 
 #include "ide/docking/DockStripButton.h"
 #include "ide/docking/DockTitleBar.h"
+#include "shared/i18n/I18nModule.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace vantorel::ide {
@@ -25,13 +28,24 @@ QRect Within(QRect bounds, const QRect &area) {
   return bounds;
 }
 
-// A floating panel lies whole on the screen that holds its middle, or else on the screen of the window it left.
-void KeepOnScreen(QDockWidget &dock, const QWidget &window) {
+// A floated panel takes at most this share of its screen's free area each way (a docked one may be as high as the
+// window), and keeps this share of the area's height free above and below it for the window manager's frame.
+constexpr int FloatingShare = 75;
+constexpr int FrameRoomShare = 6;
+
+// A panel floated by its button lies whole on the screen that holds its middle, or else on the screen of the window
+// it left, at a size that fits there with its frame.
+void FitOnScreen(QDockWidget &dock, const QWidget &window) {
   const QScreen *screen = QGuiApplication::screenAt(dock.geometry().center());
   if (!screen)
     screen = window.screen();
-  if (screen)
-    dock.setGeometry(Within(dock.geometry(), screen->availableGeometry()));
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  QRect bounds = dock.geometry();
+  bounds.setSize(bounds.size().boundedTo(area.size() * FloatingShare / 100));
+  const int room = area.height() * FrameRoomShare / 100;
+  dock.setGeometry(Within(bounds, area.adjusted(0, room, 0, -room)));
 }
 
 } // namespace
@@ -54,6 +68,24 @@ TDockSite::TDockSite(QMainWindow &window) : QObject(&window), FWindow(window), F
     emit PanelsChanged();
   });
   connect(qApp, &QApplication::focusChanged, this, &TDockSite::OnFocusChanged);
+  qApp->installEventFilter(this);
+  // The documents' maximize button, at the end of their tab row, and a double click on a tab do it for the
+  // document of that tab.
+  FMaximizeDocument = new QToolButton(FDocuments);
+  FMaximizeDocument->setObjectName(QStringLiteral("MaximizeDocumentButton"));
+  FMaximizeDocument->setAutoRaise(true);
+  FMaximizeDocument->setFocusPolicy(Qt::NoFocus); // the keys go from pane to pane as before
+  FDocuments->setCornerWidget(FMaximizeDocument, Qt::TopRightCorner);
+  connect(FMaximizeDocument, &QToolButton::clicked, this, [this] {
+    if (TDockPanel *panel = CurrentDocument())
+      ToggleMaximized(panel);
+  });
+  connect(FDocuments->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int index) {
+    if (auto *panel = qobject_cast<TDockPanel *>(FDocuments->widget(index)))
+      ToggleMaximized(panel);
+  });
+  connect(FDocuments, &QTabWidget::currentChanged, this, &TDockSite::ShowMaximizedState);
+  ShowMaximizedState();
 }
 
 void TDockSite::Register(TDockPanel *panel) {
@@ -65,6 +97,7 @@ void TDockSite::Register(TDockPanel *panel) {
     FStripButtons.remove(object);
     FStripActions.remove(object);
     FExtents.remove(object);
+    FSetAsideExtents.remove(object);
   });
 }
 
@@ -93,6 +126,7 @@ void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const Q
   dock->setTitleBarWidget(titleBar);
   connect(titleBar, &TDockTitleBar::PinClicked, this, [this, panel](bool pinned) { SetAutoHide(panel, !pinned); });
   connect(titleBar, &TDockTitleBar::CloseClicked, this, [this, panel] { ClosePanel(panel); });
+  connect(titleBar, &TDockTitleBar::MaximizeClicked, this, [this, panel] { ToggleMaximized(panel); });
   connect(panel, &TDockPanel::CaptionChanged, dock, [this, dock, panel] {
     dock->setWindowTitle(panel->Caption());
     dock->setWindowIcon(panel->Image());
@@ -105,7 +139,7 @@ void TDockSite::AddToolPanel(TDockPanel *panel, Qt::DockWidgetArea area, const Q
   // Floated by its button; one dragged off by the mouse goes where the user drops it.
   connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) {
     if (floating && QGuiApplication::mouseButtons() == Qt::NoButton)
-      KeepOnScreen(*dock, FWindow);
+      FitOnScreen(*dock, FWindow);
   });
 }
 
@@ -116,8 +150,9 @@ void TDockSite::AddTab(TDockPanel *panel) {
 }
 
 void TDockSite::DockAsTabbedDoc(TDockPanel *panel) {
-  if (FDocuments->indexOf(panel) < 0)
-    AddTab(panel);
+  if (!IsMaximized(panel))
+    RestoreArrangement();
+  MoveToLastTab(panel);
   FDocuments->setCurrentWidget(panel);
   panel->show();
 }
@@ -132,8 +167,13 @@ void TDockSite::MoveToLastTab(TDockPanel *panel) {
 
 void TDockSite::ShowPanel(TDockPanel *panel) {
   if (QDockWidget *dock = DockOf(panel)) {
-    if (IsAutoHide(panel))
+    if (!IsMaximized(panel))
+      RestoreArrangement();
+    if (IsAutoHide(panel)) {
       AddToStrip(panel);
+      SlideOut(panel);
+      return;
+    }
     dock->show();
     dock->raise();
     ApplyExtent(panel);
@@ -183,8 +223,8 @@ void TDockSite::SetAutoHide(TDockPanel *panel, bool autoHide) {
 }
 
 bool TDockSite::IsOpen(const TDockPanel *panel) const {
-  if (const QDockWidget *dock = DockOf(panel))
-    return IsAutoHide(panel) ? FStripButtons.contains(panel) : !dock->isHidden();
+  if (QDockWidget *dock = DockOf(panel))
+    return IsAutoHide(panel) ? FStripButtons.contains(panel) : !dock->isHidden() || FSetAside.contains(dock);
   return FDocuments->indexOf(const_cast<TDockPanel *>(panel)) >= 0;
 }
 
@@ -219,19 +259,31 @@ void TDockSite::AddToStrip(TDockPanel *panel) {
   action->setObjectName(panel->objectName() + QStringLiteral("StripButton"));
   button->setDefaultAction(action);
   connect(action, &QAction::triggered, this, [this, panel] {
-    QDockWidget *dock = DockOf(panel);
-    if (!dock->isHidden()) {
-      dock->hide();
+    if (!DockOf(panel)->isHidden()) {
+      if (IsMaximized(panel))
+        RestoreArrangement();
+      DockOf(panel)->hide();
       return;
     }
-    dock->show();
-    dock->raise();
-    ApplyExtent(panel);
+    SlideOut(panel);
     panel->setFocus();
   });
   FStripButtons.insert(panel, strip->addWidget(button));
   FStripActions.insert(panel, action);
   strip->show();
+}
+
+// One auto-hidden panel is out at a time: the others slide back in, so none is squeezed beside another.
+void TDockSite::SlideOut(TDockPanel *panel) {
+  if (!IsMaximized(panel))
+    RestoreArrangement();
+  for (const QObject *object : std::as_const(FAutoHide))
+    if (QDockWidget *other = FDocks.value(object); other && object != panel)
+      other->hide();
+  QDockWidget *dock = DockOf(panel);
+  dock->show();
+  dock->raise();
+  ApplyExtent(panel);
 }
 
 void TDockSite::RemoveFromStrip(TDockPanel *panel) {
@@ -247,7 +299,10 @@ void TDockSite::RemoveFromStrip(TDockPanel *panel) {
 }
 
 void TDockSite::HidePanel(TDockPanel *panel) {
+  if (IsMaximized(panel))
+    RestoreArrangement();
   if (QDockWidget *dock = DockOf(panel)) {
+    FSetAside.removeAll(dock);
     RemoveFromStrip(panel);
     dock->hide();
     return;
@@ -274,6 +329,83 @@ bool TDockSite::IsShowing(const TDockPanel *panel) const {
   return FDocuments->currentWidget() == panel;
 }
 
+void TDockSite::ToggleMaximized(TDockPanel *panel) {
+  if (!panel->Maximizable())
+    return;
+  if (IsMaximized(panel))
+    RestoreArrangement();
+  else
+    Maximize(panel);
+}
+
+// Every tool panel docked in sight but this one is set aside with its size; a tool panel sets the documents aside
+// too, a document keeps them (they are its tab group).
+void TDockSite::Maximize(TDockPanel *panel) {
+  RestoreArrangement();
+  QDockWidget *own = DockOf(panel);
+  if (!own && FDocuments->indexOf(panel) < 0)
+    return;
+  for (auto entry = FDocks.cbegin(); entry != FDocks.cend(); ++entry) {
+    QDockWidget *dock = entry.value();
+    if (dock->isHidden() || dock->isFloating())
+      continue;
+    const Qt::DockWidgetArea area = FWindow.dockWidgetArea(dock);
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    FSetAsideExtents.insert(entry.key(), sideways ? dock->width() : dock->height());
+    if (dock == own)
+      continue;
+    dock->hide();
+    // An auto-hidden panel out at the time slides back in, as at any other step.
+    if (!IsAutoHide(FPanels.value(entry.key())))
+      FSetAside << dock;
+  }
+  FMaximized = panel;
+  if (own) {
+    own->setFloating(false);
+    if (IsAutoHide(panel))
+      SlideOut(panel);
+    own->show();
+    FDocuments->hide();
+  } else {
+    FDocuments->setCurrentWidget(panel);
+  }
+  ShowMaximizedState();
+  emit PanelsChanged();
+}
+
+void TDockSite::RestoreArrangement() {
+  if (!FMaximized && FSetAside.isEmpty() && !FDocuments->isHidden())
+    return;
+  FMaximized = nullptr;
+  FDocuments->show();
+  for (QDockWidget *dock : std::as_const(FSetAside))
+    if (dock)
+      dock->show();
+  FSetAside.clear();
+  for (auto entry = FSetAsideExtents.cbegin(); entry != FSetAsideExtents.cend(); ++entry)
+    if (QDockWidget *dock = FDocks.value(entry.key()); dock && !dock->isHidden() && !dock->isFloating()) {
+      const Qt::DockWidgetArea area = FWindow.dockWidgetArea(dock);
+      const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+      FWindow.resizeDocks({dock}, {entry.value()}, sideways ? Qt::Horizontal : Qt::Vertical);
+    }
+  FSetAsideExtents.clear();
+  ShowMaximizedState();
+  emit PanelsChanged();
+}
+
+// The buttons' pictures and hints say what a press does next.
+void TDockSite::ShowMaximizedState() {
+  const bool document = FMaximized && !DockOf(FMaximized);
+  FMaximizeDocument->setIcon(
+      TDockTitleBar::MaximizePicture(document, FDocuments->palette().color(QPalette::WindowText)));
+  FMaximizeDocument->setToolTip(TI18nModule::Tr(document ? QStringLiteral("Restore") : QStringLiteral("Maximize")));
+  const TDockPanel *current = CurrentDocument();
+  FMaximizeDocument->setVisible(current && current->Maximizable());
+  for (auto entry = FDocks.cbegin(); entry != FDocks.cend(); ++entry)
+    if (auto *titleBar = qobject_cast<TDockTitleBar *>(entry.value()->titleBarWidget()))
+      titleBar->SetMaximized(FMaximized.data() == entry.key());
+}
+
 TDockPanel *TDockSite::CurrentDocument() const { return qobject_cast<TDockPanel *>(FDocuments->currentWidget()); }
 
 TProgramLayout TDockSite::SaveLayout(const TProgramPanels &panels) const {
@@ -297,7 +429,9 @@ TProgramLayout::TPanelState TDockSite::ToolPanelState(TDockPanelId id, const QDo
   TProgramLayout::TPanelState state{id, IsOpen(panel), false, IsAutoHide(panel)};
   state.Area = FWindow.dockWidgetArea(const_cast<QDockWidget *>(&dock));
   const bool sideways = state.Area == Qt::LeftDockWidgetArea || state.Area == Qt::RightDockWidgetArea;
-  state.Extent = dock.isVisible() ? (sideways ? dock.width() : dock.height()) : FExtents.value(panel);
+  state.Extent = FSetAsideExtents.contains(panel) ? FSetAsideExtents.value(panel)
+                 : dock.isVisible()               ? (sideways ? dock.width() : dock.height())
+                                                  : FExtents.value(panel);
   state.Floating = dock.isFloating();
   if (state.Floating)
     state.FloatingBounds = dock.geometry();
@@ -346,7 +480,7 @@ void TDockSite::LoadLayout(const TProgramLayout &layout, const TProgramPanels &p
       current = panel;
   }
   if (current)
-    DockAsTabbedDoc(current);
+    FDocuments->setCurrentWidget(current);
 }
 
 TDockPanel *TDockSite::TrackedPanelOf(QWidget *widget) const {
@@ -354,6 +488,44 @@ TDockPanel *TDockSite::TrackedPanelOf(QWidget *widget) const {
     if (TDockPanel *panel = FPanels.value(object))
       return panel;
   return nullptr;
+}
+
+// An auto-hidden panel that is out slides back in at a press anywhere else in the window (a blank area or a tab
+// takes no focus, so the focus rule alone misses them) and at Escape in it. The strips' buttons slide their own
+// panels.
+bool TDockSite::eventFilter(QObject *watched, QEvent *event) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+                      static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
+  if ((!press && !escape) || !watched->isWidgetType())
+    return false;
+  auto *widget = static_cast<QWidget *>(watched);
+  if (widget->window() != FWindow.window() || IsOnStrip(widget))
+    return false;
+  for (const QObject *object : std::as_const(FAutoHide)) {
+    QDockWidget *dock = FDocks.value(object);
+    if (!dock || dock->isHidden())
+      continue;
+    const bool inside = dock == widget || dock->isAncestorOf(widget);
+    if (press && !inside && !IsMaximized(FPanels.value(object)))
+      dock->hide();
+    if (escape && inside) {
+      if (IsMaximized(FPanels.value(object)))
+        RestoreArrangement();
+      dock->hide();
+      if (QWidget *document = FDocuments->currentWidget())
+        document->setFocus();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDockSite::IsOnStrip(const QWidget *widget) const {
+  for (const auto &[area, strip] : FStrips)
+    if (strip == widget || strip->isAncestorOf(widget))
+      return true;
+  return false;
 }
 
 void TDockSite::OnFocusChanged(QWidget *previous, QWidget *now) {
@@ -373,7 +545,8 @@ void TDockSite::SlideInAutoHiddenPanels(const QWidget *focus) {
     return;
   const QSet<const QObject *> autoHidden = FAutoHide;
   for (const QObject *object : autoHidden)
-    if (QDockWidget *dock = FDocks.value(object); dock && !dock->isHidden() && !dock->isAncestorOf(focus))
+    if (QDockWidget *dock = FDocks.value(object);
+        dock && !dock->isHidden() && !dock->isAncestorOf(focus) && !IsMaximized(FPanels.value(object)))
       dock->hide();
 }
 

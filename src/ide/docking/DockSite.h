@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <map>
 
@@ -13,6 +14,7 @@ class QDockWidget;
 class QMainWindow;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 
 namespace vantorel::ide {
 
@@ -44,7 +46,7 @@ public:
   // Open: a document tab, a docked tool panel, or an auto-hidden one on its strip.
   bool IsOpen(const TDockPanel *panel) const;
 
-  // Makes the panel the last tab of the documents (where it is when it has one already) and selects it.
+  // Makes the panel the last tab of the documents (moving it there when it has one already) and selects it.
   void DockAsTabbedDoc(TDockPanel *panel);
   void ShowPanel(TDockPanel *panel);
   // Closes the panel when its close query agrees; true when it closed.
@@ -53,9 +55,19 @@ public:
   bool IsShowing(const TDockPanel *panel) const;
   TDockPanel *CurrentDocument() const;
 
+  // A maximized panel takes the whole docking area: a tool panel alone, a document with the other documents; the
+  // rest is put out of the way, not closed. A second toggle, or showing another panel, gives the arrangement back.
+  void ToggleMaximized(TDockPanel *panel);
+  void RestoreArrangement();
+  bool IsMaximized(const TDockPanel *panel) const { return panel && FMaximized == panel; }
+
+  // What is open where; a maximized panel's arrangement counts as given back.
   TProgramLayout SaveLayout(const TProgramPanels &panels) const;
   // Applies what the layout says about the panels it names; the others stay as they are.
   void LoadLayout(const TProgramLayout &layout, const TProgramPanels &panels);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
   void PanelEntered(TDockPanel *panel);
@@ -73,7 +85,11 @@ private:
   TProgramLayout::TPanelState ToolPanelState(TDockPanelId id, const QDockWidget &dock) const;
   void PlaceToolPanel(QDockWidget &dock, const TProgramLayout::TPanelState &state);
   void ApplyExtent(TDockPanel *panel);
+  void Maximize(TDockPanel *panel);
+  void ShowMaximizedState();
   void AddToStrip(TDockPanel *panel);
+  void SlideOut(TDockPanel *panel);
+  bool IsOnStrip(const QWidget *widget) const;
   void RemoveFromStrip(TDockPanel *panel);
   QToolBar *StripAt(Qt::DockWidgetArea area);
 
@@ -86,6 +102,10 @@ private:
   QHash<const QObject *, QAction *> FStripActions; // what its button does
   QHash<const QObject *, int> FExtents;
   std::map<Qt::DockWidgetArea, QToolBar *> FStrips;
+  QToolButton *FMaximizeDocument; // in the documents' tab row
+  QPointer<TDockPanel> FMaximized;
+  QList<QPointer<QDockWidget>> FSetAside; // the tool panels a maximized panel put out of the way
+  QHash<const QObject *, int> FSetAsideExtents;
 };
 
 } // namespace vantorel::ide

@@ -29,9 +29,8 @@ TCodeEditorForm::TCodeEditorForm(QWidget *parent) : TForm<QWidget>(parent), FEdi
   FEditor->setFont(CodeFont());
   FEditor->setMarginType(LineNumberMargin, QsciScintilla::NumberMargin);
   FEditor->setMarginLineNumbers(LineNumberMargin, true);
-  FEditor->setMarginsFont(GutterFont());
-  FEditor->setMarginWidth(LineNumberMargin, QStringLiteral("00000"));
   FEditor->setMarginWidth(SymbolMargin, 0);
+  ApplyLineNumbers();
   FEditor->setEdgeMode(QsciScintilla::EdgeNone);
   FEditor->setFolding(QsciScintilla::NoFoldStyle);
   // How folding looks once a host turns it on.
@@ -53,13 +52,25 @@ void TCodeEditorForm::LoadEditorConfig() {
   ApplyTheme(ProgramConfig != nullptr && ProgramConfig->GUI.DarkTheme);
 }
 
+void TCodeEditorForm::SetHighlighter(QsciLexer *highlighter) {
+  FEditor->setLexer(highlighter);
+  ApplyLineNumbers();
+}
+
 void TCodeEditorForm::ApplyTheme(bool dark) {
-  const QColor background(dark ? Qt::black : Qt::white);
+  FDark = dark;
   const QColor text(dark ? Qt::white : Qt::black);
-  FEditor->setPaper(background);
+  FEditor->setPaper(dark ? Qt::black : Qt::white);
   FEditor->setColor(text);
   FEditor->setCaretForegroundColor(text);
-  FEditor->setMarginsBackgroundColor(background);
+  ApplyLineNumbers();
+}
+
+// The margin's width follows its font, so both are set together.
+void TCodeEditorForm::ApplyLineNumbers() {
+  FEditor->setMarginsFont(GutterFont());
+  FEditor->setMarginWidth(LineNumberMargin, QStringLiteral("00000"));
+  FEditor->setMarginsBackgroundColor(FDark ? Qt::black : Qt::white);
   FEditor->setMarginsForegroundColor(Gray);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QsciLexer;
 class QsciScintilla;
 
 namespace vantorel::ide {
@@ -17,11 +18,16 @@ public:
 
   // The editing behaviour of the IDE's editors and the colours of the current theme (light or dark).
   void LoadEditorConfig();
+  // Colours the code with the highlighter (none: plain text). The editor library gives the line numbers the
+  // toolkit's colours and font with every highlighter; they get the theme's back.
+  void SetHighlighter(QsciLexer *highlighter);
 
 private:
   void ApplyTheme(bool dark);
+  void ApplyLineNumbers();
 
   QsciScintilla *FEditor;
+  bool FDark = false;
 };
 
 } // namespace vantorel::ide

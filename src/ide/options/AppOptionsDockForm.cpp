@@ -99,7 +99,7 @@ TAppOptionsDockForm::TAppOptionsDockForm(TAppModule &app, QStringList signingToo
     AddNode(nullptr, Tr(Nodes[page].Caption), int(page), QString::fromLatin1(Nodes[page].Anchor));
   }
   TreeView()->setObjectName(QStringLiteral("TreeView"));
-  FJavascriptEditor->Editor()->setLexer(highlighters.Highlighter(THighlighterLanguage::JavaScript, darkTheme));
+  FJavascriptEditor->SetHighlighter(highlighters.Highlighter(THighlighterLanguage::JavaScript, darkTheme));
   app.OnStorePendingOptions = [this] { return StorePendingOptions(); };
 }
 

@@ -12,7 +12,9 @@ TAppMainDockForm::TAppMainDockForm(QWidget *parent)
   setWindowFlags(Qt::Widget);
   FIndexPanel->setObjectName(QStringLiteral("AppIndexDockPanel"));
   FIndexPanel->SetClosable(false);
+  FIndexPanel->SetMaximizable(false);
   FOptionsPanel->setObjectName(QStringLiteral("AppOptionsDockPanel"));
+  FOptionsPanel->SetMaximizable(false);
   SetCaptions(QString());
   FDockSite->AddDocumentPanel(FIndexPanel);
   FDockSite->AddDocumentPanel(FOptionsPanel);

@@ -206,7 +206,7 @@ void TProgramAICodGenDockForm::SelectHighlighterByPrompt() {
 }
 
 void TProgramAICodGenDockForm::SelectHighlighter(THighlighterLanguage language) {
-  FCodeGenerationEditorForm->Editor()->setLexer(FHighlighters.Highlighter(language, Config().GUI.DarkTheme));
+  FCodeGenerationEditorForm->SetHighlighter(FHighlighters.Highlighter(language, Config().GUI.DarkTheme));
 }
 
 // Only the first fence language in table order is treated: once its openings and every other fence mark are gone,

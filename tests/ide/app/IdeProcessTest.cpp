@@ -45,6 +45,22 @@ using vantorel::ide::TProgramLayout;
 
 namespace {
 
+// A streamed Ollama chat answer made of these pieces.
+test::TPeerScenario OllamaAnswer(const QStringList &pieces) {
+  QByteArray body = test::HttpHead(200, "OK", "application/x-ndjson");
+  for (const QString &piece : pieces)
+    body += QJsonDocument(QJsonObject{{"model", "gemma3"},
+                                      {"created_at", "2025-01-01T00:00:00Z"},
+                                      {"message", QJsonObject{{"role", "assistant"}, {"content", piece}}},
+                                      {"done", false}})
+                .toJson(QJsonDocument::Compact) +
+            "\n";
+  body += R"({"model":"gemma3","created_at":"2025-01-01T00:00:01Z","message":{"role":"assistant","content":""},)"
+          R"("done":true,"done_reason":"stop"})"
+          "\n";
+  return test::TPeerScenario{test::TPeerStep::Write(body), test::TPeerStep::Close()};
+}
+
 class IdeProcessTest : public ::testing::Test {
 protected:
   explicit IdeProcessTest(test::TXServer::TWindowManager windowManager = test::TXServer::TWindowManager::None,
@@ -364,21 +380,7 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
     config.OllamaAIToolConfig.ApiUrl = peer.Url("/api/");
     ASSERT_TRUE(config.SaveConfig());
   }
-  const auto answer = [](const QStringList &pieces) {
-    QByteArray body = test::HttpHead(200, "OK", "application/x-ndjson");
-    for (const QString &piece : pieces)
-      body += QJsonDocument(QJsonObject{{"model", "gemma3"},
-                                        {"created_at", "2025-01-01T00:00:00Z"},
-                                        {"message", QJsonObject{{"role", "assistant"}, {"content", piece}}},
-                                        {"done", false}})
-                  .toJson(QJsonDocument::Compact) +
-              "\n";
-    body += R"({"model":"gemma3","created_at":"2025-01-01T00:00:01Z","message":{"role":"assistant","content":""},)"
-            R"("done":true,"done_reason":"stop"})"
-            "\n";
-    return test::TPeerScenario{test::TPeerStep::Write(body), test::TPeerStep::Close()};
-  };
-  peer.SetScenario(answer({"Hello ", "é€😀 ", "<b>there</b>"}));
+  peer.SetScenario(OllamaAnswer({"Hello ", "é€😀 ", "<b>there</b>"}));
   const quint16 port = OpenDebuggingPort();
   ASSERT_TRUE(StartIde()) << "no main window appeared";
   const QString window = MainWindow();
@@ -418,7 +420,7 @@ TEST_F(IdeProcessTest, F3ChatsWithTheConfiguredOllamaInTheChatPage) {
   EXPECT_EQ(devTools.Evaluate(*page, "document.querySelector('.user .bubble').textContent"), QJsonValue("Greet me"))
       << devTools.Error().toStdString();
 
-  peer.SetScenario(answer({"Fine, ", "thanks."}));
+  peer.SetScenario(OllamaAnswer({"Fine, ", "thanks."}));
   devTools.Evaluate(*page, "document.getElementById('prompt').value = 'And you?', "
                            "document.getElementById('send').click(), true");
   ASSERT_TRUE(test::WaitUntil([&] { return lastAnswer() == "Fine, thanks."; }, 30000)) << lastAnswer().toStdString();
@@ -905,10 +907,12 @@ protected:
   }
 
   // The configuration each of these tests starts from: no welcome page nor release check, the panels where a new
-  // installation has them, and the theme given.
-  static void WriteConfig(bool dark) {
+  // installation has them, the theme given and the Ollama address given (if any).
+  static void WriteConfig(bool dark, const QString &ollamaUrl = QString()) {
     TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
     config.GUI.DarkTheme = dark;
+    if (!ollamaUrl.isEmpty())
+      config.OllamaAIToolConfig.ApiUrl = ollamaUrl;
     config.Behaviour.ShowWelcomePage = false;
     config.Behaviour.CheckForNewReleasesAtStart = false;
     ASSERT_TRUE(config.SaveConfig());
@@ -953,6 +957,82 @@ protected:
         },
         60000);
     return shown;
+  }
+
+  // The window once it is drawn whole: its menu and tool bars show many colours (their text and pictures), and the
+  // screen has settled.
+  QImage DrawnShot(const QRect &area) {
+    return SettledShot(area, [](const QImage &shot) {
+      QSet<QRgb> colours;
+      for (int y = 0; y < shot.height() / 8; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          colours << shot.pixel(x, y);
+      return colours.size() > 60;
+    });
+  }
+
+  // Presses the key until a quarter of the window's width changes from the shot given, as a panel slides out;
+  // the window's area as it shows then, or a null image.
+  QImage PressUntilPanelShows(const QString &window, const QRect &area, const QString &key, const QImage &before) {
+    QImage shown;
+    test::WaitUntil(
+        [&] {
+          Keys(window, {key});
+          shown = SettledShot(
+              area, [&](const QImage &shot) { return ChangedBounds(before, shot).width() > area.width() / 4; }, 5000);
+          return !shown.isNull();
+        },
+        60000);
+    return shown;
+  }
+
+  // Moves the mouse there (and clicks there). Not waiting for the move: the mouse may be there already.
+  void MouseTo(const QPoint &point, bool click = false) {
+    QStringList arguments{"mousemove", QString::number(point.x()), QString::number(point.y())};
+    if (click)
+      arguments << "click" << "1";
+    XdoTool(arguments);
+  }
+
+  // The colour most pixels of the area have.
+  static QRgb MostCommon(const QImage &image, const QRect &area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        ++counts[image.pixel(x, y)];
+    return counts.isEmpty() ? 0 : std::max_element(counts.cbegin(), counts.cend()).key();
+  }
+
+  // Where a panel slid out at the window's right edge lies in a shot of the window: the run of columns, from just
+  // inside its strip (the strip is about 40 pixels wide at 100 %) leftwards, in which a third of the rows or more
+  // changed from the shot before it came out, and from the first row that changed there (the top of its title bar's
+  // tallest picture) down. Null when none.
+  static QRect PanelArea(const QImage &before, const QImage &after, double scale) {
+    const int right = after.width() - int(60 * scale);
+    const auto changedIn = [&](int x0, int x1, int y0, int y1) {
+      qint64 changed = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          changed += before.pixel(x, y) != after.pixel(x, y);
+      return double(changed) / (qint64(x1 - x0 + 1) * (y1 - y0 + 1));
+    };
+    int left = right + 1;
+    while (left > 0 && changedIn(left - 1, left - 1, 0, after.height() - 1) >= 1.0 / 3)
+      --left;
+    if (left > right)
+      return {};
+    int top = 0;
+    while (top < after.height() && changedIn(left, right, top, top) == 0)
+      ++top;
+    return QRect(QPoint(left, top), QPoint(right, after.height() - 1));
+  }
+
+  // The bounding box of every change between two shots.
+  static QRect ChangedBounds(const QImage &a, const QImage &b) {
+    QRect bounds;
+    for (const QRect &area : ChangedAreas(a, b))
+      bounds = bounds.united(area);
+    return bounds;
   }
 
   // The share of pixels that differ between two shots of the same area.
@@ -1247,6 +1327,301 @@ TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
   EXPECT_FALSE(
       SettledShot(area, [&](const QImage &shot) { return changedHeight(shot) > 3 * fieldHeight + 60; }).isNull())
       << "no message under the field for a PNG file";
+}
+
+// The code generation pane's editor as the user reads it, in both themes at 100 % and 150 %: a line of capitals of
+// an answer about 13 pixels high (scaled), and beside it the line numbers on the editor's own background in gray
+// (no light strip in the dark theme), on the screen.
+TEST_F(IdeScreenTest, CodeEditorShowsReadableTextBesideThemedLineNumbers) {
+  test::TTestPeer peer;
+  const struct {
+    bool Dark;
+    const char *Scale;
+    double Factor;
+  } cases[] = {{false, "1", 1}, {true, "1", 1}, {false, "1.5", 1.5}, {true, "1.5", 1.5}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Dark ? "dark" : "light") + " theme at scale " + c.Scale);
+    WriteConfig(c.Dark, peer.Url("/api/"));
+    peer.SetScenario(OllamaAnswer({"HHHHHHHHHHHH"}));
+    Environment.insert("QT_SCALE_FACTOR", c.Scale);
+    ASSERT_TRUE(StartIde()) << "no main window appeared";
+    const QString window = MainWindow();
+    const QRect area = Geometry(window);
+    const QImage before = DrawnShot(area);
+    ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", before).isNull()) << "F2 showed no panel";
+    XdoTool({"type", "x"});
+    Keys(window, {"ctrl+Return"});
+    // The answer's capitals, found by the highlighter's colour of a name: the box of the pixels drawn fully in it
+    // (the stems of the letters).
+    const QRgb name = c.Dark ? qRgb(0xFF, 0xFB, 0xF0) : qRgb(0x00, 0x00, 0x80);
+    QRect line;
+    const QImage answered = SettledShot(
+        area,
+        [&](const QImage &shot) {
+          line = QRect();
+          for (int y = 0; y < shot.height(); ++y)
+            for (int x = shot.width() / 2; x < shot.width(); ++x)
+              if (shot.pixel(x, y) == name)
+                line = line.united(QRect(x, y, 1, 1));
+          return !line.isEmpty();
+        },
+        30000);
+    ASSERT_FALSE(answered.isNull()) << "the answer never showed in the editor";
+    EXPECT_GE(line.width(), 12 * 5 * c.Factor) << "the capitals are too narrow to read";
+
+    EXPECT_GE(line.height(), 13 * 0.55 * c.Factor) << "the capitals are too small to read";
+    EXPECT_LE(line.height(), 13 * c.Factor);
+    const QRgb paper = c.Dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    EXPECT_EQ(MostCommon(answered, QRect(line.right() + 4, line.top(), int(20 * c.Factor), line.height())), paper)
+        << "the editor's background";
+    // The line number "1" stands right-aligned in its margin just left of the line.
+    const QRect margin(line.left() - int(30 * c.Factor), line.top() - 2, int(27 * c.Factor), line.height() + 4);
+    EXPECT_EQ(MostCommon(answered, margin), paper) << "the line numbers' margin is not the editor's background";
+    QColor ink(paper);
+    for (int y = margin.top(); y <= margin.bottom(); ++y)
+      for (int x = margin.left(); x <= margin.right(); ++x)
+        if (test::Contrast(answered.pixel(x, y), paper) > test::Contrast(ink, paper))
+          ink = answered.pixel(x, y);
+    EXPECT_LT(test::Contrast(ink, QColor(0x80, 0x80, 0x80)), 1.3)
+        << "the line number is drawn in " << ink.name().toStdString() << ", not gray";
+    Ide.kill();
+    Ide.waitForFinished();
+  }
+}
+
+// An auto-hidden panel out of its strip slides back at a click elsewhere in the window (the preview's page) and at
+// Escape in it; F2 puts the keys into its prompt every time, also after the click gave them to the page; F3 brings
+// the chat out in its place, not beside it.
+TEST_F(IdeScreenTest, AutoHiddenPanelSlidesBackAndF2AlwaysTypesIntoItsPrompt) {
+  test::TTestPeer peer;
+  peer.SetScenario(OllamaAnswer({"done"}));
+  // Dark panels beside the page's white, so that a panel out shows.
+  WriteConfig(true, peer.Url("/api/"));
+  const QString app = WriteAppFolder("Clicked", "<html><head><title>Clicked index</title></head><body>c</body></html>");
+  ASSERT_TRUE(StartIdeOn(app + "Clicked.vkr", "Clicked index")) << "the project did not open";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  const QPoint page = area.topLeft() + QPoint(area.width() / 4, area.height() / 2);
+  MouseTo(page);
+  const QImage base = DrawnShot(area);
+  ASSERT_FALSE(base.isNull()) << "the window was never drawn";
+  const auto slidBack = [&] {
+    return !SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1).isNull(); }, 10000).isNull();
+  };
+
+  const QImage out = PressUntilPanelShows(window, area, "F2", base);
+  ASSERT_FALSE(out.isNull()) << "F2 showed no panel";
+  const QRect codeGeneration = PanelArea(base, out, 1);
+  ASSERT_GT(codeGeneration.width(), area.width() / 5);
+  MouseTo(page, true);
+  EXPECT_TRUE(slidBack()) << "a click on the page left the panel out";
+
+  Keys(window, {"F2"});
+  ASSERT_FALSE(SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1) == codeGeneration; })
+                   .isNull())
+      << "F2 did not bring the panel out again";
+  XdoTool({"type", "--delay", "20", "second"});
+  Keys(window, {"ctrl+Return"});
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        const QList<test::TRecordedRequest> requests = peer.Requests();
+        return !requests.isEmpty() && requests.last().Body.contains("second");
+      },
+      30000))
+      << "the keys typed after the second F2 did not reach the prompt";
+
+  Keys(window, {"Escape"});
+  EXPECT_TRUE(slidBack()) << "Escape left the panel out";
+
+  ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", base).isNull());
+  Keys(window, {"F3"});
+  QRect chat;
+  ASSERT_FALSE(SettledShot(
+                   area,
+                   [&](const QImage &shot) {
+                     chat = PanelArea(base, shot, 1);
+                     return !chat.isNull() && !PanelArea(out, shot, 1).isNull();
+                   },
+                   30000)
+                   .isNull())
+      << "F3 brought no chat out";
+  EXPECT_GT(chat.left(), codeGeneration.left() - codeGeneration.width() / 2) << "two panels out side by side";
+}
+
+// After File > New and the first Ctrl+S the project file is on disk and the tool bar shows App options enabled at
+// once: opening and closing a menu, which used to bring the tool bar up to date, changes nothing on it.
+TEST_F(IdeScreenTest, FirstSaveShowsTheFileCommandsEnabledAtOnce) {
+  WriteConfig(false);
+  {
+    // No hint over the tool bar, which the mouse crosses.
+    TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
+    config.GUI.ShowHints = false;
+    ASSERT_TRUE(config.SaveConfig());
+  }
+  const QString index = Projects.filePath("index.html");
+  test::WriteAll(index, "<html><head><title>Saved index</title></head><body>s</body></html>");
+  const QString project = Projects.filePath("Saved.vkr");
+  const quint16 port = OpenDebuggingPort();
+  ASSERT_TRUE(StartIde()) << "no main window appeared";
+  const QString window = MainWindow();
+  const QRect area = Geometry(window);
+  test::TDevTools devTools(port);
+
+  const QStringList indexDialog = {"search", "--onlyvisible", "--name", "index.html file$"};
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"ctrl+n"});
+        return !XdoTool(indexDialog, 3000).isEmpty();
+      },
+      60000))
+      << "Ctrl+N asked for no index page";
+  XdoTool({"type", index});
+  XdoTool({"key", "Return"});
+  ASSERT_TRUE(devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Saved index"; }, 60000))
+      << "the new project shows no preview";
+
+  const QStringList saveDialog = {"search", "--onlyvisible", "--name", "^Save app$"};
+  Keys(window, {"ctrl+s"});
+  const QString dialog = XdoTool(saveDialog);
+  ASSERT_FALSE(dialog.isEmpty()) << "the first Ctrl+S asked for no file";
+  XdoTool({"windowfocus", "--sync", dialog});
+  XdoTool({"key", "ctrl+a"});
+  XdoTool({"type", project});
+  XdoTool({"key", "Return"});
+  ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(project); }, 30000)) << "nothing was saved";
+
+  // The tool bar alone, below the menu bar (whose title may stay lit a moment after its menu closed) and above the
+  // tabs (where the focus may show after it).
+  const QRect bars(area.left(), area.top() + 24, area.width(), 34);
+  // The IDE has handled what came after the save once the mouse over the tool bar's first button (New) lights it
+  // and, moved away, leaves it.
+  const QRect newButton(10, 0, 34, bars.height()); // in the tool bar's shot; New is always enabled
+  MouseTo(area.center());
+  const QImage unlit = SettledShot(bars, [](const QImage &) { return true; }).copy(newButton);
+  MouseTo(bars.topLeft() + QPoint(30, 16));
+  ASSERT_FALSE(SettledShot(bars, [&](const QImage &shot) { return shot.copy(newButton) != unlit; }).isNull())
+      << "the mouse over the New button changed nothing";
+  MouseTo(area.center());
+  const QImage saved = SettledShot(bars, [&](const QImage &shot) { return shot.copy(newButton) == unlit; });
+  ASSERT_FALSE(saved.isNull()) << "the New button stayed lit";
+  Keys(window, {"alt+f", "Escape", "Escape"});
+  MouseTo(area.center());
+  const QImage afterMenu = SettledShot(bars, [&](const QImage &shot) { return shot == saved; }, 5000);
+  EXPECT_FALSE(afterMenu.isNull()) << "the tool bar changed once a menu was opened: it was stale";
+}
+
+// A tool panel's title bar on the screen at 150 %, where the main window starts whole on the screen: in the dark
+// theme its pictures (pin, maximize, close) stand out at least 3:1 and maximize gives the panel the whole window
+// until a double click on its title; in the light theme float makes a window that fits the screen with every control
+// whole.
+TEST_F(IdeScreenTest, ToolPanelTitleBarButtonsWorkOnTheScreen) {
+  const struct {
+    bool Dark;
+    int Pictures;
+  } cases[] = {{true, 3}, {false, 4}};
+  const QRect screen(0, 0, 1920, 1200);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Dark ? "dark theme" : "light theme");
+    WriteConfig(c.Dark);
+    {
+      // An empty docking area, so that the panel stands out.
+      TProgramLayout layout;
+      layout.Panels = {{.Id = ide::TDockPanelId::Welcome, .Visible = false}};
+      ASSERT_TRUE(layout.WriteToFile(TProgramPaths::GetUserConfigDir() + "ProgramLayout.xml"));
+    }
+    Environment.insert("QT_SCALE_FACTOR", "1.5");
+    ASSERT_TRUE(StartIde()) << "no main window appeared";
+    const QString window = MainWindow();
+    const QRect area = Geometry(window);
+    EXPECT_TRUE(screen.contains(area)) << "the window starts off the screen";
+    EXPECT_GE(area.top(), 10) << "no room for the window's frame";
+    MouseTo(area.center());
+    const QImage base = DrawnShot(area);
+  ASSERT_FALSE(base.isNull()) << "the window was never drawn";
+    ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", base).isNull()) << "F2 showed no panel";
+
+    // The title bar's buttons: runs of columns unlike the bar's background, the first after the widest gap (the
+    // caption's room) the pin, then maximize, float (light theme only) and close; the strip follows. The panel is
+    // whole on the screen once they all show.
+    QRect panel;
+    QRect title;
+    QList<QRect> pictures;
+    const auto findPictures = [&](const QImage &shot) {
+      panel = PanelArea(base, shot, 1.5);
+      if (panel.width() < area.width() / 5)
+        return false;
+      // The bar's top: the first row that changed where only its buttons stand, left of the strip.
+      int top = panel.top();
+      const int buttonsLeft = panel.left() + panel.width() * 7 / 10;
+      const auto rowChanged = [&](int y) {
+        for (int x = buttonsLeft; x < area.width() - 60; ++x)
+          if (base.pixel(x, y) != shot.pixel(x, y))
+            return true;
+        return false;
+      };
+      while (top < panel.bottom() && !rowChanged(top))
+        ++top;
+      title = QRect(panel.left(), top - 4, area.width() - panel.left(), 34);
+      const QImage bar = shot.copy(title);
+      QImage background(bar.size(), QImage::Format_RGB32);
+      for (int y = 0; y < bar.height(); ++y) {
+        const QRgb most = MostCommon(bar, QRect(0, y, bar.width(), 1));
+        for (int x = 0; x < bar.width(); ++x)
+          background.setPixel(x, y, most);
+      }
+      const QList<QRect> runs = ChangedAreas(bar, background, 3);
+      const auto gapBefore = [&](qsizetype i) { return runs[i].left() - runs[i - 1].right(); };
+      qsizetype pin = 1;
+      for (qsizetype i = 2; i < runs.size(); ++i)
+        if (gapBefore(i) > gapBefore(pin))
+          pin = i;
+      pictures.clear();
+      for (qsizetype i = pin; i < std::min(runs.size(), pin + c.Pictures); ++i)
+        pictures << QRect(runs[i].left() - 3, 0, runs[i].width() + 6, bar.height()).translated(title.topLeft());
+      return pictures.size() == c.Pictures;
+    };
+    const QImage out = SettledShot(area, findPictures, 30000);
+    ASSERT_FALSE(out.isNull()) << "too few pictures on the title bar";
+    for (int i = 0; i < c.Pictures; ++i) {
+      SCOPED_TRACE("picture " + std::to_string(i + 1) + " of the title bar");
+      EXPECT_GE(test::PictureContrast(out, pictures[i]), 3.0);
+    }
+
+    if (c.Dark) {
+      const QPoint caption = area.topLeft() + QPoint(title.left() + 100, title.center().y());
+      MouseTo(area.topLeft() + pictures[1].center(), true);
+      MouseTo(area.center());
+      const QImage maximized = SettledShot(
+          area, [&](const QImage &shot) { return ChangedBounds(base, shot).width() > area.width() * 9 / 10; }, 10000);
+      EXPECT_FALSE(maximized.isNull()) << "maximize did not give the panel the whole window";
+      // Its title is now at the window's left.
+      const QPoint maximizedCaption(area.left() + 100, caption.y());
+      XdoTool({"mousemove", QString::number(maximizedCaption.x()), QString::number(maximizedCaption.y()), "click",
+               "--repeat", "2", "1"});
+      MouseTo(area.center());
+      EXPECT_FALSE(
+          SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1.5) == panel; }, 10000).isNull())
+          << "a double click on the title did not give the arrangement back";
+    } else {
+      MouseTo(area.topLeft() + pictures[2].center(), true);
+      const QString floating = XdoTool({"search", "--onlyvisible", "--name", "Code generation$"});
+      ASSERT_FALSE(floating.isEmpty()) << "float made no window";
+      QRect geometry;
+      ASSERT_TRUE(test::WaitUntil(
+          [&] {
+            geometry = Geometry(floating);
+            return screen.contains(geometry) && geometry.top() >= 10;
+          },
+          10000))
+          << "the floating panel lies at " << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x"
+          << geometry.height();
+      const QImage shot = SettledShot(geometry, [](const QImage &) { return true; });
+      ASSERT_FALSE(shot.isNull());
+      EXPECT_EQ(EdgeColours(shot).size(), 1) << "a control is cut at the floating panel's edge";
+    }
+    Ide.kill();
+    Ide.waitForFinished();
+  }
 }
 
 // An installation without the browser-host module cannot run the IDE's panes: it says so and fails.

@@ -17,6 +17,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +171,30 @@ TEST_F(MainFormTest, NewCreatesAProjectOnTheChosenIndexPageOnlyOnOk) {
   EXPECT_EQ(app->Project().IndexHtmlFilePath, page);
   EXPECT_EQ(app->AppName(), "New App 1");
   EXPECT_TRUE(app->FilePath().isEmpty()) << "a new project is not saved until asked";
+}
+
+// A project's first save enables the commands that need its file at once, with no menu opened: the commands follow
+// the state whenever the program is idle.
+TEST_F(MainFormTest, FirstSaveEnablesTheFileCommandsAtOnce) {
+  TMainForm form(Config, {});
+  form.show();
+  const QString path = Dir.filePath("Saved.vkr");
+  form.AppsModule().CreateApp(Dir.filePath("index.html"));
+  ASSERT_FALSE(form.Action(TActionId::AppOptions)->isEnabled());
+  vantorel::test::AnswerNextDialog([&](QDialog &dialog) {
+    auto *fileDialog = qobject_cast<QFileDialog *>(&dialog);
+    ASSERT_NE(fileDialog, nullptr) << "the first save asks for the file";
+    fileDialog->selectFile(path);
+    dialog.accept();
+  });
+  form.Action(TActionId::Save)->trigger();
+  ASSERT_TRUE(QFileInfo::exists(path));
+  // The program's own loop, which waits for events when it has none (a loop that only polls is never idle).
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(form.Action(TActionId::AppOptions)->isEnabled());
+  EXPECT_TRUE(form.Action(TActionId::CreateAppBat)->isEnabled());
 }
 
 // The recent lists show the files that still exist, newest first.

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDockWidget>
@@ -13,10 +14,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantorel::ide;
 
@@ -120,13 +124,17 @@ TEST(DockSite, SavedLayoutComesBackInAnotherWindow) {
   TProgramWindow first;
   first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::Help]);
   first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::About]);
+  // A panel docked again moves to the last tab.
   first.Site.DockAsTabbedDoc(first.Panels[TDockPanelId::Help]);
+  const QStringList captions{"Welcome Page", "About Keldane Vantorel", "Program Help"};
+  ASSERT_EQ(first.DocumentCaptions(), captions);
+  ASSERT_EQ(first.Site.CurrentDocument(), first.Panels[TDockPanelId::Help]);
   first.Site.DockOf(first.Panels[TDockPanelId::AIChatConv])->hide();
   const TProgramLayout saved = first.Site.SaveLayout(first.Panels);
 
   TProgramWindow other;
   other.Site.LoadLayout(saved, other.Panels);
-  EXPECT_EQ(other.DocumentCaptions(), (QStringList{"Welcome Page", "Program Help", "About Keldane Vantorel"}));
+  EXPECT_EQ(other.DocumentCaptions(), captions);
   EXPECT_EQ(other.Site.CurrentDocument(), other.Panels[TDockPanelId::Help]);
   EXPECT_FALSE(other.Site.IsShowing(other.Panels[TDockPanelId::AIChatConv]));
   EXPECT_TRUE(other.Site.IsShowing(other.Panels[TDockPanelId::Messages]));
@@ -231,6 +239,56 @@ TEST(DockSite, AutoHiddenPanelStaysOutWhileTheFocusIsInItOrItsDialog) {
   EXPECT_TRUE(window.Site.IsOpen(messages));
 }
 
+// An auto-hidden panel that is out slides back in at a press anywhere else in the window, also where no focus goes
+// (a document's tab, a blank area), and at Escape in it, which hands the keys to the document; a press in it keeps
+// it out. Only one is out at a time.
+TEST(DockSite, AutoHiddenPanelSlidesBackAtAPressElsewhereOrEscape) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  auto *inPanel = new QLineEdit;
+  auto *blank = new QWidget;
+  window.Panels[TDockPanelId::AICodGen]->SetContent(inPanel);
+  window.Panels[TDockPanelId::Welcome]->SetContent(blank);
+  window.Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Window));
+  TDockPanel *codeGeneration = window.Panels[TDockPanelId::AICodGen];
+  TDockPanel *chat = window.Panels[TDockPanelId::AIChatConv];
+  for (TDockPanel *panel : {codeGeneration, chat})
+    window.Site.SetAutoHide(panel, true);
+  QTabBar *tabs = window.Site.DocumentArea()->tabBar();
+
+  const struct {
+    const char *Name;
+    std::function<void()> Act;
+    bool StaysOut;
+  } rows[] = {
+      {"a press in the panel", [&] { QTest::mouseClick(inPanel, Qt::LeftButton); }, true},
+      {"a press on a document's tab", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); },
+       false},
+      {"a press on a blank area", [&] { QTest::mouseClick(blank, Qt::LeftButton); }, false},
+      {"Escape in the panel", [&] { QTest::keyClick(inPanel, Qt::Key_Escape); }, false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.Name);
+    window.Site.ShowPanel(codeGeneration);
+    ASSERT_TRUE(window.Site.IsShowing(codeGeneration));
+    row.Act();
+    EXPECT_EQ(window.Site.IsShowing(codeGeneration), row.StaysOut);
+    EXPECT_TRUE(window.Site.IsOpen(codeGeneration));
+  }
+  EXPECT_TRUE(window.Site.DocumentArea()->currentWidget()->isAncestorOf(QApplication::focusWidget()) ||
+              window.Site.DocumentArea()->currentWidget() == QApplication::focusWidget())
+      << "Escape left the keys nowhere";
+
+  window.Site.ShowPanel(codeGeneration);
+  window.Site.ShowPanel(chat);
+  EXPECT_TRUE(window.Site.IsShowing(chat));
+  EXPECT_FALSE(window.Site.IsShowing(codeGeneration)) << "two panels out at once";
+  window.Window.findChild<QAction *>("ProgramAICodGenDockPanelStripButton")->trigger();
+  EXPECT_TRUE(window.Site.IsShowing(codeGeneration));
+  EXPECT_FALSE(window.Site.IsShowing(chat)) << "two panels out at once";
+}
+
 // Panes larger than the room the window gives them neither grow the window nor hold the splitters back: their
 // panels scroll them.
 TEST(DockSite, LargePanesNeitherGrowTheWindowNorHoldTheSplitters) {
@@ -275,6 +333,130 @@ TEST(DockSite, FloatedPanelLiesWholeOnTheScreen) {
   ASSERT_TRUE(dock->isFloating());
   EXPECT_TRUE(screen.contains(dock->geometry()))
       << "floating at " << dock->geometry().x() << "," << dock->geometry().y() << " on a screen of " << screen.width();
+}
+
+// A panel floated from a window as high as the screen takes a size that fits the screen with room for its frame.
+TEST(DockSite, FloatedPanelFitsTheScreen) {
+  TProgramWindow window;
+  const QRect screen = window.Window.screen()->availableGeometry();
+  window.Window.setGeometry(screen);
+  window.Window.show();
+  for (const TDockPanelId id : {TDockPanelId::Messages, TDockPanelId::AIChatConv})
+    window.Site.ClosePanel(window.Panels[id]);
+  TDockPanel *panel = window.Panels[TDockPanelId::AICodGen];
+  window.Site.ShowPanel(panel);
+  QDockWidget *dock = window.Site.DockOf(panel);
+  QCoreApplication::processEvents();
+  ASSERT_GT(dock->height(), screen.height() * 3 / 4) << "the docked panel is not as high as the window";
+
+  qobject_cast<TDockTitleBar *>(dock->titleBarWidget())->FloatButton()->click();
+  ASSERT_TRUE(dock->isFloating());
+  const QRect floating = dock->geometry();
+  EXPECT_LE(floating.height(), screen.height() * 3 / 4);
+  EXPECT_GE(floating.top() - screen.top(), screen.height() / 20) << "no room above it for its frame";
+  EXPECT_TRUE(screen.contains(floating));
+}
+
+// A tool panel's maximize button, or a double click on its title, gives it the whole docking area: the documents
+// and the other tool panels go out of the way, still open (the layout saved meanwhile is the arrangement's); the
+// second press or double click, or closing it, gives the arrangement back.
+TEST(DockSite, MaximizedToolPanelTakesTheWholeAreaUntilPressedAgain) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  window.Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Window));
+  TDockPanel *messages = window.Panels[TDockPanelId::Messages];
+  TDockPanel *codeGeneration = window.Panels[TDockPanelId::AICodGen];
+  window.Window.addDockWidget(Qt::BottomDockWidgetArea, window.Site.DockOf(messages));
+  window.Site.ShowPanel(codeGeneration);
+  window.Site.SetExtent(codeGeneration, 250);
+  QCoreApplication::processEvents();
+  const TProgramLayout arranged = window.Site.SaveLayout(window.Panels);
+  QDockWidget *dock = window.Site.DockOf(messages);
+  auto *titleBar = qobject_cast<TDockTitleBar *>(dock->titleBarWidget());
+  ASSERT_NE(titleBar, nullptr);
+  const auto insideArea = [&] { return window.Window.centralWidget()->isVisible(); };
+
+  const struct {
+    const char *Name;
+    std::function<void()> Maximize, Restore;
+  } ways[] = {
+      {"the button", [&] { titleBar->MaximizeButton()->click(); }, [&] { titleBar->MaximizeButton()->click(); }},
+      {"a double click on the title", [&] { QTest::mouseDClick(titleBar, Qt::LeftButton); },
+       [&] { QTest::mouseDClick(titleBar, Qt::LeftButton); }},
+      {"the button, then closing it", [&] { titleBar->MaximizeButton()->click(); },
+       [&] {
+         window.Site.ClosePanel(messages);
+         window.Site.ShowPanel(messages);
+       }},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.Name);
+    way.Maximize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.Site.IsMaximized(messages));
+    EXPECT_EQ(titleBar->MaximizeButton()->toolTip(), "Restore");
+    EXPECT_FALSE(insideArea()) << "the documents stay in the way";
+    EXPECT_FALSE(window.Site.IsShowing(codeGeneration));
+    EXPECT_TRUE(window.Site.IsOpen(codeGeneration)) << "set aside is not closed";
+    EXPECT_GT(dock->height(), window.Window.height() / 2);
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(window.Site.SaveLayout(window.Panels).Panels, arranged.Panels);
+
+    way.Restore();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.Site.IsMaximized(messages));
+    EXPECT_EQ(titleBar->MaximizeButton()->toolTip(), "Maximize");
+    EXPECT_TRUE(insideArea());
+    EXPECT_TRUE(window.Site.IsShowing(codeGeneration));
+    EXPECT_EQ(window.Site.SaveLayout(window.Panels).Panels, arranged.Panels);
+  }
+}
+
+// A document maximized by the documents' button keeps its tab group and sets the tool panels aside; a double click
+// on its tab, or showing a tool panel, gives them back.
+TEST(DockSite, MaximizedDocumentSetsTheToolPanelsAside) {
+  TProgramWindow window;
+  window.Window.resize(900, 600);
+  window.Window.show();
+  TDockPanel *help = window.Panels[TDockPanelId::Help];
+  TDockPanel *messages = window.Panels[TDockPanelId::Messages];
+  window.Site.DockAsTabbedDoc(help);
+  auto *button = window.Window.findChild<QToolButton *>("MaximizeDocumentButton");
+  ASSERT_NE(button, nullptr);
+  QTabBar *tabs = window.Site.DocumentArea()->tabBar();
+
+  const struct {
+    const char *Name;
+    std::function<void()> Restore;
+  } ways[] = {
+      {"a double click on its tab",
+       [&] { QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->currentIndex()).center()); }},
+      {"the button again", [&] { button->click(); }},
+      {"a tool panel shown", [&] { window.Site.ShowPanel(messages); }},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.Name);
+    button->click();
+    EXPECT_TRUE(window.Site.IsMaximized(help));
+    EXPECT_EQ(button->toolTip(), "Restore");
+    EXPECT_FALSE(window.Site.IsShowing(messages));
+    EXPECT_TRUE(window.Site.IsOpen(messages));
+    EXPECT_EQ(window.DocumentCaptions(), (QStringList{"Welcome Page", "Program Help"}));
+    way.Restore();
+    EXPECT_FALSE(window.Site.IsMaximized(help));
+    EXPECT_TRUE(window.Site.IsShowing(messages));
+    EXPECT_EQ(window.Site.CurrentDocument(), help);
+  }
+
+  // A document that cannot be maximized (a project's own panels) offers neither way.
+  TDockPanel *welcome = window.Panels[TDockPanelId::Welcome];
+  welcome->SetMaximizable(false);
+  window.Site.DockAsTabbedDoc(welcome);
+  EXPECT_FALSE(button->isVisible());
+  QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->currentIndex()).center());
+  EXPECT_FALSE(window.Site.IsMaximized(welcome));
+  EXPECT_TRUE(window.Site.IsShowing(messages));
 }
 
 // Places from the file are held to the window and its screens.

@@ -1,4 +1,5 @@
 #include "ide/editor/CodeEditorForm.h"
+#include "ide/editor/HighlightersModule.h"
 
 #include "shared/config/ProgramConfig.h"
 
@@ -45,6 +46,34 @@ TEST_F(CodeEditorFormTest, ThemeColoursTheTextAndTheGutter) {
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)), c.Paper);
     EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)),
               qRgb(0x80, 0x80, 0x80));
+  }
+}
+
+// The text is 13 pixels and the line numbers 11 pixels high on the screen, as point sizes (the only size the
+// editor library reads); every highlighter, light or dark, leaves the line numbers in the theme's colours, their
+// font and their margin's width.
+TEST_F(CodeEditorFormTest, HighlightersKeepTheSizesAndTheLineNumbersOfTheTheme) {
+  THighlightersModule highlighters;
+  QsciScintilla &editor = *Form.Editor();
+  const auto pixels = [&](int style) {
+    return Send(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style) / 100.0 * editor.logicalDpiY() / 72;
+  };
+  for (const bool dark : {false, true}) {
+    Config->GUI.DarkTheme = dark;
+    Form.LoadEditorConfig();
+    const int width = editor.marginWidth(0);
+    const QRgb paper = dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    for (int language = 0; language < THighlightersModule::LanguageCount; ++language) {
+      SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + "language " + std::to_string(language));
+      Form.SetHighlighter(highlighters.Highlighter(THighlighterLanguage(language), dark));
+      EXPECT_NEAR(pixels(0), 13, 0.1);
+      EXPECT_NEAR(pixels(QsciScintillaBase::STYLE_LINENUMBER), 11, 0.1);
+      EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)), paper);
+      EXPECT_EQ(FromScintilla(Send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)),
+                qRgb(0x80, 0x80, 0x80));
+      EXPECT_EQ(editor.marginWidth(0), width);
+      EXPECT_GE(width, 5 * 5) << "five digits of 11 pixels fit";
+    }
   }
 }
 
