@@ -164,6 +164,8 @@ TEST_F(CliProcessTest, TheOutputIsTheSameWhateverTheLocale) {
     if (*lang)
       Environment.insert("LANG", lang);
     TRun run = Run({App + "App.vkr"});
+    // Each run as the first: an app built before would be a line of its own ("Leaving out").
+    QFile::remove(App + "App_Win64.exe");
     run.Lines = TimedTexts(run.Lines);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Errors, QString());
