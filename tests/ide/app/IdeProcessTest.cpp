@@ -1035,6 +1035,14 @@ protected:
     return bounds;
   }
 
+  // Tab from the options' tree (options: the area's shot with the tree focused) to the icon field; the area once it
+  // shows that the field has the keys (its frame and caret, right of the tree), or a null image. A Tab still on its
+  // way would otherwise show as a change of its own in the shots taken after.
+  QImage TabToIconField(const QString &window, const QRect &area, const QImage &options) {
+    Keys(window, {"Tab"});
+    return SettledShot(area, [&](const QImage &s) { return !ChangedAreas(options, s).isEmpty(); });
+  }
+
   // The share of pixels that differ between two shots of the same area.
   static double ChangedShare(const QImage &a, const QImage &b) {
     qint64 changed = 0;
@@ -1153,12 +1161,21 @@ TEST_F(IdeScreenTest, ThemePreviewShowsTheThemeJustClicked) {
   ASSERT_TRUE(StartIdeOn(app + "Themed.vkr", "Themed index")) << "the project did not open";
   const QString window = MainWindow();
   const QRect area = Geometry(window);
-  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+  const QImage options = ShowAppOptions(window, area);
+  ASSERT_FALSE(options.isNull()) << "App > App options showed nothing";
 
   // The options open on their first page, Interface, with the tree focused: Tab reaches the icon field, Tab again
-  // the list of themes, where Up chooses the theme above (the default one is the last but one).
-  Keys(window, {"Tab", "Tab"});
-  QList<QImage> references{SettledShot(area, [](const QImage &) { return true; })};
+  // the list of themes, where Up chooses the theme above (the default one is the last but one). Each Tab is waited
+  // for on the screen: one still on its way when the first reference is taken would later show as a change of its
+  // own.
+  const QImage iconFocused = TabToIconField(window, area, options);
+  ASSERT_FALSE(iconFocused.isNull()) << "Tab changed nothing on the screen";
+  const QRect iconField = ChangedAreas(options, iconFocused).last();
+  // The list has the keys once the icon field looks again as it did before it had them.
+  Keys(window, {"Tab"});
+  QList<QImage> references{
+      SettledShot(area, [&](const QImage &s) { return s.copy(iconField) == options.copy(iconField); })};
+  ASSERT_FALSE(references.first().isNull()) << "the second Tab left the keys in the icon field";
   QList<QRect> rows;
   QRect preview;
   for (int step = 0; step < 2; ++step) {
@@ -1286,11 +1303,12 @@ TEST_F(IdeScreenTest, IconFieldSaysAtOnceWhenTheFileIsNoIcon) {
   ASSERT_TRUE(StartIdeOn(app + "Iconic.vkr", "Iconic index")) << "the project did not open";
   const QString window = MainWindow();
   const QRect area = Geometry(window);
-  ASSERT_FALSE(ShowAppOptions(window, area).isNull()) << "App > App options showed nothing";
+  const QImage options = ShowAppOptions(window, area);
+  ASSERT_FALSE(options.isNull()) << "App > App options showed nothing";
 
   // Tab from the tree reaches the icon field, empty.
-  Keys(window, {"Tab"});
-  const QImage empty = SettledShot(area, [](const QImage &) { return true; });
+  const QImage empty = TabToIconField(window, area, options);
+  ASSERT_FALSE(empty.isNull()) << "Tab changed nothing on the screen";
   // How many rows differ from the empty field's screen, in the columns given (all of them at first).
   QRect columns(0, 0, area.width(), area.height());
   const auto changedHeight = [&](const QImage &shot) {
