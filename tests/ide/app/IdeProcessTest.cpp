@@ -912,7 +912,8 @@ protected:
     QList<qulonglong> ids;
     for (const QString &id : stacking.section('#', 1).split(',', Qt::SkipEmptyParts))
       ids << id.trimmed().toULongLong(nullptr, 0);
-    return ids.indexOf(window.toULongLong()) > ids.indexOf(other.toULongLong());
+    const qsizetype below = ids.indexOf(other.toULongLong());
+    return below >= 0 && ids.indexOf(window.toULongLong()) > below;
   }
 
   // The configuration each of these tests starts from: no welcome page nor release check, the panels where a new
