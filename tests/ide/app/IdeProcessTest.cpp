@@ -907,6 +907,16 @@ protected:
     return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
   }
 
+  // Whether the window lies above the other one, by the window manager's stacking order (bottom first).
+  bool Above(const QString &window, const QString &other) {
+    const QString stacking = ToolOutput("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<qulonglong> ids;
+    for (const QString &id : stacking.section('#', 1).split(',', Qt::SkipEmptyParts))
+      ids << id.trimmed().toULongLong(nullptr, 0);
+    const qsizetype below = ids.indexOf(other.toULongLong());
+    return below >= 0 && ids.indexOf(window.toULongLong()) > below;
+  }
+
   // The configuration each of these tests starts from: no welcome page nor release check, the panels where a new
   // installation has them, the theme given and the Ollama address given (if any).
   static void WriteConfig(bool dark, const QString &ollamaUrl = QString()) {
@@ -1135,6 +1145,8 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
       const QString window = XdoTool({"search", "--onlyvisible", "--name", panel.Title});
       ASSERT_FALSE(window.isEmpty()) << "the panel does not float";
       Keys(main, {panel.Key});
+      // The main window, in front of the panel until the key is handled, would be shot in its place.
+      ASSERT_TRUE(test::WaitUntil([&] { return Above(window, main); }, 15000)) << "the key left the panel behind";
       const QRect geometry = Geometry(window);
       EXPECT_GE(geometry.width(), c.LeastSeen) << "narrower than asked";
       // A window not drawn yet would have nothing cut either: the panel is drawn once it shows many colours.

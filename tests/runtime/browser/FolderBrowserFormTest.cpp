@@ -258,6 +258,7 @@ Promise.all([fetch('media/big.bin').then(sha), fetch('media/big.bin', {headers: 
 TEST_F(FolderBrowserFormTest, RestrictedPageRaisesNoDialogNorWindow) {
   const QByteArray asking = R"(<script>
 onbeforeunload = e => { e.preventDefault(); e.returnValue = 'stay'; };
+onkeydown = () => document.title += ' pressed';
 onload = () => {
   window.open('other.html', '_blank');
   const answers = [confirm('Sure?'), prompt('Name?', 'typed')];
@@ -300,6 +301,8 @@ onload = () => {
   QCoreApplication::sendEvent(input, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
   QCoreApplication::sendEvent(input, &release);
+  // The engine asks the page only once it has taken the key as the user's: until then a navigation simply goes on.
+  ASSERT_TRUE(Titled(R"(index.html [false,null,"denied"] pressed)")) << Form->DocumentTitle().toStdString();
   told.clear();
   Form->Navigate("file:///next.html");
   ASSERT_TRUE(Titled(R"(next.html [false,null,"denied"])")) << Form->DocumentTitle().toStdString();
