@@ -182,8 +182,8 @@ void TAppIndexDockForm::FolderTrusted() {
 
 // The page object's desktop operations, and what a page from the web does not get either: the files outside the
 // project's folder (by an absolute address, or a link leading out of it), which the page could read and send
-// anywhere, web requests made by the IDE, permissions and the clipboard; and the browser's dialogs and windows, by which the
-// page would choose when the user is asked.
+// anywhere, web requests made by the IDE, permissions and the clipboard; and the browser's dialogs and windows, by
+// which the page would choose when the user is asked.
 void TAppIndexDockForm::SetDesktopAllowed(bool allowed) {
   FBrowserExternalModule->DesktopAllowed = allowed;
   FBrowserForm->Properties().Restricted = !allowed;

@@ -13,9 +13,9 @@ constexpr qsizetype MaxContentAddressLength = 2 * 1024 * 1024;
 
 // The engine asks whether to leave a page with a "beforeunload" handler as a confirm() of this text of its own.
 bool IsLeaveQuestion(const QString &message) {
-  return message == QCoreApplication::translate(
-                        "QWebEnginePage",
-                        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+  return message ==
+         QCoreApplication::translate(
+             "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 bool IsUnreserved(char c) {

@@ -152,7 +152,7 @@ std::optional<QString> TAppFileResolver::DiskPath(const QString &path) const {
 // A hard link in a folder from elsewhere may be a second name of any file of the user's that the folder's
 // filesystem holds: its place tells nothing of where its bytes belong.
 bool TAppFileResolver::HasOneLink(const QString &filePath) {
-  struct stat status {};
+  struct stat status{};
   return ::stat(QFile::encodeName(filePath).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
          status.st_nlink == 1;
 }

@@ -14,15 +14,15 @@ struct TBrowserFormProperties {
   // A compiled app's window on one of its own files ("file:///..."): a new process of the app, which the host
   // starts; none when unset.
   std::function<void(const QString &address)> OpenNewWindow;
-  bool WithExternal = false;       // inject the page object vkr
-  QString AppDirName;              // the app's folder name inside the archive
-  QString AppDirPath;              // base folder for "file:///" requests, ends in "/"
-  bool AllowDebug = false;         // developer tools and the browser's own keys
-  bool AllowZoom = false;          // pinch zoom and zoom keys
-  QString WebviewJavascript;       // the app's extra page script (runtime only)
-  bool AllowContextMenu = false;   // the browser's default context menu
-  QString StartPageURL;            // opened once the browser exists
-  bool HandleRequests = false;     // answer "file:///" requests from the archive and the folders
+  bool WithExternal = false;     // inject the page object vkr
+  QString AppDirName;            // the app's folder name inside the archive
+  QString AppDirPath;            // base folder for "file:///" requests, ends in "/"
+  bool AllowDebug = false;       // developer tools and the browser's own keys
+  bool AllowZoom = false;        // pinch zoom and zoom keys
+  QString WebviewJavascript;     // the app's extra page script (runtime only)
+  bool AllowContextMenu = false; // the browser's default context menu
+  QString StartPageURL;          // opened once the browser exists
+  bool HandleRequests = false;   // answer "file:///" requests from the archive and the folders
   // An untrusted project's preview, no more powerful than a page from the web: only the regular files of AppDirPath
   // with one link each (no absolute paths, no links leading out of it), no web requests made by the host, no
   // permission and no clipboard; and nothing it does opens a window or asks the user. Its script dialogs are answered

@@ -45,7 +45,6 @@ tl::unexpected<TStop> Stop(TStop::TKind kind, const QString &faultText = QString
   return tl::make_unexpected(TStop{kind, faultText});
 }
 
-
 // How often, at most, a build lets its thread's events through while it writes the archives: once per member made
 // a build of thousands of small files several times slower.
 constexpr qint64 EventsIntervalMs = 10;

@@ -1448,8 +1448,8 @@ TEST_F(IdeScreenTest, AutoHiddenPanelSlidesBackAndF2AlwaysTypesIntoItsPrompt) {
   EXPECT_TRUE(slidBack()) << "a click on the page left the panel out";
 
   Keys(window, {"F2"});
-  ASSERT_FALSE(SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1) == codeGeneration; })
-                   .isNull())
+  ASSERT_FALSE(
+      SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1) == codeGeneration; }).isNull())
       << "F2 did not bring the panel out again";
   XdoTool({"type", "--delay", "20", "second"});
   Keys(window, {"ctrl+Return"});
@@ -1568,7 +1568,7 @@ TEST_F(IdeScreenTest, ToolPanelTitleBarButtonsWorkOnTheScreen) {
     EXPECT_GE(area.top(), 10) << "no room for the window's frame";
     MouseTo(area.center());
     const QImage base = DrawnShot(area);
-  ASSERT_FALSE(base.isNull()) << "the window was never drawn";
+    ASSERT_FALSE(base.isNull()) << "the window was never drawn";
     ASSERT_FALSE(PressUntilPanelShows(window, area, "F2", base).isNull()) << "F2 showed no panel";
 
     // The title bar's buttons: runs of columns unlike the bar's background, the first after the widest gap (the
@@ -1630,8 +1630,9 @@ TEST_F(IdeScreenTest, ToolPanelTitleBarButtonsWorkOnTheScreen) {
       XdoTool({"mousemove", QString::number(maximizedCaption.x()), QString::number(maximizedCaption.y()), "click",
                "--repeat", "2", "1"});
       MouseTo(area.center());
-      EXPECT_FALSE(
-          SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1.5) == panel; }, 10000).isNull())
+      EXPECT_FALSE(SettledShot(
+                       area, [&](const QImage &shot) { return PanelArea(base, shot, 1.5) == panel; }, 10000)
+                       .isNull())
           << "a double click on the title did not give the arrangement back";
     } else {
       MouseTo(area.topLeft() + pictures[2].center(), true);
@@ -1958,8 +1959,8 @@ addEventListener('keydown', call);
 
 // A downloaded project's page that, without end, asks alert(), confirm() and prompt(), opens windows, asks for the
 // focus and the full screen, calls what only a compiled app does, asks to close the app and signals clicks it never
-// had, while the user types into the chat prompt: no box or window comes up, the keys all reach the prompt, the page gets a dismissed browser's answers and
-// the refusal at once, and the bar above the preview comes up to say so.
+// had, while the user types into the chat prompt: no box or window comes up, the keys all reach the prompt, the page
+// gets a dismissed browser's answers and the refusal at once, and the bar above the preview comes up to say so.
 TEST_F(IdeScreenTest, UntrustedPageRaisesNothingWhileTheUserTypesElsewhere) {
   WriteConfig(false);
   const QString app = WriteAppFolder("Noisy", R"(<!doctype html><html><head><title>Noisy</title>
@@ -1984,8 +1985,8 @@ window.start = () => setInterval(() => {
   const auto page = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Noisy"; }, 60000);
   ASSERT_TRUE(page) << "the project's page did not show";
   ASSERT_TRUE(PressUntilPageShows(window, "F3", "Chat conversation", devTools)) << "F3 showed no chat page";
-  const auto chat = devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; },
-                                         30000);
+  const auto chat =
+      devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title == "Chat conversation"; }, 30000);
   ASSERT_TRUE(chat);
 
   // Where the page's top lies on the screen: the bar comes up there.
@@ -2027,8 +2028,7 @@ window.start = () => setInterval(() => {
       << "the page's rounds are held up";
   EXPECT_EQ(devTools.Evaluate(*page, "answers"), "false||Calls to vkr.window.getState() works only at runtime.");
   EXPECT_TRUE(test::WaitUntil(
-      [&] { return devTools.Evaluate(*chat, "document.getElementById('prompt').value") == QJsonValue(typed); },
-      10000))
+      [&] { return devTools.Evaluate(*chat, "document.getElementById('prompt').value") == QJsonValue(typed); }, 10000))
       << "the prompt holds: "
       << devTools.Evaluate(*chat, "document.getElementById('prompt').value").toString().toStdString();
   EXPECT_EQ(promptFocus().toStdString(), "prompt true") << "the prompt lost the keys";

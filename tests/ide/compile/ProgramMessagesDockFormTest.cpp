@@ -83,9 +83,9 @@ TEST_F(ProgramMessagesDockFormTest, FormatsWithValuesGiveTheSameLines) {
   Form.Info("Program starts at %s", {"12:34:56.000"});
   Form.Compiler("Adding \"%s\" (%d of %d)", {"a%s.js", "1", "2"});
   Form.Error("Error: %s", {"no index.html"});
-  EXPECT_EQ(TreeLines(Tree()), QStringList({"Information", "\tProgram starts at 12:34:56.000", "Compilation",
-                                            "\t12:34:56:789 :: Adding \"a%s.js\" (1 of 2)",
-                                            "\t12:34:56:789 :: Error: no index.html"}));
+  EXPECT_EQ(TreeLines(Tree()),
+            QStringList({"Information", "\tProgram starts at 12:34:56.000", "Compilation",
+                         "\t12:34:56:789 :: Adding \"a%s.js\" (1 of 2)", "\t12:34:56:789 :: Error: no index.html"}));
 }
 
 TEST_F(ProgramMessagesDockFormTest, ResetKeepsOnlyTheInformation) {

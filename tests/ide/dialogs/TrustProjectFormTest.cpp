@@ -12,8 +12,8 @@ using namespace vantorel::ide;
 namespace {
 
 // Keys a page's game, or a user typing elsewhere, would send.
-const Qt::Key StrayKeys[] = {Qt::Key_Up,    Qt::Key_Down, Qt::Key_Left,  Qt::Key_Right, Qt::Key_Tab,
-                             Qt::Key_Backtab, Qt::Key_Y,  Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter};
+const Qt::Key StrayKeys[] = {Qt::Key_Up,      Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right, Qt::Key_Tab,
+                             Qt::Key_Backtab, Qt::Key_Y,    Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter};
 
 class TrustProjectFormTest : public ::testing::Test {
 protected:
@@ -57,8 +57,8 @@ TEST_F(TrustProjectFormTest, KeysAnswerOnlyNoAndOnlyAClickAnswersYes) {
     ASSERT_TRUE(test::WaitUntil([&] { return form->IsReady(); }, 10000));
     QTest::keyRelease(form->NoButton(), answering);
     EXPECT_TRUE(Open(*form)) << "a key pressed before the form was ready answered it";
-    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab,
-                              Qt::Key_Y})
+    for (const Qt::Key key :
+         {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Y})
       Type(*form, key);
     EXPECT_TRUE(Open(*form));
     EXPECT_EQ(form->focusWidget(), form->NoButton());

@@ -249,7 +249,10 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
       const QString first = Browser().DocumentTitle();
       Form->GoHomeAction()->trigger(); // the page again: refused again, at once
       ASSERT_TRUE(test::WaitUntil(
-          [&] { return Browser().DocumentTitle().startsWith("called refused|refused|100 ") && Browser().DocumentTitle() != first; },
+          [&] {
+            return Browser().DocumentTitle().startsWith("called refused|refused|100 ") &&
+                   Browser().DocumentTitle() != first;
+          },
           30000))
           << State();
       EXPECT_FALSE(QFile::exists(ran));
@@ -269,7 +272,8 @@ TEST_F(AppIndexDockFormEngineTest, EachProjectKeepsItsOwnWebStorage) {
   // The page keeps its project's name in both storages the first time and shows what it found there.
   const auto page = [](const QString &name) {
     return R"(<!doctype html><html><head><meta charset="utf-8"><script>
-const name = ')" + name.toUtf8() + R"(';
+const name = ')" +
+           name.toUtf8() + R"(';
 const found = localStorage.getItem('token');
 if (!found) localStorage.setItem('token', name);
 new Promise(done => {
@@ -355,8 +359,7 @@ run();
       EXPECT_EQ(r.value("notifications").toString(), "granted");
       EXPECT_EQ(r.value("clipboardRead").toString(), "from the desktop");
       EXPECT_EQ(r.value("paste").toString(), "from the desktop");
-      EXPECT_TRUE(
-          test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by file:"; }, 30000));
+      EXPECT_TRUE(test::WaitUntil([] { return QGuiApplication::clipboard()->text() == "replaced by file:"; }, 30000));
     } else {
       EXPECT_EQ(r.value("token").toString(), "TypeError") << "the service's answer was read without its consent";
       EXPECT_EQ(r.value("deleted").toString(), "TypeError");

@@ -115,8 +115,8 @@ fetch('media/video.bin').then(function (r) { return r.arrayBuffer(); }).then(fun
 
 // An app hidden in the tray still has its browser: the page's navigation goes where it says.
 TEST_F(MainFormEngineTest, PageNavigatesWhileTheWindowIsHidden) {
-  TMainForm &form = Open("<!DOCTYPE html><title>Index</title>",
-                         {}, {{QStringLiteral("testapp/next.html"), "<!DOCTYPE html><title>Next</title>"}});
+  TMainForm &form = Open("<!DOCTYPE html><title>Index</title>", {},
+                         {{QStringLiteral("testapp/next.html"), "<!DOCTYPE html><title>Next</title>"}});
   ASSERT_TRUE(WaitForCaption(QStringLiteral("Index")));
   form.hide();
   ASSERT_FALSE(form.BrowserForm()->BrowserVisible());

@@ -165,12 +165,11 @@ TEST_F(RuntimeProcessTest, APageExtractsMembersOfItsAppOrLearnsWhyNot) {
   ASSERT_TRUE(page) << "the debugging port lists no page titled Index";
   QDir().mkpath(Dir.filePath(QStringLiteral("out")));
   const QString target = Dir.filePath(QStringLiteral("out/big.bin"));
-  const QString script =
-      QStringLiteral(R"(Promise.all([
+  const QString script = QStringLiteral(R"(Promise.all([
       vkr.files.extractFile({sourceFile: "/media/big.bin", targetFile: %1}), vkr.hello()]).then(function (answers) {
     return answers[0] === true && answers[1] === "2026.8";
   }))")
-          .arg(TStrUtils::StringToJsonString(target));
+                             .arg(TStrUtils::StringToJsonString(target));
   EXPECT_EQ(devTools.Evaluate(*page, script), QJsonValue(true)) << devTools.Error().toStdString();
   EXPECT_TRUE(ReadAll(target) == big);
 
@@ -195,10 +194,10 @@ TEST_F(RuntimeProcessTest, ThePageGetsTheAppsWholeCommandLine) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
   const QString program = WriteApp(QStringLiteral("com.example.args"), "<!DOCTYPE html><title>Index</title>");
-  const QStringList arguments = {QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("fusion"),
-                                 QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("two words"),
-                                 QStringLiteral("\"quoted\" \\ é"), QStringLiteral("-qwindowgeometry"),
-                                 QStringLiteral("150x100+5+5")};
+  const QStringList arguments = {
+      QStringLiteral("-reverse"),        QStringLiteral("-style"),           QStringLiteral("fusion"),
+      QStringLiteral("-platform"),       QStringLiteral("minimal"),          QStringLiteral("two words"),
+      QStringLiteral("\"quoted\" \\ é"), QStringLiteral("-qwindowgeometry"), QStringLiteral("150x100+5+5")};
   QProcess &app = Start(program, arguments, environment);
   ASSERT_EQ(WaitForStartPage(app), "ok file:///index.html");
   TDevTools devTools(port);

@@ -245,8 +245,8 @@ TEST_F(BridgeModuleTest, DesktopOperationsRefuseWhileTheDesktopIsNotAllowed) {
       const QJsonObject reply = QJsonDocument::fromJson(Host.Form->Posted.first().toUtf8()).object();
       EXPECT_EQ(reply.value("uuid"), uuid);
       EXPECT_EQ(reply.value("success"), false);
-      EXPECT_EQ(reply.value("result"), QString("%1() is refused: this project's folder is not trusted.")
-                                           .arg(operation.Call));
+      EXPECT_EQ(reply.value("result"),
+                QString("%1() is refused: this project's folder is not trusted.").arg(operation.Call));
     }
   QCoreApplication::processEvents();
   EXPECT_EQ(refused, expected);

@@ -18,7 +18,7 @@ TEST(Calculations, ShiftsLettersBackByTheirKeyLetter) {
     const char16_t *Text, *Key, *Expected;
   } cases[] = {
       {u"", u"ABC", u""},
-      {u"", u"", u""}, // an empty text takes the empty key too
+      {u"", u"", u""},                  // an empty text takes the empty key too
       {u"123 -!?", u"XYZ", u"123 -!?"}, // no letters: unchanged
       {u"Hello", u"A", u"Hello"},       // shift 0
       {u"abc XYZ", u"C", u"yza VWX"},   // one letter: same shift, wrapping within the case
