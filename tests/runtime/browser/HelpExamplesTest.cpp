@@ -126,7 +126,10 @@ protected:
     Bridge->SetBrowserForm(Form);
     Form->SetOnWebMessageReceived([this](const QString &json) {
       const QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
-      if (message.contains("results"))
+      // The page left for may report before the test has read the examples' results: kept apart.
+      if (message.value("results").toObject().contains("navigated"))
+        Navigated = message.value("results").toObject().value("navigated").toString();
+      else if (message.contains("results"))
         Results = message.value("results").toObject();
       else if (message.contains("alerted"))
         Said << message.value("alerted").toString();
@@ -181,6 +184,7 @@ protected:
   test::TFakeNotifications::TScopedReplacement NotificationsReplaced{Notifications};
   int CloseRequests = 0;
   QJsonObject Results;
+  QString Navigated;
   QStringList Said;
 };
 
@@ -205,8 +209,8 @@ TEST_F(HelpExamplesTest, EveryCallTheHelpShowsSettlesInACompiledApp) {
   EXPECT_TRUE(test::ReadAll(Dir.filePath("notes.txt")).contains("Hello"));
   EXPECT_EQ(Window->windowTitle(), "My app - notes.txt");
   // The example that leaves the page ran last.
-  ASSERT_TRUE(test::WaitUntil([this] { return Results.contains("navigated"); }, 30000));
-  EXPECT_EQ(Results.value("navigated").toString(), "file:///settings.html");
+  ASSERT_TRUE(test::WaitUntil([this] { return !Navigated.isEmpty(); }, 30000));
+  EXPECT_EQ(Navigated, "file:///settings.html");
 }
 
 // Each handler is set as the help shows it, then the app raises its event as it does when the user acts.
