@@ -110,6 +110,15 @@ function read(address) {
 }
 )JS";
 
+// A script's answer to whoever asks it, as a dedicated or as a shared worker: what its look(question) gives.
+const char *AnswersWithLook = R"JS(
+onmessage = function (e) { postMessage(look(e.data)); };
+onconnect = function (e) {
+  const port = e.ports[0];
+  port.onmessage = function (m) { port.postMessage(look(m.data)); };
+};
+)JS";
+
 // The files every host serves, below the app's folder.
 std::map<QString, QByteArray> AppFiles() {
   return {
@@ -333,12 +342,7 @@ function look(app) {
   try { importScripts(app + '/lib/dep.js'); r.imported = String(self.dep); } catch (error) { r.imported = 'refused'; }
   return r;
 }
-onmessage = function (e) { postMessage(look(e.data)); };
-onconnect = function (e) {
-  const port = e.ports[0];
-  port.onmessage = function (m) { port.postMessage(look(m.data)); };
-};
-)JS");
+)JS" + QByteArray(AnswersWithLook));
   Open("file://" + Project.filePath("outside.html"));
   const QJsonObject report = TitleReport();
   const QJsonObject workerSaw{{"file", "refused"}, {"app", "refused"}, {"imported", "refused"}};
@@ -387,12 +391,7 @@ function look(address) {
   }
   return r;
 }
-onmessage = function (e) { postMessage(look(e.data)); };
-onconnect = function (e) {
-  const port = e.ports[0];
-  port.onmessage = function (m) { port.postMessage(look(m.data)); };
-};
-)JS");
+)JS" + QByteArray(AnswersWithLook));
     Open("file:///escape.html");
     ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 60000)) << "the page never reported";
     const QString outside = trusted ? "200:secret" : "refused", imported = trusted ? "secret" : "refused";
