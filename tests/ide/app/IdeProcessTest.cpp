@@ -217,12 +217,15 @@ TEST_F(IdeProcessTest, StartsOpensHandsOverAndExitsWritingItsFiles) {
 // F9 builds the opened project. File > Exit while it runs asks whether to cancel the build and close: No keeps both,
 // the build ends with its apps and the IDE stays; Yes to the next build's question cancels it, which leaves those
 // apps as they were, and the IDE ends once the build has cleaned up. The configured signing tool holds each build
-// at its last step, at a gate the test opens once the question is answered.
+// at its last step, at a gate the test opens once the question is answered; it leaves a mark when it waits there,
+// so that Exit comes while the build is surely held (a build cancelled before it is ends at once).
 TEST_F(IdeProcessTest, ExitDuringABuildAsksAndYesCancelsItThenEnds) {
   const QString gate = Projects.filePath("gate");
   ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString waiting = Projects.filePath("waiting");
   const QString signer = Projects.filePath("signer");
-  test::WriteAll(signer, "#!/bin/sh\nexec timeout 60 sh -c 'read line < \"$0\"' '" + gate.toUtf8() + "'\n");
+  test::WriteAll(signer, "#!/bin/sh\n: > '" + waiting.toUtf8() + "'\nexec timeout 60 sh -c 'read line < \"$0\"' '" +
+                             gate.toUtf8() + "'\n");
   QFile::setPermissions(signer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   {
     TProgramConfig config(TProgramPaths::GetUserConfigDir() + "General.xml");
@@ -249,15 +252,18 @@ TEST_F(IdeProcessTest, ExitDuringABuildAsksAndYesCancelsItThenEnds) {
   };
   const QStringList progressWindow = {"search", "--onlyvisible", "--name", "^Compile Big$"};
   const QStringList question = {"search", "--onlyvisible", "--name", "^Confirmation$"};
-  // F9 until a build shows its progress (the project opens once the window is up), then File > Exit.
+  // F9 until a build shows its progress (the project opens once the window is up); once it waits at the gate,
+  // File > Exit.
   const auto buildThenExit = [&] {
+    QFile::remove(waiting);
     if (!test::WaitUntil(
             [&] {
               XdoTool({"windowfocus", "--sync", MainWindow()});
               XdoTool({"key", "F9"});
               return !XdoTool(progressWindow, 1000).isEmpty();
             },
-            30000))
+            30000) ||
+        !test::WaitUntil([&] { return QFile::exists(waiting); }, 60000))
       return QString();
     XdoTool({"windowfocus", "--sync", MainWindow()});
     XdoTool({"key", "--clearmodifiers", "alt+f"});
