@@ -132,9 +132,11 @@ QStringList TAppArchiveReader::MemberNames() const {
     return names;
   const zip_int64_t count = zip_get_num_entries(d->Zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    // A name that is not UTF-8 could not be asked for again by its decoded text: such a member is not ours.
+    // Only names that ask for this very member again: one that is not UTF-8, a second of the same name, or one
+    // the library does not find by it (libzip 1.11, a name beginning with control characters) is not ours.
     const char *name = zip_get_name(d->Zip, zip_uint64_t(i), 0);
-    if (name && !QByteArrayView(name).endsWith('/') && QByteArrayView(name).isValidUtf8())
+    if (name && !QByteArrayView(name).endsWith('/') && QByteArrayView(name).isValidUtf8() &&
+        zip_name_locate(d->Zip, name, 0) == i)
       names.append(QString::fromUtf8(name));
   }
   return names;
