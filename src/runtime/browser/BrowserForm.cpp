@@ -38,8 +38,6 @@ TBrowserForm::~TBrowserForm() {
   CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
-  if (FProfile)
-    TStorageProfiles::Release(FProfile);
 }
 
 QWebEnginePage *TBrowserForm::Browser() const { return FBrowser; }
@@ -49,8 +47,7 @@ void TBrowserForm::InitializeBrowser() {
     return;
   if (TWebEngineEnvironment::ShowInitializationError())
     return;
-  FProfile = TStorageProfiles::Acquire(FProperties.StorageName);
-  FBrowser = new TBrowserPage(FProfile, this);
+  FBrowser = new TBrowserPage(TStorageProfiles::Get(FProperties.StorageName), this);
   FBrowserWindow = PlaceBrowserWindow(FBrowser);
   BrowserAfterCreated();
 }

@@ -6,16 +6,15 @@ class QWebEngineProfile;
 
 namespace vantorel {
 
-// The web storages that forms ask for by name: one profile per name, shared by every form that names it and freed
-// once the last of them has gone, so that the engine holds only the storages of the forms that are open.
+// The web storages that forms ask for by name: one profile per name, shared by every form that names it and kept
+// until the program ends. A profile freed with the last form that used it and made again at once for the same name
+// lost what that form's pages had just written to local storage.
 class TStorageProfiles {
 public:
   TStorageProfiles() = delete;
 
   // Empty or a name of anything but letters and digits: the program's own profile.
-  static QWebEngineProfile *Acquire(const QString &storageName);
-  // Once for every Acquire, after the form's pages are freed or are being freed.
-  static void Release(QWebEngineProfile *profile);
+  static QWebEngineProfile *Get(const QString &storageName);
 };
 
 } // namespace vantorel
