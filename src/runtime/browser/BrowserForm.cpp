@@ -38,6 +38,8 @@ TBrowserForm::~TBrowserForm() {
   CloseDevTools();
   delete FBrowserWindow; // before its page
   delete FBrowser;
+  if (FProfile)
+    TStorageProfiles::Release(FProfile);
 }
 
 QWebEnginePage *TBrowserForm::Browser() const { return FBrowser; }
@@ -47,7 +49,8 @@ void TBrowserForm::InitializeBrowser() {
     return;
   if (TWebEngineEnvironment::ShowInitializationError())
     return;
-  FBrowser = new TBrowserPage(TStorageProfiles::Get(FProperties.StorageName), this);
+  FProfile = TStorageProfiles::Acquire(FProperties.StorageName);
+  FBrowser = new TBrowserPage(FProfile, this);
   FBrowserWindow = PlaceBrowserWindow(FBrowser);
   BrowserAfterCreated();
 }

@@ -98,6 +98,7 @@ private:
   TAppFileResolver FResolver{FProperties};
   QWebEngineView *FBrowserWindow = nullptr;
   TBrowserPage *FBrowser = nullptr;
+  QWebEngineProfile *FProfile = nullptr; // the storage FBrowser was made with, held until the form goes
   TWebMessageTransport *FTransport = nullptr;
   TPageRequestRelay *FRequestRelay = nullptr; // the web requests of the app's own pages
   QWebChannel *FChannel = nullptr;

@@ -6,15 +6,16 @@ class QWebEngineProfile;
 
 namespace vantorel {
 
-// The web storages that forms ask for by name: one profile per name, shared by every form that names it and kept
-// until the program ends. A profile freed with the last form that used it and made again at once for the same name
-// lost what that form's pages had just written to local storage.
+// The web storages that forms ask for by name: one profile per name, shared by every form that names it and freed
+// once the last of them has gone, so that the engine holds only the storages of the forms that are open.
 class TStorageProfiles {
 public:
   TStorageProfiles() = delete;
 
   // Empty or a name of anything but letters and digits: the program's own profile.
-  static QWebEngineProfile *Get(const QString &storageName);
+  static QWebEngineProfile *Acquire(const QString &storageName);
+  // Once for every Acquire, after the form's pages are freed or are being freed.
+  static void Release(QWebEngineProfile *profile);
 };
 
 } // namespace vantorel
