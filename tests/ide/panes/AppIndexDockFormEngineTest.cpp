@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -267,7 +268,9 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
 }
 
 // Each project's pages keep their web storage apart from every other project's, and find it again in a later
-// preview of the same folder.
+// preview of the same folder. The engine commits a page's local storage to disk a few seconds after the write, and a
+// preview closed the moment its page had written was seen to lose the write: a first preview stays until it is on
+// disk.
 TEST_F(AppIndexDockFormEngineTest, EachProjectKeepsItsOwnWebStorage) {
   // The page keeps its project's name in both storages the first time and shows what it found there.
   const auto page = [](const QString &name) {
@@ -290,12 +293,24 @@ new Promise(done => {
 }).then(db => { document.title = 'storage ' + (found || 'none') + '|' + db; });
 </script></head><body></body></html>)";
   };
+  const auto storedOnDisk = [](const QString &name) {
+    QDirIterator files(test::BrowserUserDataFolder() + "Profiles", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString file = files.next();
+      if (file.contains("/Local Storage/") && test::ReadAll(file).contains(name.toUtf8()))
+        return true;
+    }
+    return false;
+  };
   const auto show = [&](const QString &name) {
     const QString folder = Dir.path() + "/" + name + "/";
     test::WriteAll(folder + "index.html", page(name));
     Project.IndexHtmlFilePath = folder + "index.html";
     StartPreview();
     const bool shown = test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("storage "); }, 30000);
+    if (shown && Browser().DocumentTitle().startsWith("storage none")) {
+      EXPECT_TRUE(test::WaitUntil([&] { return storedOnDisk(name); }, 60000)) << name.toStdString() << " never stored";
+    }
     const std::string title = shown ? Browser().DocumentTitle().toStdString() : State();
     delete Form;
     Form = nullptr;

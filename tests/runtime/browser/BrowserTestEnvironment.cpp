@@ -64,6 +64,8 @@ TBrowserModule &PreparedBrowserModule() { return Prepared().Module; }
 
 const QString &BrowserModuleError() { return Prepared().Error; }
 
+QString BrowserUserDataFolder() { return Prepared().UserData.path() + QLatin1Char('/'); }
+
 IBrowserForm *CreateAppForm(QWidget *host, const IAppFiles *archive) {
   IBrowserForm *form = PreparedBrowserModule().CreateBrowserForm(host);
   if (!form)

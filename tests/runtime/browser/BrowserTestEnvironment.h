@@ -12,6 +12,8 @@ namespace vantorel::test {
 TBrowserModule &PreparedBrowserModule();
 // The preparation's error text; empty when the module is ready.
 const QString &BrowserModuleError();
+// Where the prepared engine keeps its web storage, ending in "/".
+QString BrowserUserDataFolder();
 // A compiled app's browser form on host, serving the files of archive below "myapp" with the page object on and the
 // page's requests handled; null when the module gave none. Tests set what else they need before it starts.
 IBrowserForm *CreateAppForm(QWidget *host, const IAppFiles *archive);
