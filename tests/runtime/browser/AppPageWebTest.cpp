@@ -616,11 +616,12 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
     EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
   }
 
-  QGuiApplication::clipboard()->setText("from the desktop");
   bool loaded = false;
   Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
   Form->Navigate("file:///plain.html");
   ASSERT_TRUE(test::WaitUntil([&] { return loaded && Form->Address().endsWith("/plain.html"); }, 30000));
+  // Only now: a frame that heard a second click may have copied until its page went.
+  QGuiApplication::clipboard()->setText("from the desktop");
   EXPECT_EQ(probeTheAppsPage(), "from the desktop");
 }
 
