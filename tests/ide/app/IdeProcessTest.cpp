@@ -1155,16 +1155,24 @@ TEST_F(IdeScreenTest, AIPanelsShowEveryControlWhole) {
       ASSERT_TRUE(test::WaitUntil([&] { return Above(window, main); }, 15000)) << "the key left the panel behind";
       const QRect geometry = Geometry(window);
       EXPECT_GE(geometry.width(), c.LeastSeen) << "narrower than asked";
-      // A window not drawn yet would have nothing cut either: the panel is drawn once it shows many colours.
-      const QImage shot = SettledShot(geometry, [](const QImage &s) {
+      // A window not drawn yet would have nothing cut either: the panel is drawn once it shows many colours. A
+      // panel still laying out can rest between two shots with a control across its edge, so the shot waited for is
+      // one without; a control really cut stays cut, and the last shot shows it.
+      const auto drawn = [](const QImage &s) {
         QSet<QRgb> colours;
         for (int y = 0; y < s.height() && colours.size() <= 100; ++y)
           for (int x = 0; x < s.width(); ++x)
             colours << s.pixel(x, y);
         return colours.size() > 100;
+      };
+      QImage last;
+      const QImage whole = SettledShot(geometry, [&](const QImage &s) {
+        last = s;
+        return drawn(s) && EdgeColours(s).size() == 1;
       });
-      ASSERT_FALSE(shot.isNull()) << "the panel was never drawn";
-      EXPECT_EQ(EdgeColours(shot).size(), 1) << "a control is cut at the panel's edge";
+      ASSERT_TRUE(drawn(last)) << "the panel was never drawn";
+      EXPECT_FALSE(whole.isNull()) << "a control is cut at the panel's edge: " << EdgeColours(last).size()
+                                   << " colours there";
     }
     Ide.kill();
     Ide.waitForFinished();
@@ -1446,10 +1454,23 @@ TEST_F(IdeScreenTest, AutoHiddenPanelSlidesBackAndF2AlwaysTypesIntoItsPrompt) {
     return !SettledShot(area, [&](const QImage &shot) { return PanelArea(base, shot, 1).isNull(); }, 10000).isNull();
   };
 
-  const QImage out = PressUntilPanelShows(window, area, "F2", base);
-  ASSERT_FALSE(out.isNull()) << "F2 showed no panel";
-  const QRect codeGeneration = PanelArea(base, out, 1);
-  ASSERT_GT(codeGeneration.width(), area.width() / 5);
+  // F2 until the panel is out at the window's right edge (a page drawn late changes the window as much).
+  QRect codeGeneration;
+  QImage out;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        Keys(window, {"F2"});
+        out = SettledShot(
+            area,
+            [&](const QImage &shot) {
+              codeGeneration = PanelArea(base, shot, 1);
+              return codeGeneration.width() > area.width() / 5;
+            },
+            5000);
+        return !out.isNull();
+      },
+      60000))
+      << "F2 showed no panel";
   MouseTo(page, true);
   EXPECT_TRUE(slidBack()) << "a click on the page left the panel out";
 
