@@ -73,8 +73,9 @@ TEST(AnswerLimit, AnEndlessOllamaAnswerEndsAtItsLimit) {
   const QByteArray ok = HttpHead(200, "OK", "application/x-ndjson");
   const TEndlessCase cases[] = {
       {"pieces of text", ok, OllamaPiece(QByteArray(64 * 1024, 'a')), AnswerTooLarge},
-      {"a line without end", ok + OllamaPiece("A") + R"({"model":"m1","message":{"content":")",
-       QByteArray(64 * 1024, 'x'), LineTooLong},
+      // The answer's first line: it passes the line's limit with the same byte as the answer's, and is named. After
+      // other lines it would pass the answer's limit first whenever a network piece ended within their length of it.
+      {"a line without end", ok + R"({"model":"m1","message":{"content":")", QByteArray(64 * 1024, 'x'), LineTooLong},
       {"an error body without end", HttpHead(500, "Internal Server Error", "text/plain"), QByteArray(64 * 1024, 'e'),
        AnswerTooLarge},
   };
