@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
 #include <QWheelEvent>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -259,6 +261,42 @@ TEST_F(BrowserFormTest, RepliesThatComeBackOutOfOrderSettleTheirOwnCalls) {
   });)");
   ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000));
   EXPECT_EQ(Results.value("values").toArray(), (QJsonArray{"2026.8", true}));
+}
+
+// The engine gives a document the web channel's transport as it is created, or, in a frame made for that very
+// navigation, a moment later, after the document's first scripts ran. Played here by a script that runs before the
+// form's own and gives the transport back later, as the engine would: the app's page is answered all the same.
+TEST_F(BrowserFormTest, APageWhoseTransportComesLateStillReachesTheHost) {
+  ASSERT_TRUE(Open("file:///index.html"));
+  auto *page = Form->AsWidget()->findChild<QWebEnginePage *>();
+  ASSERT_NE(page, nullptr);
+  QWebEngineScriptCollection &scripts = page->scripts();
+  const QList<QWebEngineScript> formScripts = scripts.toList();
+  scripts.clear();
+  QWebEngineScript lateTransport;
+  lateTransport.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  lateTransport.setWorldId(QWebEngineScript::MainWorld);
+  lateTransport.setSourceCode(R"JS(
+if (window.top === window && typeof qt === 'object' && qt.webChannelTransport) {
+  const transport = qt.webChannelTransport;
+  delete window.qt;
+  setTimeout(function () { (typeof qt === 'object' ? qt : (window.qt = {})).webChannelTransport = transport; }, 200);
+})JS");
+  scripts.insert(lateTransport);
+  scripts.insert(formScripts);
+  for (const auto &[page, protocol] : {std::pair{"file:///small.html", "file:"}, {"file:///big.html", "vkrapp:"}}) {
+    SCOPED_TRACE(page);
+    Results = {};
+    Form->Navigate(page);
+    ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
+    EXPECT_EQ(Results.value("protocol").toString().toStdString(), protocol);
+    EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+  }
+  // A document of elsewhere never holds it, however late it comes.
+  Form->Navigate("data:text/html,<script>setTimeout(function () { document.title = 'transport: ' + "
+                 "typeof (qt.webChannelTransport %26%26 qt.webChannelTransport.send); }, 600);</script>");
+  EXPECT_TRUE(test::WaitUntil([this] { return Form->DocumentTitle().startsWith("transport"); }, 30000));
+  EXPECT_EQ(Form->DocumentTitle().toStdString(), "transport: undefined");
 }
 
 // The host's channel outlives documents and carries other messages: the page takes only answers it waits for, and

@@ -35,18 +35,12 @@ function isTheAppsOwnDocument() {
 // The hidden frame that starts the workers of the app's "file:" page, for that page alone. It gets no bridge.
 if (frameOrigin !== null && window.top !== window && window.parent === window.top &&
     location.href === frameOrigin + '/') {
-  try {
-    delete window.qt;
-  } catch (e) {
-  }
+  holdTransport(null);
   hostWorkers();
   return;
 }
 if (!isTheAppsOwnDocument()) {
-  try {
-    delete window.qt;
-  } catch (e) {
-  }
+  holdTransport(null);
   return;
 }
 var listeners = [];
@@ -165,6 +159,30 @@ function correlationId(data) {
   return data !== null && typeof data === 'object' && typeof data.uuid === 'string' ? data.uuid : null;
 }
 
+// The engine sets the web channel's transport on window.qt.webChannelTransport as a document is created or, where the
+// document's frame was made for this very navigation, a moment later; it then delivers the host's messages to the
+// onmessage of whatever that property holds. The document holds the property from the start, so that a transport is
+// taken whenever it comes, by take, or kept from the page where take is null. The page reaches the host through
+// window.chrome.webview only, where its messages are measured: of the transport, it sees only where messages arrive.
+function holdTransport(take) {
+  var early = typeof qt === 'object' && qt !== null ? qt.webChannelTransport : undefined;
+  var delivery = take ? {} : undefined;
+  var holder = {};
+  Object.defineProperty(holder, 'webChannelTransport', {
+    get: function () { return delivery; },
+    set: function (transport) {
+      if (!take || !transport)
+        return;
+      var taking = take;
+      take = null;
+      taking({send: function (text) { transport.send(text); }, delivery: delivery});
+    }
+  });
+  window.qt = holder;
+  if (early)
+    holder.webChannelTransport = early;
+}
+
 // A client of the host's web channel for its one object, vkrBridge: post(text) answers with what the host
 // sends back meanwhile, the signal message(text) brings the rest. It speaks the channel's messages itself
 // rather than through the general client, which builds a proxy of every object and wraps every call and answer.
@@ -236,13 +254,8 @@ if (window.top === window) {
     caller.source.postMessage({vkrMessage: text}, caller.origin);
   };
   send = function (text) { post(text); };
-  if (typeof qt === 'object' && qt.webChannelTransport) {
-    // The page reaches the host through window.chrome.webview only, where its messages are measured. The engine
-    // delivers the host's messages to window.qt.webChannelTransport.onmessage, which is all that stays of it.
-    var nativeTransport = qt.webChannelTransport;
-    var delivery = {};
-    window.qt = {webChannelTransport: delivery};
-    openChannel({send: function (text) { nativeTransport.send(text); }, delivery: delivery}, route, function (postToHost) {
+  holdTransport(function (transport) {
+    openChannel(transport, route, function (postToHost) {
       // One answer comes as its text, several as a list.
       var answered = function (answers) {
         if (typeof answers === 'string')
@@ -253,7 +266,7 @@ if (window.top === window) {
       post = function (text) { postToHost(text, answered); };
       queue.splice(0).forEach(post);
     });
-  }
+  });
 
   window.addEventListener('message', function (event) {
     var data = event.data;
