@@ -587,6 +587,14 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
       {"web page", Server.Url("/probe.html")},
       {"data: frame", "data:text/html," + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(frame)))},
   };
+  bool loaded = false;
+  Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
+  // A frame that heard a second click may copy until its page goes: the desktop's text is put back only after that.
+  const auto showPlainPage = [&] {
+    loaded = false;
+    Form->Navigate("file:///plain.html");
+    return test::WaitUntil([&] { return loaded && Form->Address().endsWith("/plain.html"); }, 30000);
+  };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.Name);
     QGuiApplication::clipboard()->setText("from the desktop");
@@ -614,13 +622,8 @@ TEST_F(AppPageWebTest, AFrameFromElsewhereReachesNoClipboard) {
     const QJsonObject clicked = ServerReports().last();
     EXPECT_NE(clicked.value("clipboardRead").toString().toStdString(), "from the desktop");
     EXPECT_EQ(clicked.value("paste").toString().toStdString(), "refused");
+    ASSERT_TRUE(showPlainPage());
   }
-
-  bool loaded = false;
-  Form->SetOnNavigationCompleted([&](bool) { loaded = true; });
-  Form->Navigate("file:///plain.html");
-  ASSERT_TRUE(test::WaitUntil([&] { return loaded && Form->Address().endsWith("/plain.html"); }, 30000));
-  // Only now: a frame that heard a second click may have copied until its page went.
   QGuiApplication::clipboard()->setText("from the desktop");
   EXPECT_EQ(probeTheAppsPage(), "from the desktop");
 }
