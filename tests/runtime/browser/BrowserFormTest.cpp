@@ -264,35 +264,55 @@ TEST_F(BrowserFormTest, RepliesThatComeBackOutOfOrderSettleTheirOwnCalls) {
 }
 
 // The engine gives a document the web channel's transport as it is created, or, in a frame made for that very
-// navigation, a moment later, after the document's first scripts ran. Played here by a script that runs before the
-// form's own and gives the transport back later, as the engine would: the app's page is answered all the same.
-TEST_F(BrowserFormTest, APageWhoseTransportComesLateStillReachesTheHost) {
+// navigation, a moment later, after the document's first scripts ran; and it drops a message sent before it counts
+// that frame as the window's. Each is played here by a script that runs before the form's own, doing what the engine
+// would: the app's pages are answered all the same, and a document of elsewhere never holds the transport.
+TEST_F(BrowserFormTest, APageIsAnsweredWhenTheEngineGivesItsTransportLateOrDropsItsFirstMessage) {
   ASSERT_TRUE(Open("file:///index.html"));
   auto *page = Form->AsWidget()->findChild<QWebEnginePage *>();
   ASSERT_NE(page, nullptr);
   QWebEngineScriptCollection &scripts = page->scripts();
   const QList<QWebEngineScript> formScripts = scripts.toList();
-  scripts.clear();
-  QWebEngineScript lateTransport;
-  lateTransport.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  lateTransport.setWorldId(QWebEngineScript::MainWorld);
-  lateTransport.setSourceCode(R"JS(
+  const struct {
+    const char *Name;
+    const char *Script;
+  } engines[] = {
+      {"first message dropped", R"JS(
+if (window.top === window && typeof qt === 'object' && qt.webChannelTransport) {
+  const transport = qt.webChannelTransport;
+  let dropped = false;
+  window.qt = {webChannelTransport: {send: function (text) {
+    if (!dropped) { dropped = true; return; }
+    transport.send(text);
+  }}};
+})JS"},
+      {"late transport", R"JS(
 if (window.top === window && typeof qt === 'object' && qt.webChannelTransport) {
   const transport = qt.webChannelTransport;
   delete window.qt;
   setTimeout(function () { (typeof qt === 'object' ? qt : (window.qt = {})).webChannelTransport = transport; }, 200);
-})JS");
-  scripts.insert(lateTransport);
-  scripts.insert(formScripts);
-  for (const auto &[page, protocol] : {std::pair{"file:///small.html", "file:"}, {"file:///big.html", "vkrapp:"}}) {
-    SCOPED_TRACE(page);
-    Results = {};
-    Form->Navigate(page);
-    ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
-    EXPECT_EQ(Results.value("protocol").toString().toStdString(), protocol);
-    EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+})JS"},
+  };
+  for (const auto &engine : engines) {
+    SCOPED_TRACE(engine.Name);
+    QWebEngineScript played;
+    played.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    played.setWorldId(QWebEngineScript::MainWorld);
+    played.setSourceCode(engine.Script);
+    scripts.clear();
+    scripts.insert(played);
+    scripts.insert(formScripts);
+    for (const auto &[address, protocol] :
+         {std::pair{"file:///small.html", "file:"}, {"file:///big.html", "vkrapp:"}}) {
+      SCOPED_TRACE(address);
+      Results = {};
+      Form->Navigate(address);
+      ASSERT_TRUE(test::WaitUntil([this] { return !Results.isEmpty(); }, 30000)) << "the page never reported";
+      EXPECT_EQ(Results.value("protocol").toString().toStdString(), protocol);
+      EXPECT_EQ(Results.value("hello").toString(), "2026.8");
+    }
   }
-  // A document of elsewhere never holds it, however late it comes.
+  // The late transport is still played.
   Form->Navigate("data:text/html,<script>setTimeout(function () { document.title = 'transport: ' + "
                  "typeof (qt.webChannelTransport %26%26 qt.webChannelTransport.send); }, 600);</script>");
   EXPECT_TRUE(test::WaitUntil([this] { return Form->DocumentTitle().startsWith("transport"); }, 30000));

@@ -223,11 +223,13 @@ function openChannel(transport, onMessage, onOpen) {
     }
     return -1;
   };
-  sendMessage({type: Init, id: awaitAnswer(function (objects) {
+  var opened = false;
+  var open = function (objects) {
     var bridge = objects && objects.vkrBridge;
     var postMethod = bridge ? indexOf(bridge.methods, 'post') : -1;
-    if (postMethod < 0)
+    if (opened || postMethod < 0)
       return;
+    opened = true;
     messageSignal = indexOf(bridge.signals, 'message');
     sendMessage({type: ConnectToSignal, object: 'vkrBridge', signal: messageSignal});
     var head = '{"type":' + InvokeMethod + ',"object":"vkrBridge","method":' + postMethod + ',"args":[';
@@ -235,7 +237,19 @@ function openChannel(transport, onMessage, onOpen) {
       transport.send(head + stringify(text) + '],"id":' + awaitAnswer(onAnswer) + '}');
     });
     sendMessage({type: Idle});
-  })});
+  };
+  // The engine drops a message sent while this document's frame is not yet the window's in its eyes (a frame made
+  // for the navigation itself, for a moment after its document began): the message that opens the channel is sent
+  // again, less and less often, until one is answered. Whichever answer comes first opens it.
+  var later = setTimeout, retryDelay = 250;
+  var askToOpen = function () {
+    if (opened)
+      return;
+    sendMessage({type: Init, id: awaitAnswer(open)});
+    later(askToOpen, retryDelay);
+    retryDelay = Math.min(retryDelay * 2, 4000);
+  };
+  askToOpen();
 }
 
 if (window.top === window) {
