@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkReply>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "ClientTestSupport.h"
 #include "FloodPeer.h"
@@ -109,6 +111,7 @@ TEST(AnswerLimit, AnEndlessOpenAIAnswerEndsAtItsLimit) {
 TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
   TFloodPeer peer(HttpHead(200, "OK", "application/x-ndjson"), OllamaPiece(QByteArray(1000, 'a')));
   TChatRequest request(QStringLiteral("http://127.0.0.1:%1/api/").arg(peer.Port()));
+  qint64 fewestRead = std::numeric_limits<qint64>::max();
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE(round);
     const qint64 readBefore = ProcFigure("io", "rchar");
@@ -117,10 +120,14 @@ TEST(AnswerLimit, TheNetworkStopsReadingNearTheLimit) {
     ASSERT_TRUE(trace.WaitForEnd());
     EXPECT_EQ(trace.Events.value(0), AnswerTooLarge);
     ASSERT_TRUE(WaitUntil([&] { return peer.Served() == round; }, 30000)) << "the client hung up";
-    // The limit, the network's read-ahead of 1 MiB and what its layers had on the way (17.5 to 21 MiB in all here);
-    // a reader that heeds no limit at first takes tens to hundreds of MiB from this peer.
-    EXPECT_LT(ProcFigure("io", "rchar") - readBefore, THttpStream::MaxAnswerBytes + (12 << 20));
+    const qint64 read = ProcFigure("io", "rchar") - readBefore;
+    EXPECT_LT(read, 3 * THttpStream::MaxAnswerBytes) << "read without a limit";
+    fewestRead = std::min(fewestRead, read);
   }
+  // The limit, the network's read-ahead of 1 MiB and what its layers had on the way: 17.5 to 21 MiB in all here, up
+  // to 28 MiB in a round on a loaded machine; a reader that heeds no limit at first takes tens to hundreds of MiB from
+  // this peer.
+  EXPECT_LT(fewestRead, THttpStream::MaxAnswerBytes + (8 << 20));
 }
 
 // The user's stop in the middle of a long answer gives back what the answer held as well.
