@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,18 @@ QByteArray ReadAll(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error("cannot read " + path.toStdString());
   return file.readAll();
+}
+
+bool ProfileStorageOnDiskHolds(const QString &folder, const QByteArray &bytes) {
+  QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.fileName().contains(QLatin1String("/Profiles/")) &&
+        file.fileName().contains(QLatin1String("/Local Storage/")) && file.open(QIODevice::ReadOnly) &&
+        file.readAll().contains(bytes))
+      return true;
+  }
+  return false;
 }
 
 void WriteAll(const QString &path, const QByteArray &bytes) {

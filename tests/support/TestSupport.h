@@ -21,6 +21,9 @@ QString DistDir();
 void BeforeApplication();
 
 QByteArray ReadAll(const QString &path);
+// Whether the local storage of a named web storage (a profile in a "Profiles" folder) below folder holds the bytes on
+// disk: the engine has written them there. A file the engine replaces while it is read is passed over.
+bool ProfileStorageOnDiskHolds(const QString &folder, const QByteArray &bytes);
 void WriteAll(const QString &path, const QByteArray &bytes);
 // The text as UTF-16 little-endian bytes after the byte-order mark FF FE, as the app settings file is written.
 QByteArray Utf16LeWithBom(const QString &text);

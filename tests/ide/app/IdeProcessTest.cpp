@@ -26,7 +26,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -2077,19 +2076,10 @@ document.title = 'found ' + (found || 'none');
   };
   const QString mine = WriteAppFolder("Mine", page("Mine")), other = WriteAppFolder("Other", page("Other"));
   const quint16 port = OpenDebuggingPort();
-  // Whether a project's token has reached a storage file of the previews on disk. The engine commits a page's
-  // local storage a few seconds after the write, as a browser does: a program ended before that keeps no more than a
-  // browser closed then would.
+  // The previews' storages are on disk below the data folder. The engine commits a page's local storage a few
+  // seconds after the write, as a browser does: a program ended before that keeps no more than a browser closed then
+  // would.
   const QString data = Environment.value("XDG_DATA_HOME", Environment.value("HOME") + "/.local/share");
-  const auto storedOnDisk = [&](const QByteArray &token) {
-    QDirIterator files(data, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      if (file.contains("/Profiles/") && file.contains("/Local Storage/") && test::ReadAll(file).contains(token))
-        return true;
-    }
-    return false;
-  };
   const auto foundAtStart = [&](const QString &project) {
     if (!StartIde({project}))
       return std::string("no main window");
@@ -2097,7 +2087,8 @@ document.title = 'found ' + (found || 'none');
     const auto shown =
         devTools.WaitForPage([](const test::TDevToolsPage &p) { return p.Title.startsWith("found "); }, 60000);
     const QByteArray token = QFileInfo(project).completeBaseName().toLatin1();
-    if (shown && shown->Title == "found none" && !test::WaitUntil([&] { return storedOnDisk(token); }, 60000))
+    if (shown && shown->Title == "found none" &&
+        !test::WaitUntil([&] { return test::ProfileStorageOnDiskHolds(data, token); }, 60000))
       return std::string("the engine never stored the page's token");
     XdoTool({"windowfocus", "--sync", MainWindow()});
     XdoTool({"key", "--clearmodifiers", "alt+f"});

@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -295,15 +294,6 @@ new Promise(done => {
 }).then(db => { document.title = 'storage ' + (found || 'none') + '|' + db; });
 </script></head><body></body></html>)";
   };
-  const auto storedOnDisk = [](const QString &name) {
-    QDirIterator files(test::BrowserUserDataFolder() + "Profiles", QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      if (file.contains("/Local Storage/") && test::ReadAll(file).contains(name.toUtf8()))
-        return true;
-    }
-    return false;
-  };
   QStringList neverStored;
   const auto show = [&](const QString &name) {
     const QString folder = Dir.path() + "/" + name + "/";
@@ -312,7 +302,8 @@ new Promise(done => {
     StartPreview();
     const bool shown = test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("storage "); }, 30000);
     if (shown && Browser().DocumentTitle().startsWith("storage none") &&
-        !test::WaitUntil([&] { return storedOnDisk(name); }, 60000))
+        !test::WaitUntil([&] { return test::ProfileStorageOnDiskHolds(test::BrowserUserDataFolder(), name.toUtf8()); },
+                         60000))
       neverStored << name;
     const std::string title = shown ? Browser().DocumentTitle().toStdString() : State();
     delete Form;
