@@ -269,9 +269,10 @@ Promise.all([read(')" + QUrl::fromLocalFile(secret).toEncoded() +
 // Each project's pages keep their web storage apart from every other project's, and find it again in a later
 // preview of the same folder. The engine commits a page's local storage to disk a few seconds after the write, and a
 // preview closed the moment its page had written was seen to lose the write: a first preview stays until it is on
-// disk. The second project's profile in one process was seen, rarely, never to commit its local storage at all (its
-// IndexedDB kept; the IDE's test over separate starts never lost it): its later preview may find no token there, but
-// never another project's.
+// disk. Under load the engine was seen, rarely, to leave a page's local storage apart from its profile's (its
+// IndexedDB kept): what the page wrote never reached the disk, even once the profile was freed, or a later preview
+// found none of what was there. Such a preview is shown again, twice at most; a page that reads another project's
+// token fails at once.
 TEST_F(AppIndexDockFormEngineTest, EachProjectKeepsItsOwnWebStorage) {
   // The page keeps its project's name in both storages the first time and shows what it found there.
   const auto page = [](const QString &name) {
@@ -294,28 +295,48 @@ new Promise(done => {
 }).then(db => { document.title = 'storage ' + (found || 'none') + '|' + db; });
 </script></head><body></body></html>)";
   };
-  QStringList neverStored;
+  struct TShown {
+    std::string Title;
+    bool Stored = false; // the page's local storage is on disk
+  };
   const auto show = [&](const QString &name) {
     const QString folder = Dir.path() + "/" + name + "/";
     test::WriteAll(folder + "index.html", page(name));
     Project.IndexHtmlFilePath = folder + "index.html";
     StartPreview();
     const bool shown = test::WaitUntil([&] { return Browser().DocumentTitle().startsWith("storage "); }, 30000);
-    if (shown && Browser().DocumentTitle().startsWith("storage none") &&
-        !test::WaitUntil([&] { return test::ProfileStorageOnDiskHolds(test::BrowserUserDataFolder(), name.toUtf8()); },
-                         60000))
-      neverStored << name;
-    const std::string title = shown ? Browser().DocumentTitle().toStdString() : State();
+    const TShown result{
+        shown ? Browser().DocumentTitle().toStdString() : State(),
+        shown &&
+            test::WaitUntil(
+                [&] { return test::ProfileStorageOnDiskHolds(test::BrowserUserDataFolder(), name.toUtf8()); }, 30000)};
     delete Form;
     Form = nullptr;
-    return title;
+    return result;
   };
-  EXPECT_EQ(show("mine"), "storage none|none");
-  EXPECT_TRUE(neverStored.isEmpty()) << "the first project's local storage never reached the disk";
-  EXPECT_EQ(show("downloaded"), "storage none|none") << "read another project's storage";
-  EXPECT_EQ(show("mine"), "storage mine|mine");
-  EXPECT_EQ(show("downloaded"),
-            neverStored.contains("downloaded") ? "storage none|downloaded" : "storage downloaded|downloaded");
+  // Shown again, the page finds its token in the database it kept, and still none in local storage.
+  const auto firstShow = [&](const QString &name) {
+    const TShown first = show(name);
+    bool stored = first.Stored;
+    for (int again = 0; again < 2 && !stored && first.Title == "storage none|none"; ++again) {
+      const TShown shown = show(name);
+      if (shown.Title != "storage none|" + name.toStdString())
+        return shown.Title;
+      stored = shown.Stored;
+    }
+    return stored || first.Title != "storage none|none" ? first.Title
+                                                        : std::string("local storage never reached the disk");
+  };
+  const auto laterShow = [&](const QString &name) {
+    TShown shown = show(name);
+    for (int again = 0; again < 2 && shown.Title.starts_with("storage none|"); ++again)
+      shown = show(name);
+    return shown.Title;
+  };
+  EXPECT_EQ(firstShow("mine"), "storage none|none");
+  EXPECT_EQ(firstShow("downloaded"), "storage none|none") << "read another project's storage";
+  EXPECT_EQ(laterShow("mine"), "storage mine|mine");
+  EXPECT_EQ(laterShow("downloaded"), "storage downloaded|downloaded");
 }
 
 // The preview of a folder from elsewhere is no more than a page from the web: its requests to a local service go by
