@@ -21,8 +21,25 @@ vantorel_check_format() {
 }
 vantorel_check_format
 
-cd "$VANTOREL_BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# Runs the tests of the build folder $1, each bounded by $2 seconds. The tests that start the web engine, X servers
+# and window managers now and then miss their bounds when every core is busy (a page of the engine not answered
+# for half a minute, in two test programs at once): a test that fails is run once more, alone, after all the others,
+# and named. One that fails again fails the run, and so does a sanitizer's report, which is never run again.
+vantorel_run_tests() {
+  local build=$1 timeout=$2
+  if ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout "$timeout"; then
+    return 0
+  fi
+  local temporary="$build/Testing/Temporary"
+  if grep -q -e 'ERROR: AddressSanitizer' -e 'runtime error:' "$temporary/LastTest.log"; then
+    echo "A sanitizer reported a fault: the tests are not run again." >&2
+    return 1
+  fi
+  echo "Failed once, run again alone: $(cut -d: -f2- "$temporary/LastTestsFailed.log" | paste -sd' ')"
+  ctest --test-dir "$build" --output-on-failure --rerun-failed --timeout "$timeout"
+}
+
+vantorel_run_tests "$VANTOREL_BUILD" 300
 
 # The tests once more, built with AddressSanitizer and UBSan in a build of their own (the programs and modules the
 # tests run included, no benchmarks): memory misuse or undefined behaviour ends the test at the first report instead
@@ -34,7 +51,7 @@ cmake --build "$VANTOREL_SANITIZE_BUILD" --parallel "$(nproc)"
 vantorel_sanitizers="$VANTOREL_ROOT/tests/sanitizers"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:suppressions=$vantorel_sanitizers/asan.supp" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$vantorel_sanitizers/ubsan.supp" \
-  ctest --test-dir "$VANTOREL_SANITIZE_BUILD" --output-on-failure --parallel "$(nproc)" --timeout 600
+  vantorel_run_tests "$VANTOREL_SANITIZE_BUILD" 600
 
 # The fuzz targets: a second build with clang that builds only what they need, each run for a bounded time.
 VANTOREL_FUZZ_BUILD=$VANTOREL_BUILD/fuzz

@@ -131,9 +131,12 @@ TEST_F(AppIndexDockFormEngineTest, RefusesWhatOnlyACompiledAppDoes) {
   test::WriteAll(Dir.path() + "/index.html", R"(<!doctype html><html><head><meta charset="utf-8"><script>
 window.settled = 'none';
 window.note = function (what) { return function () { settled = what; }; };
+document.title = 'ready';
 </script></head><body></body></html>)");
   StartPreview();
-  ASSERT_TRUE(test::WaitUntil([&] { return Browser().Address() == "file:///index.html"; }, 30000)) << State();
+  // The address is shown as the navigation begins; the calls go to the page once it runs.
+  ASSERT_TRUE(Titled("ready")) << State();
+  EXPECT_EQ(Browser().Address().toStdString(), "file:///index.html");
   const char *calls[] = {"vkr.window.setTitle({title: 'changed'}).then(note('setTitle answered'), note('refused'))",
                          "vkr.window.getState().then(note('getState answered'), note('refused'))", "vkr.app.close()"};
   for (const char *call : calls) {
